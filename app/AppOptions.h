@@ -1,0 +1,28 @@
+#pragma once
+// Command-line options shared by the game and its tools.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    std::string storePath;   // empty: the player's data folder
+    std::string assetsPath;  // empty: the assets folder this build was made from
+    uint64_t seed = 1;
+    int64_t frames = -1;  // headless: frames to run (-1: until the game quits)
+    std::string logLevel = "info";
+
+    std::filesystem::path StorePath() const;
+    std::filesystem::path AssetsPath() const;
+};
+
+void AddCommonOptions(CLI::App& cli, AppOptions& options);
+
+// Plays the game (windowed, or headless with --headless). Returns the process exit code.
+int RunGame(const AppOptions& options);
+
+}  // namespace app

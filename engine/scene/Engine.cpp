@@ -1,0 +1,85 @@
+#include "engine/scene/Engine.h"
+
+#include <cassert>
+
+namespace eng {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineOptions options) : options_(options), previous_(g_current) {
+    if (options_.simulatedClock)
+        clock_ = std::make_unique<SimulatedFrameClock>(options_.simulatedFrameStep);
+    else
+        clock_ = std::make_unique<SteadyFrameClock>();
+    Random::Shared().Seed(options_.seed);
+    world_ = std::make_unique<World>(time_);
+    scenes_ = std::make_unique<SceneManager>(*world_, time_);
+    unloadingConnection_ = scenes_->sceneUnloading.Subscribe([this](int id) {
+        for (auto& m : modules_) m->SceneUnloading(id);
+    });
+    loadedConnection_ = scenes_->sceneLoaded.Subscribe([this](int index) {
+        for (auto& m : modules_) m->SceneLoaded(index);
+    });
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // The world goes first: component destructors may still reach modules.
+    world_.reset();
+    modules_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+void Engine::Tick() {
+    World& w = *world_;
+    time_.BeginFrame(clock_->Tick());
+
+    for (auto& m : modules_) m->Input();
+    w.RunPendingStarts();
+
+    while (time_.BeginFixedStep()) {
+        w.RunPendingStarts();
+        w.RunFixedUpdate();
+        for (auto& m : modules_) m->PhysicsStep(time_.fixedDeltaTime());
+        for (auto& m : modules_) m->PhysicsEvents();
+        w.routines().ResumeFixedStepPass();
+        time_.EndFixedStep();
+    }
+
+    w.RunPendingStarts();
+    w.RunUpdate();
+    w.routines().ResumeFramePass();
+    for (auto& m : modules_) m->Animate();
+    w.RunLateUpdate();
+    for (auto& m : modules_) m->Tweens();
+    for (auto& m : modules_) m->Render();
+    w.routines().ResumeEndOfFramePass();
+    for (auto& m : modules_) m->EndFrame();
+
+    w.FlushDestroyed();
+    scenes_->ProcessEndOfFrame();
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    for (auto& m : modules_) m->ApplicationPause(paused);
+    world_->BroadcastApplicationPause(paused);
+}
+
+void Engine::Quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    world_->BroadcastApplicationQuit();
+}
+
+}  // namespace eng

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Slowshot with its tests (debug) and runs every test, headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset debug >/dev/null
+cmake --build --preset debug
+# Tests never touch the player's save or sound card: a private home, offscreen video, silent audio.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch" XDG_DATA_HOME="$scratch/data" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0
+ctest --preset debug -j "$(nproc)"
