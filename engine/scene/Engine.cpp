@@ -14,7 +14,7 @@ Engine::Engine(EngineOptions options) : options_(options), previous_(g_current) 
     else
         clock_ = std::make_unique<SteadyFrameClock>();
     Random::Shared().Seed(options_.seed);
-    world_ = std::make_unique<World>(time_);
+    world_ = std::make_unique<World>(time_, this);
     scenes_ = std::make_unique<SceneManager>(*world_, time_);
     unloadingConnection_ = scenes_->sceneUnloading.Subscribe([this](int id) {
         for (auto& m : modules_) m->SceneUnloading(id);

@@ -7,7 +7,7 @@
 
 namespace eng {
 
-World::World(Time& time) : time_(time), routines_(time) {}
+World::World(Time& time, Engine* engine) : time_(time), engine_(engine), routines_(time) {}
 
 World::~World() {
     // Tear down without running game hooks: the world is going away with everything in it.

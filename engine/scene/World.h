@@ -37,15 +37,18 @@
 namespace eng {
 
 class Time;
+class Engine;
 
 class World {
 public:
-    explicit World(Time& time);
+    explicit World(Time& time, Engine* engine = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     Time& time() const { return time_; }
+    // The engine this world runs in (services and modules are found through it). Null in bare test worlds.
+    Engine* engine() const { return engine_; }
     RoutineScheduler& routines() { return routines_; }
 
     GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
@@ -131,6 +134,7 @@ private:
     void DestroySubtreeComponents(GameObject& g);
 
     Time& time_;
+    Engine* engine_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
