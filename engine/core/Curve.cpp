@@ -29,14 +29,23 @@ void AnimationCurve::AddKey(const Keyframe& k) {
 }
 
 void AnimationCurve::SmoothTangents() {
+    // Inner keys take the mean of their two segments' slopes; end keys the slope of their one segment.
     const size_t n = keys_.size();
+    auto slope = [&](size_t i) {  // of the segment from key i to key i + 1
+        const float dt = keys_[i + 1].time - keys_[i].time;
+        return dt > 0.0f ? (keys_[i + 1].value - keys_[i].value) / dt : 0.0f;
+    };
+    if (n < 2) return;
+    std::vector<float> tangents(n);
     for (size_t i = 0; i < n; ++i) {
-        const Keyframe& a = keys_[i > 0 ? i - 1 : i];
-        const Keyframe& b = keys_[i + 1 < n ? i + 1 : i];
-        const float dt = b.time - a.time;
-        const float slope = dt > 0.0f ? (b.value - a.value) / dt : 0.0f;
-        keys_[i].inTangent = keys_[i].outTangent = slope;
+        if (i == 0)
+            tangents[i] = slope(0);
+        else if (i + 1 == n)
+            tangents[i] = slope(n - 2);
+        else
+            tangents[i] = 0.5f * (slope(i - 1) + slope(i));
     }
+    for (size_t i = 0; i < n; ++i) keys_[i].inTangent = keys_[i].outTangent = tangents[i];
 }
 
 namespace {

@@ -34,7 +34,8 @@ public:
     void AddKey(const Keyframe& k);
     const std::vector<Keyframe>& keys() const { return keys_; }
     int length() const { return static_cast<int>(keys_.size()); }
-    // Sets every key's tangents so the curve passes smoothly (Catmull-Rom style) through its keys.
+    // Sets every key's tangents so the curve passes smoothly through its keys: an inner key takes the mean of
+    // its two segments' slopes, an end key the slope of its one segment.
     void SmoothTangents();
 
     WrapMode preWrapMode = WrapMode::Clamp;

@@ -13,6 +13,10 @@
 // A routine belongs to a component and ends with it: it is stopped when the component is destroyed or its
 // object is deactivated (not when only the component is disabled). Started routines run at once up to their
 // first wait. Where each kind of wait resumes in the frame is listed in World.h. Main thread only.
+//
+// Write routines as member functions (or free functions taking their state as parameters, which the coroutine
+// copies into its frame). A lambda's captures live in the lambda object, not in the coroutine: a routine made
+// from a temporary lambda reads freed memory once the lambda is gone.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

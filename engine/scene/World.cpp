@@ -120,8 +120,7 @@ void World::SetActive(GameObject& g, bool active) {
 }
 
 void World::Propagate(GameObject& g, bool nowActive) {
-    // Only objects whose own flag is set change their state with their parent.
-    if (!g.activeSelf_ || !g.alive()) return;
+    if (!g.alive()) return;
     // Index loops: hooks may add components or children.
     for (size_t i = 0; i < g.components_.size(); ++i) {
         Component& c = *g.components_[i];
@@ -133,9 +132,10 @@ void World::Propagate(GameObject& g, bool nowActive) {
         }
         if (g.activeInHierarchy() != nowActive) return;  // a hook flipped it back; that call propagated
     }
+    // Only children whose own flag is set change their state with their parent.
     const auto children = g.transform_.children_;
     for (Transform* t : children)
-        if (t->alive()) Propagate(t->gameObject(), nowActive);
+        if (t->alive() && t->gameObject().activeSelf_) Propagate(t->gameObject(), nowActive);
 }
 
 void World::OnParentChanging(GameObject& g, Transform* newParent) {
@@ -244,6 +244,7 @@ void World::Destroy(GameObject* g, float delay) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->destroying_ = true;
+        for (auto& c : o->components_) routines_.StopAllOwnedBy(c.get());
         for (Transform* t : o->transform_.children_) stack.push_back(&t->gameObject());
     }
     destroyQueue_.emplace_back(g);
@@ -252,6 +253,7 @@ void World::Destroy(GameObject* g, float delay) {
 void World::Destroy(Component* c) {
     if (!c || !c->alive() || c->destroying_) return;
     c->destroying_ = true;
+    routines_.StopAllOwnedBy(c);
     destroyComponentQueue_.emplace_back(c);
 }
 

@@ -23,9 +23,9 @@
 // together when the outermost batch closes, in creation order, and then enabled (OnEnable) in the same order.
 // Outside a batch AddComponent creates and enables at once.
 //
-// Destruction: Destroy marks the object and queues it; it is skipped by updates and physics from then on and
-// goes at the end of the frame (OnDisable, OnDestroy, then its lifetime expires; the memory is released
-// after the flush, so raw pointers held during the frame stay valid). Main thread only.
+// Destruction: Destroy marks the object, stops its routines and queues it; it is skipped by updates and
+// physics from then on and goes at the end of the frame (OnDisable, OnDestroy, then its lifetime expires; the
+// memory is released after the flush, so raw pointers held during the frame stay valid). Main thread only.
 #include <memory>
 #include <string>
 #include <string_view>
