@@ -199,12 +199,12 @@ class Destroyer : public eng::Component {
 public:
     eng::GameObject* victim = nullptr;
     eng::WeakRef<eng::GameObject> victimRef;
-    bool sawVictimAlive = false;
+    bool* sawVictimAlive = nullptr;
     void Update() override {
         if (!victim) return;
         world().Destroy(victim);
         world().Destroy(&gameObject());
-        sawVictimAlive = victimRef && victim->name() == "victim";  // still readable this frame
+        *sawVictimAlive = victimRef && victim->name() == "victim";  // still readable this frame
         victim = nullptr;
     }
 };
@@ -216,13 +216,15 @@ TEST_F(Lifecycle, DestroyFromInsideAHookTakesEffectAtTheEndOfTheFrame) {
     auto* child = world().CreateGameObject("child", &victim->transform());
     child->AddComponent<Probe>(&log, "vc");
     auto* killer = world().CreateGameObject("killer")->AddComponent<Destroyer>();
+    bool sawVictimAlive = false;
     killer->victim = victim;
     killer->victimRef = victim;
-    eng::WeakRef<eng::GameObject> childRef(child);
+    killer->sawVictimAlive = &sawVictimAlive;
+    eng::WeakRef<eng::GameObject> victimRef(victim), childRef(child);
     eng::WeakRef<Destroyer> killerRef(killer);
     Frames(1);
-    EXPECT_TRUE(killer->sawVictimAlive);
-    EXPECT_FALSE(killer->victimRef);
+    EXPECT_TRUE(sawVictimAlive);
+    EXPECT_FALSE(victimRef);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(killerRef);
     // Disable before destroy, for each component.
