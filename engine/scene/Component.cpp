@@ -20,6 +20,8 @@ const std::string& Component::typeName() const { return typeName_ ? *typeName_ :
 
 void Component::SetEnabled(bool enabled) { owner_->world().SetEnabled(*this, enabled); }
 
+bool Component::destroying() const { return destroying_ || owner_->destroying(); }
+
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -43,6 +43,8 @@ public:
     // Enabled and on an object active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    // Destroy was called on this component or its object; it goes at the end of the frame.
+    bool destroying() const;
 
     // Shortcuts to the object's lookups (see GameObject).
     template <class T>
@@ -75,8 +77,10 @@ public:
     virtual void OnCollisionStay(const Collision& /*contact*/) {}
     virtual void OnCollisionExit(const Collision& /*contact*/) {}
 
-    // The registered type name (set by the template loader), or empty.
+    // The registered type name (set by the template loader), or empty. The string belongs to the type
+    // registry, which outlives every component.
     const std::string& typeName() const;
+    void SetTypeName(const std::string* name) { typeName_ = name; }
 
     static constexpr unsigned kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4;
 

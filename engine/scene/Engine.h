@@ -22,6 +22,8 @@ class Engine;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    // The engine this module was added to (set by Engine::AddModule; null for a module made on its own).
+    Engine* engine() const { return engine_; }
     virtual void Input() {}                        // start of a frame
     virtual void PhysicsStep(float /*step*/) {}    // one fixed step of simulation
     virtual void PhysicsEvents() {}                // after the step: trigger and contact hooks
@@ -32,6 +34,10 @@ public:
     virtual void SceneUnloading(int /*sceneId*/) {}
     virtual void SceneLoaded(int /*buildIndex*/) {}
     virtual void ApplicationPause(bool /*paused*/) {}
+
+private:
+    friend class Engine;
+    Engine* engine_ = nullptr;
 };
 
 struct EngineOptions {
@@ -62,6 +68,7 @@ public:
     M& AddModule(A&&... args) {
         auto m = std::make_unique<M>(std::forward<A>(args)...);
         M& ref = *m;
+        static_cast<EngineModule&>(ref).engine_ = this;
         modules_.push_back(std::move(m));
         return ref;
     }

@@ -121,6 +121,12 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
     SetRotation(LookRotation(d, worldUp));
 }
 
+uint64_t Transform::parentChangeCount() const {
+    uint64_t n = 0;
+    for (const Transform* t = this; t; t = t->parent_) n += t->parentChanges_;
+    return n;
+}
+
 Transform& Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
@@ -152,6 +158,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const bool wasActive = owner_->activeInHierarchy();
     owner_->world().OnParentChanging(*owner_, newParent);
     DetachFromParent();
+    ++parentChanges_;
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {

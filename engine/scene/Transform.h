@@ -89,6 +89,8 @@ public:
     Transform* FindDeep(std::string_view name) const;
 
     uint64_t changeCount() const { return changeCount_; }
+    // Grows every time this transform or one of its ancestors changes parent.
+    uint64_t parentChangeCount() const;
 
 private:
     friend class GameObject;
@@ -110,6 +112,7 @@ private:
     mutable Vec3 worldPosition_{0.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t changeCount_ = 0;
+    uint64_t parentChanges_ = 0;
 };
 
 }  // namespace eng

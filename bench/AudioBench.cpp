@@ -1,0 +1,35 @@
+// Audio: making the whole sound bank (start-up cost), the two music tracks alone, and the voice pool's
+// play/steal bookkeeping per sound.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SoundBank.h"
+
+namespace {
+
+// Every recipe once, on one thread (what SoundBank::Preload spreads over up to four).
+void BM_SoundBank_AllRecipesOneThread(benchmark::State& state) {
+    for (auto _ : state)
+        for (const auto* table : {&eng::detail::EffectRecipes(), &eng::detail::MusicRecipes()})
+            for (const auto& r : *table) benchmark::DoNotOptimize(r.make(r.name));
+}
+BENCHMARK(BM_SoundBank_AllRecipesOneThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SoundBank_Music(benchmark::State& state) {
+    for (auto _ : state)
+        for (const auto& r : eng::detail::MusicRecipes()) benchmark::DoNotOptimize(r.make(r.name));
+}
+BENCHMARK(BM_SoundBank_Music)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A full 32-voice pool: every Play steals the oldest voice of equal priority.
+void BM_NullDevice_PlayWithStealing(benchmark::State& state) {
+    eng::NullAudioDevice device(32);
+    auto clip = eng::AudioClip::FromFloat("b", 1, 1000, std::vector<float>(1000, 0.1f));
+    for (int i = 0; i < 32; ++i) device.Play(clip, {});
+    for (auto _ : state) benchmark::DoNotOptimize(device.Play(clip, {}));
+}
+BENCHMARK(BM_NullDevice_PlayWithStealing);
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// Project physics settings: gravity, whether queries hit triggers, the layer names and the layer collision
+// matrix (which pairs of the 32 layers collide).
+//
+// The asset (assets/settings/physics.json) names layers rather than numbering them in the matrix:
+//   "layers":          { "8": "Player", ... }          names applied to eng::Layers by ApplyLayerNames()
+//   "collisionMatrix": { "only":   { "OnlyWall": ["Wall", "Floor"], "UI": [] },
+//                        "ignore": [ ["IgnorePlayer", "Player"] ] }
+// Every pair collides unless an "only" entry limits a layer to its list (both directions) or an "ignore"
+// pair removes it. Bad values are reported with one log line naming the file and key and are skipped; a
+// missing or unreadable file gives the defaults (everything collides). Plain data; main thread only.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Layers.h"
+
+namespace eng {
+
+struct PhysicsSettings {
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    bool queriesHitTriggers = true;
+    int solverIterations = 10;
+    // Bit j of collisionMasks[i]: layer i collides with layer j (kept symmetric).
+    std::array<uint32_t, Layers::kCount> collisionMasks = AllCollide();
+    std::array<std::string, Layers::kCount> layerNames{};
+
+    static std::array<uint32_t, Layers::kCount> AllCollide() {
+        std::array<uint32_t, Layers::kCount> m{};
+        m.fill(0xFFFF'FFFFu);
+        return m;
+    }
+    bool Collides(int a, int b) const;
+    void SetCollision(int a, int b, bool collide);
+
+    // Names every layer the file named in eng::Layers (layers it does not name keep theirs).
+    void ApplyLayerNames() const;
+
+    static PhysicsSettings LoadFromFile(const std::filesystem::path& path);
+    static PhysicsSettings LoadFromText(const std::string& text, const std::string& source);
+    // The project's asset, assets/settings/physics.json.
+    static std::filesystem::path DefaultPath();
+};
+
+}  // namespace eng
