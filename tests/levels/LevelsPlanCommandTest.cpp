@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -38,7 +42,34 @@ size_t ScratchFolders() {
     return n;
 }
 
+// Points the temp folder at a private one for the test, so plans run by other tests at the same time do not
+// show up in the count.
+class PrivateTempFolder {
+public:
+    PrivateTempFolder() {
+        const char* old = std::getenv("TMPDIR");
+        if (old) old_ = old;
+        path_ = std::filesystem::temp_directory_path() /
+                ("slowshot-plan-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path_);
+        ::setenv("TMPDIR", path_.c_str(), 1);
+    }
+    ~PrivateTempFolder() {
+        if (old_)
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+
+private:
+    std::filesystem::path path_;
+    std::optional<std::string> old_;
+};
+
 TEST(LevelsPlan, WorkedExample2) {
+    PrivateTempFolder tmp;
     const size_t foldersBefore = ScratchFolders();
     const PlanRun r = Plan(11, Data("worked_example_2.json").string());
     ASSERT_EQ(r.code, 0) << r.err;
