@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppOptions.h"
+#include "app/LevelsPlanCommand.h"
 #include "app/StoreCommand.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,19 @@ int main(int argc, char** argv) {
     auto* get = store->add_subcommand("get", "Print one key's value");
     get->add_option("KEY", key, "The key")->required();
 
+    auto* levels = cli.add_subcommand("levels", "Tools for the level list");
+    levels->require_subcommand(1);
+    auto* plan = levels->add_subcommand("plan", "Print the level order a pack list produces, one JSON line a level");
+    int planCount = 0;
+    std::string planPacks;
+    plan->add_option("--count", planCount, "Levels to plan")->required()->check(
+        CLI::Range(0, app::kMaxLevelsPlanCount));
+    plan->add_option("--packs", planPacks, "A pack list file (default: the shipped one)");
+
     CLI11_PARSE(cli, argc, argv);
+
+    if (plan->parsed())
+        return app::RunLevelsPlan(planCount, planPacks, options.AssetsPath() / "levels/packs.json", options.seed);
 
     if (dump->parsed()) return app::RunStoreDump(options.StorePath());
     if (get->parsed()) return app::RunStoreGet(options.StorePath(), key);
