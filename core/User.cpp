@@ -1,0 +1,112 @@
+#include "core/User.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/scene/Engine.h"
+#include "engine/store/Prefs.h"
+#include "engine/tween/TweenManager.h"
+#include "shooting/TimeManager.h"
+
+User* User::instance = nullptr;
+bool User::gameLoaded = false;
+eng::Event<> User::onRestartGlobal;
+
+void User::Awake() { InitGame(); }
+
+void User::InitGame() {
+    instance = this;
+    if (auto* e = eng::Engine::TryCurrent()) e->SetTargetFrameRate(60);
+    if (auto* tweens = eng::TweenManager::Current()) tweens->SetCapacity(kTweenCapacity, kSequenceCapacity);
+}
+
+void User::Start() { LateInit(); }
+
+void User::LateInit() {
+    onGamePreInit.Raise();
+    onApplicationLoaded.Raise();
+    dataLoaded_ = true;
+    if (!gameLoaded) {
+        gameLoaded = true;
+        onFirstGameRun.Raise();
+    }
+    onGameInit.Raise();
+}
+
+void User::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void User::RunGame() {
+    if (gameIsRunning_) return;
+    gameStarted_ = true;
+    gameIsRunning_ = true;
+    onGameRunned.Raise();
+}
+
+void User::Win() {
+    if (!gameIsRunning_ || gameWinned_) return;
+    SaveData();
+    gameIsRunning_ = false;
+    gameWinned_ = true;
+    onGameFinished.Raise();
+}
+
+void User::Fail() {
+    if (!gameIsRunning_ || gameFailed_) return;
+    SaveData();
+    gameIsRunning_ = false;
+    gameFailed_ = true;
+    onGameFailed.Raise();
+}
+
+void User::PauseGame() {
+    if (gameIsPaused_) return;
+    gameIsRunning_ = false;
+    gameIsPaused_ = true;
+    onGamePaused.Raise();
+}
+
+void User::ResumeGame() {
+    if (!gameIsPaused_) return;
+    gameIsRunning_ = true;
+    gameIsPaused_ = false;
+    onGameResume.Raise();
+}
+
+void User::Revive() {
+    gameIsRunning_ = true;
+    gameFailed_ = false;
+    onRevive.Raise();
+}
+
+void User::Restart() {
+    if (auto* tweens = eng::TweenManager::Current()) tweens->KillAll();
+    if (TimeManager::isTimeScaleChanged) TimeManager::SetTimescale(1.0f);
+    onRestart.Raise();
+    onRestartGlobal.Raise();
+    SaveData();
+    if (auto* e = eng::Engine::TryCurrent()) e->scenes().LoadScene(kGameSceneIndex);
+}
+
+void User::SaveData() {
+    if (!dataLoaded_) return;
+    onApplicationSaved.Raise();
+    if (!eng::Prefs::Save()) eng::log::Warning("User: the save did not reach the disk; it is retried at the next save");
+}
+
+void User::LoadData() {
+    onApplicationLoaded.Raise();
+    dataLoaded_ = true;
+}
+
+bool User::InternetConnection() const { return eng::Network::IsReachable(); }
+
+void User::OnApplicationPause(bool paused) {
+    onApplicationPaused.Raise(paused);
+    if (paused) SaveData();
+}
+
+void User::OnApplicationQuit() {
+    onApplicationQuit.Raise();
+    SaveData();
+}
