@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include "app/GameEngine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/Store.h"
@@ -25,13 +26,11 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
 
 int RunGame(const AppOptions& options) {
     eng::log::SetConsoleLevel(options.logLevel);
-    eng::EngineOptions eo;
-    eo.simulatedClock = options.headless;
-    eo.seed = options.seed;
-    eng::Engine engine(eo);
+    auto engine = CreateGameEngine(options);
+    engine->scenes().LoadScene(0);
     const int64_t frames = options.frames < 0 ? 600 : options.frames;
-    for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Tick();
-    engine.Quit();
+    for (int64_t i = 0; i < frames && !engine->quitRequested(); ++i) engine->Tick();
+    engine->Quit();
     return 0;
 }
 
