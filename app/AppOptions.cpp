@@ -1,6 +1,10 @@
 #include "app/AppOptions.h"
 
 #include "app/GameEngine.h"
+#include "app/Showcase.h"
+#include "app/WindowRunner.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiShowcase.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/Store.h"
@@ -22,16 +26,72 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--seed", o.seed, "Seed of the shared random generator");
     cli.add_option("--frames", o.frames, "Headless: number of frames to run");
     cli.add_option("--log-level", o.logLevel, "info, warning, error or off");
+    cli.add_option("--screenshot-at", o.screenshotAt, "FRAME:PATH: draw that frame and save it as a PNG (repeatable)");
+    cli.add_flag("--render", o.renderEveryFrame, "Headless: draw every frame and print frame times");
+    cli.add_flag("--showcase", o.showcase, "Show every renderer kind instead of the game");
+    cli.add_flag("--showcase-ui", o.showcaseUi, "Show every interface widget instead of the game");
+    cli.add_option("--flush-every", o.flushEvery, "Flush the GL pipeline every N draw calls (0: never)");
+    cli.add_option("--window-size", o.windowSize, "Window size as WxH");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in borderless fullscreen");
+    cli.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh");
 }
+
+namespace {
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        w = std::stoi(text.substr(0, x));
+        h = std::stoi(text.substr(x + 1));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return w > 0 && h > 0;
+}
+}  // namespace
 
 int RunGame(const AppOptions& options) {
     eng::log::SetConsoleLevel(options.logLevel);
+    std::vector<ScreenshotRequest> shots;
+    for (const auto& s : options.screenshotAt) {
+        ScreenshotRequest r;
+        if (!ParseScreenshotRequest(s, r)) return 2;
+        shots.push_back(r);
+    }
+    int width = eng::WindowOptions{}.width, height = eng::WindowOptions{}.height;
+    if (!options.windowSize.empty() && !ParseSize(options.windowSize, width, height)) {
+        eng::log::Error("--window-size '{}' is not WxH; using {}x{}", options.windowSize, width, height);
+        width = eng::WindowOptions{}.width;
+        height = eng::WindowOptions{}.height;
+    }
+
     auto engine = CreateGameEngine(options);
-    engine->scenes().LoadScene(0);
-    const int64_t frames = options.frames < 0 ? 600 : options.frames;
-    for (int64_t i = 0; i < frames && !engine->quitRequested(); ++i) engine->Tick();
-    engine->Quit();
-    return 0;
+    auto& renderer = engine->AddModule<eng::Renderer>(*engine);
+    renderer.SetShaderDirectory((options.AssetsPath() / "shaders").string());
+    if (options.showcase)
+        BuildShowcase(engine->world());
+    else if (options.showcaseUi)
+        eng::BuildUiShowcase(engine->world());
+    else
+        engine->scenes().LoadScene(0);
+
+    if (options.headless) {
+        HeadlessRunOptions h;
+        h.frames = options.frames < 0 ? 600 : static_cast<int>(options.frames);
+        h.screenshots = shots;
+        h.renderEveryFrame = options.renderEveryFrame;
+        h.width = width;
+        h.height = height;
+        h.flushEveryDrawCalls = options.flushEvery;
+        return RunHeadless(*engine, h);
+    }
+    WindowedRunOptions w;
+    w.window.width = width;
+    w.window.height = height;
+    w.window.fullscreen = options.fullscreen;
+    w.window.vsync = !options.noVsync;
+    w.flushEveryDrawCalls = options.flushEvery;
+    return RunWindowed(*engine, w);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -15,6 +16,15 @@ struct AppOptions {
     uint64_t seed = 1;
     int64_t frames = -1;  // headless: frames to run (-1: until the game quits)
     std::string logLevel = "info";
+    // Drawing (headless: only the frames asked for).
+    std::vector<std::string> screenshotAt;  // "FRAME:PATH"
+    bool renderEveryFrame = false;
+    bool showcase = false;
+    bool showcaseUi = false;
+    int flushEvery = 32;
+    std::string windowSize;  // "WxH"
+    bool fullscreen = false;
+    bool noVsync = false;
 
     std::filesystem::path StorePath() const;
     std::filesystem::path AssetsPath() const;

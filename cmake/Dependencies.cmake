@@ -10,6 +10,8 @@ find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(Threads REQUIRED)
+# Dear ImGui for the developer overlay; its SDL2 and OpenGL 3 back ends are compiled from engine/platform.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
 # Bullet: Debian's BulletConfig.cmake carries relative paths, so take the single-precision build through pkg-config.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -1,0 +1,30 @@
+#pragma once
+// The showcase: one small stylised scene with every kind of renderer the engine has, for `slowshot
+// --showcase` and for the render test that checks real properties of its frames.
+//
+// Contents (object names are part of the contract with the test): "Main Camera" (tagged MainCamera),
+// "Sun" (the directional light), "Ground", low-poly props casting shadows, "RedCube" (pure red, in plain
+// view), "OutlinedBarrel" (body + outline mask + outline fill in ShowcaseInfo::outlineColor), "AimLine",
+// "Comet" (a trail on a circling object), looping particle effects, "GlassPane", "Water", "SkinnedWorm" (two
+// bones, bending), "XRayGhost" behind "Wall", "GrayscaleCrate", "BurnedCrate", "DecalCrate" and a billboard.
+// The scene is built into the world's active scene; it needs no Renderer to exist (it only creates
+// components).
+#include "engine/core/Math.h"
+
+namespace eng {
+class World;
+}
+
+namespace app {
+
+struct ShowcaseInfo {
+    eng::Vec3 redCubeCenter{0.0f};
+    eng::Vec3 outlinedCenter{0.0f};
+    float outlinedRadius = 0.0f;  // the barrel's radius (an upright cylinder)
+    eng::Color outlineColor{1.0f, 0.55f, 0.0f, 1.0f};
+    float outlineWidth = 0.07f;
+};
+
+ShowcaseInfo BuildShowcase(eng::World& world);
+
+}  // namespace app

@@ -1,0 +1,184 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+
+namespace eng {
+
+void ApplyWindowEvent(WindowEvent event, WindowFocusState& state, Engine& engine) {
+    switch (event) {
+        case WindowEvent::Close:
+            engine.Quit();
+            return;
+        case WindowEvent::FocusLost:
+            state.focused = false;
+            break;
+        case WindowEvent::FocusGained:
+            state.focused = true;
+            break;
+        case WindowEvent::Minimised:
+            state.minimised = true;
+            break;
+        case WindowEvent::Restored:
+            state.minimised = false;
+            break;
+    }
+    engine.SetApplicationPaused(!state.focused || state.minimised);
+}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
+    if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite*/ 0);
+    // SDL counts subsystem starts, so every window starts video once and stops it once.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::Error("Window: SDL video cannot start ({}); no window", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.headless)
+        flags |= SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, flags);
+    if (!w) {
+        log::Error("Window: cannot open a {}x{} window ({})", options.width, options.height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        log::Error("Window: no OpenGL 3.3 core context ({})", SDL_GetError());
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w, ctx);
+    std::unique_ptr<Window> win(new Window(options));
+    win->window_ = w;
+    win->context_ = ctx;
+    win->fullscreen_ = options.fullscreen && !options.headless;
+    SDL_SetWindowMinimumSize(w, options.minWidth, options.minHeight);
+    // Adaptive vsync first, plain vsync if the driver refuses; the frame pacer caps the rate either way.
+    win->swapInterval_ = 0;
+    if (options.vsync && !options.headless) {
+        if (SDL_GL_SetSwapInterval(-1) == 0)
+            win->swapInterval_ = -1;
+        else if (SDL_GL_SetSwapInterval(1) == 0)
+            win->swapInterval_ = 1;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    return win;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::HandleEvent(Engine& engine, const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (e.type) {
+        case SDL_QUIT:
+            engine.Quit();
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    ApplyWindowEvent(WindowEvent::Close, state_, engine);
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    ApplyWindowEvent(WindowEvent::FocusLost, state_, engine);
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    ApplyWindowEvent(WindowEvent::FocusGained, state_, engine);
+                    return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    ApplyWindowEvent(WindowEvent::Minimised, state_, engine);
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    ApplyWindowEvent(WindowEvent::Restored, state_, engine);
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_KEYDOWN: {
+            const bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                                  (e.key.keysym.mod & KMOD_ALT);
+            if ((e.key.keysym.sym == SDLK_F11 || altEnter) && !e.key.repeat) {
+                SetFullscreen(!fullscreen_);
+                return true;  // swallowed, so Enter does not also press a button
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+bool Window::Pump(Engine& engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        const bool consumed = HandleEvent(engine, &e);
+        if (!consumed && hook_)
+            hook_(&e);
+        else if (consumed && hook_ && e.type == SDL_WINDOWEVENT)
+            hook_(&e);  // input drops holds on focus loss
+    }
+    return !engine.quitRequested();
+}
+
+void Window::WaitWhileMinimised(Engine& engine, int timeoutMs) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) {
+        const bool consumed = HandleEvent(engine, &e);
+        if ((!consumed || e.type == SDL_WINDOWEVENT) && hook_) hook_(&e);
+    }
+}
+
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+void Window::SetFullscreen(bool on) {
+    if (options_.headless || on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+        0) {
+        log::Warning("Window: cannot switch fullscreen {} ({}); staying as is", on ? "on" : "off",
+                     SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+}
+
+void Window::GetDrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+}
+
+Vec2 Window::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#include "engine/render/Material.h"
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+Material::Material(ShaderPtr shader) : shader_(std::move(shader)) {
+    if (!shader_) {
+        log::Warning("Material created without a shader; using Slowshot/Lit");
+        shader_ = Shader::Find("Slowshot/Lit");
+    }
+}
+
+std::shared_ptr<Material> Material::Clone() const {
+    auto m = std::make_shared<Material>(*this);
+    m->name = name + " (Instance)";
+    return m;
+}
+
+void Material::SetShader(ShaderPtr shader) {
+    if (!shader) {
+        log::Warning("Material '{}': SetShader(null) ignored; the shader stays {}", name, shader_->name);
+        return;
+    }
+    shader_ = std::move(shader);
+}
+
+Color Material::GetColor(const std::string& n) const {
+    auto it = props_.colors.find(n);
+    return it != props_.colors.end() ? it->second : Color::White();
+}
+
+float Material::GetFloat(const std::string& n) const {
+    auto it = props_.floats.find(n);
+    return it != props_.floats.end() ? it->second : 0.0f;
+}
+
+Vec4 Material::GetVector(const std::string& n) const {
+    auto it = props_.vectors.find(n);
+    return it != props_.vectors.end() ? it->second : Vec4(0.0f);
+}
+
+ImagePtr Material::GetTexture(const std::string& n) const {
+    auto it = props_.textures.find(n);
+    return it != props_.textures.end() ? it->second : nullptr;
+}
+
+void Material::SetTextureScale(const std::string& n, const Vec2& scale) {
+    Vec4 st = props_.vectors.count(n + "_ST") ? props_.vectors[n + "_ST"] : Vec4(1, 1, 0, 0);
+    props_.vectors[n + "_ST"] = {scale.x, scale.y, st.z, st.w};
+}
+
+void Material::SetTextureOffset(const std::string& n, const Vec2& offset) {
+    Vec4 st = props_.vectors.count(n + "_ST") ? props_.vectors[n + "_ST"] : Vec4(1, 1, 0, 0);
+    props_.vectors[n + "_ST"] = {st.x, st.y, offset.x, offset.y};
+}
+
+Vec2 Material::GetTextureScale(const std::string& n) const {
+    auto it = props_.vectors.find(n + "_ST");
+    return it != props_.vectors.end() ? Vec2(it->second.x, it->second.y) : Vec2(1.0f);
+}
+
+Vec2 Material::GetTextureOffset(const std::string& n) const {
+    auto it = props_.vectors.find(n + "_ST");
+    return it != props_.vectors.end() ? Vec2(it->second.z, it->second.w) : Vec2(0.0f);
+}
+
+bool Material::HasProperty(const std::string& n) const {
+    return props_.colors.count(n) || props_.floats.count(n) || props_.vectors.count(n) ||
+           props_.textures.count(n);
+}
+
+bool MaterialPropertyBlock::GetColor(const std::string& n, Color& out) const {
+    auto it = props_.colors.find(n);
+    if (it == props_.colors.end()) return false;
+    out = it->second;
+    return true;
+}
+
+bool MaterialPropertyBlock::GetFloat(const std::string& n, float& out) const {
+    auto it = props_.floats.find(n);
+    if (it == props_.floats.end()) return false;
+    out = it->second;
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,189 @@
+// Pixels from a real GL context (SDL's offscreen driver on Mesa's software rasteriser). One window and one
+// engine serve the whole suite: each GL process start costs tens of milliseconds. Checks are tolerances on
+// properties of the frame, never golden images.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "app/Showcase.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec3;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const eng::Image& img, int x, int yTop) {
+    const size_t i =
+        (static_cast<size_t>(yTop) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
+}
+
+class RenderFrameTest : public ::testing::Test {
+  protected:
+    static constexpr int kWidth = 360, kHeight = 640;
+
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        eng::WindowOptions o;
+        o.headless = true;
+        o.width = kWidth;
+        o.height = kHeight;
+        window_ = eng::Window::Create(o).release();
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+        eng::Screen::ResetToDefault();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(window_, nullptr) << "no offscreen GL context";
+        window_->MakeCurrent();
+        renderer_ = &engine_.AddModule<eng::Renderer>(engine_);
+        ASSERT_TRUE(renderer_->InitGraphics());
+        int w = 0, h = 0;
+        window_->GetDrawableSize(w, h);
+        renderer_->SetDrawableSize(w, h);
+    }
+    void TearDown() override { renderer_->ShutdownGraphics(); }
+
+    eng::Image DrawFrames(int n) {
+        engine_.RunFrames(n);
+        return renderer_->ReadPixels();
+    }
+
+    static inline eng::Window* window_ = nullptr;
+    static eng::EngineOptions Simulated() {
+        eng::EngineOptions o;
+        o.simulatedClock = true;
+        o.seed = 7;
+        return o;
+    }
+    eng::Engine engine_{Simulated()};
+    eng::Renderer* renderer_ = nullptr;
+};
+
+TEST_F(RenderFrameTest, ShowcaseFrameShowsTheRedCubeTheOutlineAndTheOverlay) {
+    const app::ShowcaseInfo info = app::BuildShowcase(engine_.world());
+    // A 2D overlay rectangle, top-left pixels, drawn over the scene.
+    eng::DrawList2D list;
+    const Color overlay{0.1f, 0.2f, 0.95f, 1.0f};
+    list.vertices = {{{20, 30}, {0, 0}, overlay},
+                     {{120, 30}, {1, 0}, overlay},
+                     {{120, 80}, {1, 1}, overlay},
+                     {{20, 80}, {0, 1}, overlay}};
+    list.indices = {0, 1, 2, 0, 2, 3};
+    list.commands = {{nullptr, 0, 6, std::nullopt}};
+    renderer_->SetDrawing(false);  // let effects and the trail build up without paying for pictures
+    engine_.RunFrames(20);
+    renderer_->SetDrawing(true);
+    renderer_->SubmitOverlay(list);
+    const eng::Image img = DrawFrames(1);
+    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.height, kHeight);
+    if (const char* out = std::getenv("SLOWSHOT_RENDER_TEST_OUT")) eng::SavePng(img, out);
+
+    // Not blank: many distinct colours across the frame.
+    std::set<int> colours;
+    for (int y = 0; y < img.height; y += 7)
+        for (int x = 0; x < img.width; x += 7) {
+            const Rgb c = At(img, x, y);
+            colours.insert((c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16));
+        }
+    EXPECT_GT(colours.size(), 40u);
+
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    // The red cube's projected centre (screen y is bottom-up; images are top-down).
+    const Vec3 s = cam->WorldToScreenPoint(info.redCubeCenter);
+    const Rgb red = At(img, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+    EXPECT_GT(red.r, 120);
+    EXPECT_GT(red.r, 2 * red.g);
+    EXPECT_GT(red.r, 2 * red.b);
+
+    // The outline: pixels of the outline colour just outside the barrel's silhouette, on both sides.
+    const Vec3 c = cam->WorldToScreenPoint(info.outlinedCenter);
+    const Vec3 edge =
+        cam->WorldToScreenPoint(info.outlinedCenter + cam->transform().right() * info.outlinedRadius);
+    const int radiusPx = static_cast<int>(edge.x - c.x);
+    ASSERT_GT(radiusPx, 4);
+    const int row = kHeight - 1 - static_cast<int>(c.y);
+    auto isOutline = [&](Rgb p) { return std::abs(p.r - 255) < 40 && std::abs(p.g - 140) < 45 && p.b < 60; };
+    int left = 0, right = 0, inside = 0;
+    for (int dx = radiusPx - 3; dx <= radiusPx + radiusPx / 2 + 4; ++dx) {
+        left += isOutline(At(img, static_cast<int>(c.x) - dx, row));
+        right += isOutline(At(img, static_cast<int>(c.x) + dx, row));
+    }
+    for (int dx = -radiusPx / 2; dx <= radiusPx / 2; ++dx)
+        inside += isOutline(At(img, static_cast<int>(c.x) + dx, row));
+    EXPECT_GE(left, 1);
+    EXPECT_GE(right, 1);
+    EXPECT_EQ(inside, 0) << "the outline fill must not cover the object itself";
+
+    // The overlay rectangle covers its pixels exactly.
+    const Rgb o = At(img, 70, 55);
+    EXPECT_LT(std::abs(o.r - 26), 4);
+    EXPECT_LT(std::abs(o.g - 51), 4);
+    EXPECT_LT(std::abs(o.b - 242), 4);
+    EXPECT_FALSE(std::abs(At(img, 130, 55).b - 242) < 4 && std::abs(At(img, 130, 55).r - 26) < 4);
+    EXPECT_GT(renderer_->stats().drawCalls, 20);
+}
+
+TEST_F(RenderFrameTest, ACameraRendersIntoItsTextureAndReadsThePixelsBack) {
+    auto* camObj = engine_.world().CreateGameObject("Capture");
+    auto* cam = camObj->AddComponent<eng::Camera>();
+    cam->SetEnabled(false);  // rendered on demand only
+    cam->clearFlags = eng::ClearFlags::SolidColor;
+    cam->backgroundColor = Color{0, 0, 1, 1};
+    cam->targetTexture = std::make_shared<eng::RenderTexture>(64, 48);
+    // An unlit green quad filling the left half of the view, facing the camera.
+    auto* quad = engine_.world().CreateGameObject("Quad");
+    quad->transform().SetPosition({-2.0f, 0.0f, 5.0f});
+    quad->transform().SetLocalScale({4.0f, 10.0f, 1.0f});
+    quad->AddComponent<eng::MeshFilter>()->mesh = eng::Mesh::Quad();
+    auto mat = std::make_shared<eng::Material>("Slowshot/Unlit");
+    mat->SetColor(Color::Green());
+    quad->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(mat);
+    renderer_->settings().fog = false;
+
+    cam->Render();
+    ASSERT_EQ(cam->targetTexture->renderCount, 1u);
+    const eng::Image& img = *cam->targetTexture->image;
+    ASSERT_EQ(img.width, 64);
+    ASSERT_EQ(img.height, 48);
+    const Color left = img.GetPixel(10, 24), right = img.GetPixel(54, 24);
+    EXPECT_GT(left.g, 0.9f);
+    EXPECT_LT(left.b, 0.1f);
+    EXPECT_GT(right.b, 0.9f);
+    EXPECT_LT(right.g, 0.1f);
+}
+
+TEST_F(RenderFrameTest, TheNullRendererDrawsNothingAndCapturesNothing) {
+    renderer_->ShutdownGraphics();
+    auto* cam = engine_.world().CreateGameObject("Capture")->AddComponent<eng::Camera>();
+    cam->targetTexture = std::make_shared<eng::RenderTexture>(8, 8);
+    engine_.RunFrames(2);
+    cam->Render();
+    EXPECT_EQ(cam->targetTexture->renderCount, 0u);
+    EXPECT_TRUE(renderer_->ReadPixels().empty());
+    eng::log::Capture capture;
+    EXPECT_FALSE(renderer_->Screenshot("/tmp/never.png"));
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Error, "null renderer"));
+}
+
+}  // namespace
