@@ -23,7 +23,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     eng::Engine& e = *engine;
 
     // Modules run in the order they are added within each phase of the frame.
-    e.AddModule<eng::Input>();
+    auto& input = e.AddModule<eng::Input>();
     e.AddModule<eng::PrefsModule>(options.StorePath());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(
@@ -31,7 +31,11 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     e.AddModule<eng::AnimationSystem>(e);
     e.AddModule<eng::NavigationSystem>(e);
     e.AddModule<eng::TweenManager>(&e);
-    e.AddModule<eng::UiSystem>();
+    auto& ui = e.AddModule<eng::UiSystem>();
+    // The pointer reaches the interface first; the game's touch input asks whether it is over a widget.
+    input.SetUiHitTest([&ui](eng::Vec2 p) { return ui.IsPointerOverUI(p); });
+    input.SetUiPointerSink({[&ui](eng::Vec2 p) { ui.PointerDown(p); }, [&ui](eng::Vec2 p) { ui.PointerMove(p); },
+                            [&ui](eng::Vec2 p) { ui.PointerUp(p); }});
     eng::AudioOptions audio;
     if (options.headless) audio.backend = eng::AudioBackend::Null;
     e.AddModule<eng::AudioSystem>(audio);

@@ -5,6 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/HumanoidBuilder.h"
+#include "engine/anim/HumanoidClips.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -111,6 +114,27 @@ eng::MeshPtr WormMesh() {
     rings.MarkChanged();
     *m = std::move(rings);
     return m;
+}
+
+// A procedural character, posed by its animator in `state`.
+void Character(eng::World& w, const char* name, const eng::HumanoidStyle& style, const Color& shirt,
+               const char* controller, const char* state, const Vec3& at, float yaw) {
+    GameObject* g = w.CreateGameObject(name);
+    g->transform().SetPosition(at);
+    g->transform().SetEulerAngles({0.0f, yaw, 0.0f});
+    eng::HumanoidRig rig = eng::HumanoidBuilder::Build(*g, style);
+    auto* smr = g->AddComponent<eng::SkinnedMeshRenderer>();
+    smr->sharedMesh = rig.mesh;
+    for (eng::Transform* b : rig.boneList) smr->bones.emplace_back(b);
+    smr->rootBone = &g->transform();
+    std::vector<MaterialPtr> materials;
+    for (size_t i = 0; i < rig.materialSlots.size(); ++i)
+        materials.push_back(Lit(rig.materialSlots[i] == eng::humanoid::kSlotBody ? shirt : rig.slotColors[i]));
+    smr->SetSharedMaterials(std::move(materials));
+    static const eng::ClipLibrary clips = eng::HumanoidClips::LibraryWithAssets();
+    auto* animator = g->AddComponent<eng::Animator>();
+    animator->SetController(eng::HumanoidClips::LoadController(controller, clips));
+    animator->Play(state);
 }
 
 }  // namespace
@@ -247,6 +271,12 @@ ShowcaseInfo BuildShowcase(eng::World& w) {
     auto* bb = cloud->AddComponent<eng::Billboard>();
     bb->size = {6.0f, 2.6f};
     bb->color = {1, 1, 1, 0.85f};
+
+    Character(w, "Gunner", {}, {0.95f, 0.55f, 0.15f, 1}, "gunner", "run", {-3.3f, 0.0f, -1.2f}, 30.0f);
+    Character(w, "Enemy", {1.85f, 1.2f}, {0.75f, 0.2f, 0.2f, 1}, "enemy", "shoot_idle", {0.4f, 0.0f, -2.2f},
+              180.0f);
+    Character(w, "Hostage", {1.65f, 0.9f}, {0.3f, 0.55f, 0.9f, 1}, "hostage", "idle", {3.3f, 0.0f, -1.6f},
+              200.0f);
 
     eng::ParticlePresets::SpawnEffect(w, "explosion", {2.6f, 0.6f, 8.5f}, true);
     eng::ParticlePresets::SpawnEffect(w, "confetti", {-2.3f, 0.2f, 5.5f}, true);

@@ -10,6 +10,7 @@
 #include "engine/input/SdlInputFeed.h"
 #include "engine/platform/DevOverlay.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/Haptics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -34,7 +35,10 @@ void SyncSizes(eng::Window& window, eng::Renderer& renderer, eng::Engine& engine
             ui->dpiScale() != dpi)
             ui->SetScreenSize(w, h, dpi);
     }
-    if (auto* input = engine.GetModule<eng::Input>()) eng::SetSdlWindowSize(*input, units);
+    if (auto* input = engine.GetModule<eng::Input>()) {
+        eng::SetSdlWindowSize(*input, units);
+        input->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    }
 }
 
 void WireModules(eng::Engine& engine, eng::Renderer& renderer, eng::Window* window, eng::DevOverlay* dev) {
@@ -43,7 +47,9 @@ void WireModules(eng::Engine& engine, eng::Renderer& renderer, eng::Window* wind
     if (!window) return;
     eng::Input* input = engine.GetModule<eng::Input>();
     // The developer overlay sees events first (F3, and the mouse while it is over its panel).
-    window->SetEventHook([input, dev](const void* e) {
+    eng::Haptics* haptics = engine.GetModule<eng::Haptics>();
+    window->SetEventHook([input, dev, haptics](const void* e) {
+        if (haptics) haptics->OnSdlEvent(e);  // controllers plugged in or out
         if (dev && dev->HandleEvent(e)) return;
         if (input) eng::FeedSdlEvent(*input, e);
     });
@@ -138,6 +144,8 @@ int RunHeadless(eng::Engine& engine, const HeadlessRunOptions& options, Headless
         eng::Screen::SetSize(options.width, options.height);
         if (auto* ui = engine.GetModule<eng::UiSystem>())
             ui->SetScreenSize(options.width, options.height, 1.0f);
+        if (auto* input = engine.GetModule<eng::Input>())
+            input->SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     }
     const bool drawing = window != nullptr;
     std::vector<double> frameMs;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
@@ -137,14 +138,41 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, std::string nam
     return std::shared_ptr<Font>(new Font(std::move(impl)));
 }
 
+namespace {
+struct DefaultFontState {
+    std::string root = SLOWSHOT_ASSETS_DIR;
+    std::shared_ptr<Font> font;
+    bool tried = false;
+    // Default fonts replaced by a root change. Labels on the default font cache raw glyph records and the
+    // font's address, so a replaced font stays alive for the rest of the run (one per change of root).
+    std::vector<std::shared_ptr<Font>> retired;
+};
+DefaultFontState& DefaultState() {
+    static DefaultFontState state;
+    return state;
+}
+}  // namespace
+
 std::shared_ptr<Font> Font::Default() {
-    static std::shared_ptr<Font> font;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        font = Load(std::string(SLOWSHOT_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf");
+    DefaultFontState& s = DefaultState();
+    if (!s.tried) {
+        s.tried = true;
+        s.font = Load(s.root + "/fonts/DejaVuSans-Bold.ttf");
     }
-    return font;
+    return s.font;
+}
+
+void Font::SetAssetsRoot(std::string root) {
+    DefaultFontState& s = DefaultState();
+    if (root == s.root) return;
+    s.root = std::move(root);
+    if (s.font) s.retired.push_back(std::move(s.font));
+    s.font.reset();
+    s.tried = false;
+}
+
+const std::string& Font::assetsRoot() {
+    return DefaultState().root;
 }
 
 const std::string& Font::name() const {

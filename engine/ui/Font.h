@@ -36,8 +36,15 @@ class Font {
     static std::shared_ptr<Font> Load(const std::string& path, int initialAtlasSize = 512);
     static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> ttf, std::string name,
                                             int initialAtlasSize = 512);
-    // The game's label font (assets/fonts/DejaVuSans-Bold.ttf), loaded once; null when it cannot be read.
+    // The game's label font (<assets root>/fonts/DejaVuSans-Bold.ttf), loaded once per root; null when it
+    // cannot be read.
     static std::shared_ptr<Font> Default();
+    // The assets folder Default() reads from: the compile-time SLOWSHOT_ASSETS_DIR until set (an installed
+    // game or a test points it elsewhere). Set it at start-up, before the first label draws: a different
+    // root makes the next Default() load from it, while a font it replaces stays alive for the run because
+    // labels hold its glyph records.
+    static void SetAssetsRoot(std::string root);
+    static const std::string& assetsRoot();
 
     ~Font();
     Font(const Font&) = delete;
