@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/TemplateSceneBuilder.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/store/Prefs.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
 
 namespace app {
@@ -25,6 +27,8 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     // Modules run in the order they are added within each phase of the frame.
     auto& input = e.AddModule<eng::Input>();
     e.AddModule<eng::PrefsModule>(options.StorePath());
+    eng::RegisterEngineTypes(eng::TypeRegistry::Shared());
+    eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(
         eng::PhysicsSettings::LoadFromFile(options.AssetsPath() / "settings/physics.json"));

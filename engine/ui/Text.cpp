@@ -171,9 +171,8 @@ TextLayoutResult LayoutText(Font& font, const std::u32string& text, const TextLa
 
 Font* Text::ResolveFont() const {
     if (font) return font.get();
-    static FontPtr fallback;
-    if (!fallback) fallback = Font::Default();
-    return fallback.get();
+    // Asked each time: Font::Default() follows the assets root, and keeps every font it handed out alive.
+    return Font::Default().get();
 }
 
 ImagePtr Text::mainTexture() const {
