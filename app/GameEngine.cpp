@@ -1,5 +1,7 @@
 #include "app/GameEngine.h"
 
+#include "core/RegisterCoreTypes.h"
+
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/RegisterEngineTypes.h"
@@ -28,6 +30,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     auto& input = e.AddModule<eng::Input>();
     e.AddModule<eng::PrefsModule>(options.StorePath());
     eng::RegisterEngineTypes(eng::TypeRegistry::Shared());
+    RegisterCoreTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(

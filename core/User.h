@@ -10,6 +10,7 @@
 // refused until the data is loaded, so no subscriber overwrites saved values with defaults during start-up.
 #include <memory>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -26,7 +27,7 @@ public:
     static bool gameLoaded;
 
     // Scene-editor references.
-    std::shared_ptr<const Settings> settings;
+    eng::AssetRef<Settings> settings;
     eng::WeakRef<StageManager> stageManager;
     eng::WeakRef<UserInput> userInput;
     eng::WeakRef<Names> namesDatabase;

@@ -12,6 +12,8 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/assets/RegisterEngineTypes.h"
+#include "engine/ui/IconFactory.h"
 #include "engine/ui/UiImage.h"
 
 namespace eng {
@@ -126,8 +128,8 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("anchoredPosition", &RectTransform::anchoredPosition)
         .Field("sizeDelta", &RectTransform::sizeDelta);
 
-    // The sprite (UiImage) and the font (Text) are shared handles with no asset key; they are set by code.
-    // In a template's component list "type" is the component's type name, so the image's own type is also
+    // The font (Text) is a shared handle with no asset key; labels use the default font. An image's sprite is
+    // named in data by the icon it shows ("icon": "coin", or "panel" for the rounded panel). In a template's component list "type" is the component's type name, so the image's own type is also
     // bound as "imageType" there; "type" itself still works in overrides, which name the component by key.
     GraphicFields<UiImage>(r, "UiImage")
         .Field("type", &UiImage::type)
@@ -139,6 +141,9 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("fillOrigin", &UiImage::fillOrigin)
         .Field("fillClockwise", &UiImage::fillClockwise)
         .Field("pixelsPerUnitMultiplier", &UiImage::pixelsPerUnitMultiplier);
+    BindSetter<UiImage, std::string>(r, "icon", [](UiImage& image, const std::string& name) {
+        image.sprite = name == "panel" ? IconFactory::RoundedPanel() : IconFactory::Get(name);
+    });
     GraphicFields<Text>(r, "Text")
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)

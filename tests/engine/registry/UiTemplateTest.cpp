@@ -1,6 +1,8 @@
 // UI components built from a template: values of every kind arrive, and references wire the widgets.
 #include <gtest/gtest.h>
 
+#include "engine/ui/IconFactory.h"
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
@@ -66,6 +68,7 @@ TEST_F(RegistryTest, UiTemplateSetsEveryComponent) {
     EXPECT_FALSE(image->fillCenter);
     EXPECT_EQ(image->fillMethod, eng::UiImage::FillMethod::Vertical);
     EXPECT_FLOAT_EQ(image->fillAmount, 0.25f);
+    EXPECT_EQ(image->sprite, eng::IconFactory::Get("coin")) << "the icon named in data";
     EXPECT_EQ(image->fillOrigin, 2);
     EXPECT_FALSE(image->fillClockwise);
     EXPECT_FLOAT_EQ(image->pixelsPerUnitMultiplier, 3.0f);

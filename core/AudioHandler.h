@@ -1,0 +1,97 @@
+#pragma once
+// The sound service: every sound of the game is played by name through it.
+//
+// Two dictionaries map the game's clip keys to sounds of the engine's SoundBank (scene data): `clips` for
+// effects, `music` for background tracks. One-shot effects overlap on `soundSource`; numbered channels are
+// emitters for effects that must be controlled on their own ("draw" on 0, "electric_loop" on 1, the "run"
+// loop on 2); `soundLoopSource` plays the single channel-less loop; PlayRapid repeats an effect on game time
+// until stopped. A key missing from a dictionary plays nothing, silently.
+//
+// Two class-wide switches, soundsOn and musicOn, are stored as "sounds" and "music" (1 on, 0 off) by
+// SaveAudioSettings and read when the service is registered; a stored 0 leaves a switch as it was.
+//
+// Lifetime: the first service created in the process registers as `instance`, is marked to survive scene
+// loads and stays for the process; the copy in every reloaded game scene stays inert. A level restart
+// (User::onRestartGlobal) silences the music, the loop and the channels. Pause and resume of the game pause
+// and continue them: the service subscribes to the pause and resume events of every game state hub, not only
+// the one present on its first frame: it follows each scene load and, for a hub made any other way, checks
+// on every frame whether User::instance is a hub it has not yet subscribed to. Main thread only.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace eng {
+class AudioSource;
+}
+class User;
+
+class AudioHandler : public eng::Component {
+public:
+    struct Channel {
+        std::string channelName;  // descriptive only
+        eng::WeakRef<eng::AudioSource> channelSource;
+    };
+
+    static AudioHandler* instance;
+    static bool soundsOn;
+    static bool musicOn() { return musicOn_; }
+    static void SetMusicOn(bool on);
+
+    std::vector<Channel> channels;
+    bool defaultSoundOnState = true;
+    bool defaultMusicOnState = true;
+    eng::WeakRef<eng::AudioSource> musicSource;
+    eng::WeakRef<eng::AudioSource> soundSource;
+    eng::WeakRef<eng::AudioSource> soundLoopSource;
+    // Clip key -> SoundBank name.
+    std::map<std::string, std::string> music;
+    std::map<std::string, std::string> clips;
+    // The running repeat routine, if any.
+    eng::RoutineHandle rapidVar;
+
+    void PlayClip(const std::string& clipKey);
+    void PlayClip(const std::string& clipKey, float volume, float pitch);
+    void PlayClip(const std::string& clipKey, float volume, float pitch, int channel);
+    void PlayClipLoop(const std::string& clipKey);
+    // The channel (also when the key is missing); null when sounds are off or the channel does not exist.
+    Channel* PlayClipLoop(const std::string& clipKey, int channel);
+    void PlayRapid(const std::string& clipKey, float delay);
+    void StopRapidPlay();
+    void LoadMusic(const std::string& musicKey);
+    void SaveAudioSettings();
+    void LoadAudioSettings();
+
+    // The hub whose pause and resume this service follows now (none before its first frame).
+    User* subscribedHub() const { return subscribedHub_.get(); }
+
+    // Saved keys.
+    static constexpr const char* kMusicKey = "music";
+    static constexpr const char* kSoundsKey = "sounds";
+
+    // Puts the class-wide state back to that of a fresh process (no service, both switches off): for tests
+    // and tools that run several engines in one process.
+    static void ResetClassState();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    eng::AudioClipPtr Clip(const std::map<std::string, std::string>& dictionary,
+                           const std::string& key) const;
+    Channel* ChannelAt(int channel);
+    eng::Routine Rapid(eng::AudioClipPtr clip, float delay);
+    void FollowCurrentHub();
+    void OnRestartGlobal();
+    void OnGamePaused();
+    void OnGameResume();
+
+    static bool musicOn_;
+    eng::WeakRef<User> subscribedHub_;
+    bool following_ = false;
+};

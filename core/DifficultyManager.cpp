@@ -1,0 +1,11 @@
+#include "core/DifficultyManager.h"
+
+DifficultyManager* DifficultyManager::instance = nullptr;
+
+void DifficultyManager::Awake() {
+    instance = this;
+}
+
+void DifficultyManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}

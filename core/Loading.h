@@ -1,0 +1,52 @@
+#pragma once
+// The start scene's loading bar: loads the game scene asynchronously and shows the progress on a slider.
+//
+// The routine keeps a bar value t. Every frame, while t is behind the load (the load's progress p runs 0 to
+// 0.9, 0.9 meaning "loaded, waiting for activation"), t grows by the frame's time step, but never past
+// p / 0.9, so the bar cannot run ahead of the real load. Past half way, while the privacy-consent answer is
+// not settled, it waits one extra frame per step. Activation of the loaded scene is held back until t >= 1
+// at the start of a step, so the bar takes at least one second even when the load is instant.
+//
+// The consent status and the support page belong to the publisher kit adapter, which plugs in through the
+// two hooks below (defaults: consent settled, support page logged). Main thread only; the routine ends with
+// the component (the start scene is unloaded when the game scene activates).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace eng {
+class Slider;
+class AsyncOperation;
+}  // namespace eng
+
+class Loading : public eng::Component {
+public:
+    // The loading bar (scene data); the routine runs without one.
+    eng::WeakRef<eng::Slider> loadingBar;
+    // The build index of the game scene.
+    int sceneToLoad = 1;
+
+    // True once the privacy-consent status is settled. Null means settled.
+    std::function<bool()> consentSettled;
+    // Opens the publisher kit's support page with the given argument. Null logs the request instead.
+    std::function<void(const std::string&)> openSupport;
+
+    // Bound to the support control of the start scene.
+    void ShowSupport();
+
+    // The bar value t (0 to 1) and the load being waited for (null before Start or when the load failed).
+    float barValue() const { return t_; }
+    const std::shared_ptr<eng::AsyncOperation>& operation() const { return operation_; }
+
+    void Start() override;
+
+private:
+    eng::Routine LoadRoutine();
+    bool ConsentSettled() const { return !consentSettled || consentSettled(); }
+
+    float t_ = 0.0f;
+    std::shared_ptr<eng::AsyncOperation> operation_;
+};

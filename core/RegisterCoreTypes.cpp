@@ -1,0 +1,93 @@
+#include "core/RegisterCoreTypes.h"
+
+#include "core/AudioHandler.h"
+#include "core/Database.h"
+#include "core/DifficultyManager.h"
+#include "core/ICurrency.h"
+#include "core/Loading.h"
+#include "core/Names.h"
+#include "core/PoolManager.h"
+#include "core/Settings.h"
+#include "core/User.h"
+#include "core/UserData.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Slider.h"
+
+void RegisterCoreTypes(eng::TypeRegistry& r) {
+    r.Enum<MoneyType>(
+        {{"MainCurrency", MoneyType::MainCurrency}, {"SecondoryCurrency", MoneyType::SecondoryCurrency}});
+
+    r.Record<Settings::LevelSettings>("Settings.LevelSettings")
+        .Field("enemyPrefabs", &Settings::LevelSettings::enemyPrefabs);
+    r.Asset<Settings>("Settings")
+        .Field("isDebug", &Settings::isDebug)
+        .Field("playerSpeed", &Settings::playerSpeed)
+        .Field("enableReplay", &Settings::enableReplay)
+        .Field("enableOutline", &Settings::enableOutline)
+        .Field("enableZoomWhilePlayerRunning", &Settings::enableZoomWhilePlayerRunning)
+        .Field("bulletSens", &Settings::bulletSens)
+        .Field("hitLayer", &Settings::hitLayer)
+        .Field("bulletSpeed", &Settings::bulletSpeed)
+        .Field("enemiesBulletSpeed", &Settings::enemiesBulletSpeed)
+        .Field("enemiesHitLayer", &Settings::enemiesHitLayer)
+        .Field("deadForce", &Settings::deadForce)
+        .Field("kioskLevelsNumbers", &Settings::kioskLevelsNumbers)
+        .Field("levelSettings", &Settings::levelSettings)
+        .Field("gameURL", &Settings::gameURL);
+
+    // The hub's fields are references to scene singletons of other folders and the settings pointer, which
+    // the data cannot name yet; the type is registered so the game scene can place it.
+    r.Component<User>("User").Field("settings", &User::settings);
+
+    r.Component<Database>("Database")
+        .Field("prefabs", &Database::prefabs)
+        .Field("effects", &Database::effects)
+        .Field("sprites", &Database::sprites)
+        .Field("textures", &Database::textures)
+        .Field("materials", &Database::materials)
+        .Field("fonts", &Database::fonts)
+        .Field("cameraPresets", &Database::cameraPresets);
+
+    r.Asset<Difficulty>("Difficulty");
+    r.Component<DifficultyManager>("DifficultyManager")
+        .Field("difficultySettings", &DifficultyManager::difficultySettings);
+
+    r.Component<Names>("Names")
+        .Field("femaleNamesAsset", &Names::femaleNamesAsset)
+        .Field("maleNamesAsset", &Names::maleNamesAsset)
+        .Field("lastNamesAsset", &Names::lastNamesAsset)
+        .Field("hobbies", &Names::hobbies)
+        .Field("countries", &Names::countries);
+
+    r.Component<Loading>("Loading")
+        .Field("loadingBar", &Loading::loadingBar)
+        .Field("sceneToLoad", &Loading::sceneToLoad);
+
+    // The balances come from the settings store, never from data.
+    r.Component<UserData>("UserData");
+
+    r.Record<PoolManager::PoolsSettings>("PoolManager.PoolsSettings")
+        .Field("PoolPrefab", &PoolManager::PoolsSettings::PoolPrefab)
+        .Field("poolSize", &PoolManager::PoolsSettings::poolSize)
+        .Field("instantlyFilledCount", &PoolManager::PoolsSettings::instantlyFilledCount)
+        .Field("fillDelay", &PoolManager::PoolsSettings::fillDelay)
+        .Field("fillCountToDelay", &PoolManager::PoolsSettings::fillCountToDelay)
+        .Field("autoResize", &PoolManager::PoolsSettings::autoResize)
+        .Field("autoResizeCount", &PoolManager::PoolsSettings::autoResizeCount);
+    r.Component<PoolManager>("PoolManager").Field("pools", &PoolManager::pools);
+
+    r.Record<AudioHandler::Channel>("AudioHandler.Channel")
+        .Field("channelName", &AudioHandler::Channel::channelName)
+        .Field("channelSource", &AudioHandler::Channel::channelSource);
+    r.Component<AudioHandler>("AudioHandler")
+        .Field("channels", &AudioHandler::channels)
+        .Field("defaultSoundOnState", &AudioHandler::defaultSoundOnState)
+        .Field("defaultMusicOnState", &AudioHandler::defaultMusicOnState)
+        .Field("musicSource", &AudioHandler::musicSource)
+        .Field("soundSource", &AudioHandler::soundSource)
+        .Field("soundLoopSource", &AudioHandler::soundLoopSource)
+        .Field("music", &AudioHandler::music)
+        .Field("clips", &AudioHandler::clips);
+}

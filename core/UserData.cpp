@@ -1,0 +1,65 @@
+#include "core/UserData.h"
+
+#include <algorithm>
+
+#include "core/User.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
+#include "engine/store/Prefs.h"
+
+UserData* UserData::instance = nullptr;
+
+void UserData::Awake() {
+    instance = this;
+    if (User::instance)
+        User::instance->onApplicationSaved.Subscribe(lifetime(), [this] { SaveValues(); });
+    else
+        eng::log::Warning("UserData: there is no game state hub in the scene; the wallet will not be saved");
+    LoadValues();
+}
+
+void UserData::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void UserData::LoadValues() {
+    moneys = eng::Prefs::GetInt(kMoneysKey, 0);
+    secondoryMoneys = eng::Prefs::GetInt(kSecondoryMoneysKey, 0);
+    nickname = eng::Prefs::GetString(kNicknameKey, kDefaultNickname);
+}
+
+void UserData::SaveValues() {
+    eng::Prefs::SetInt(kMoneysKey, moneys);
+    eng::Prefs::SetInt(kSecondoryMoneysKey, secondoryMoneys);
+    eng::Prefs::SetString(kNicknameKey, nickname);
+}
+
+int UserData::GetMoneys(bool getStageMoneys, MoneyType moneyType) {
+    switch (moneyType) {
+        case MoneyType::MainCurrency: return moneys + (getStageMoneys ? currentStageMoneys : 0);
+        case MoneyType::SecondoryCurrency:
+            return secondoryMoneys + (getStageMoneys ? currentStageSecondoryMoneys : 0);
+    }
+    return 0;
+}
+
+void UserData::AddMoneys(int value, bool countStageMoneys, MoneyType moneyType, float animateTime) {
+    Change(value, countStageMoneys, moneyType, animateTime);
+}
+
+void UserData::RemoveMoneys(int value, bool countStageMoneys, MoneyType moneyType, float animateTime) {
+    Change(-value, countStageMoneys, moneyType, animateTime);
+}
+
+void UserData::Change(int delta, bool countStageMoneys, MoneyType moneyType, float animateTime) {
+    if (eng::Haptics* haptics = eng::Haptics::Current()) haptics->Light();
+    switch (moneyType) {
+        case MoneyType::MainCurrency: (countStageMoneys ? currentStageMoneys : moneys) += delta; break;
+        case MoneyType::SecondoryCurrency:
+            (countStageMoneys ? currentStageSecondoryMoneys : secondoryMoneys) += delta;
+            break;
+    }
+    moneys = std::max(moneys, 0);
+    currentStageMoneys = std::max(currentStageMoneys, 0);
+    if (animateTime > 0.0f) onMoneysChanged.Raise(moneyType, animateTime);
+}

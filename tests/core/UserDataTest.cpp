@@ -1,0 +1,127 @@
+#include "core/UserData.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "core/User.h"
+#include "engine/platform/Haptics.h"
+#include "engine/store/Prefs.h"
+#include "engine/tween/TweenManager.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+class Wallet : public testing_support::EngineTest {
+protected:
+    testing_support::TempDir dir;
+    User* hub = nullptr;
+    UserData* wallet = nullptr;
+
+    void SetUp() override {
+        engine.AddModule<eng::PrefsModule>(dir / "store.db");
+        engine.AddModule<eng::TweenManager>();
+        engine.AddModule<eng::Haptics>(eng::HapticsOptions{false});
+    }
+    void CreateScene() {
+        hub = world().CreateGameObject("Hub")->AddComponent<User>();
+        wallet = world().CreateGameObject("Wallet")->AddComponent<UserData>();
+    }
+    void TearDown() override {
+        User::instance = nullptr;
+        UserData::instance = nullptr;
+    }
+};
+
+TEST_F(Wallet, FreshInstallHasNothingAndTheDefaultNickname) {
+    CreateScene();
+    EXPECT_EQ(UserData::instance, wallet);
+    EXPECT_EQ(wallet->GetMoneys(true, MoneyType::MainCurrency), 0);
+    EXPECT_EQ(wallet->GetMoneys(true, MoneyType::SecondoryCurrency), 0);
+    EXPECT_EQ(wallet->nickname, "Player");
+}
+
+TEST_F(Wallet, ALevelOfThreeAreasEarns385ThenCreditsItAtTheFinish) {
+    CreateScene();
+    wallet->moneys = 100;
+    int kills = 0;
+    for (int areaKills : {2, 1, 3}) {
+        kills += areaKills;
+        wallet->AddMoneys(35 * kills, true, MoneyType::MainCurrency, 0.0f);
+    }
+    EXPECT_EQ(wallet->currentStageMoneys, 385);
+    EXPECT_EQ(wallet->moneys, 100) << "earnings stay out of the balance until the stage finishes";
+    EXPECT_EQ(wallet->GetMoneys(false, MoneyType::MainCurrency), 100);
+    EXPECT_EQ(wallet->GetMoneys(true, MoneyType::MainCurrency), 485);
+
+    std::vector<std::pair<MoneyType, float>> shown;
+    wallet->onMoneysChanged.Subscribe([&](MoneyType t, float s) { shown.emplace_back(t, s); });
+    wallet->AddMoneys(wallet->currentStageMoneys, false, MoneyType::MainCurrency, 1.0f);
+    EXPECT_EQ(wallet->moneys, 485);
+    EXPECT_EQ(wallet->currentStageMoneys, 385) << "the finish screen still shows the level's earnings";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, MoneyType::MainCurrency);
+    EXPECT_FLOAT_EQ(shown[0].second, 1.0f);
+}
+
+TEST_F(Wallet, RemovingMoreThanTheBalanceLeavesZeroButTheSecondaryCanGoNegative) {
+    CreateScene();
+    wallet->moneys = 300;
+    wallet->RemoveMoneys(500, false, MoneyType::MainCurrency, 0.0f);
+    EXPECT_EQ(wallet->moneys, 0);
+    wallet->RemoveMoneys(5, true, MoneyType::MainCurrency, 0.0f);
+    EXPECT_EQ(wallet->currentStageMoneys, 0);
+    wallet->RemoveMoneys(7, false, MoneyType::SecondoryCurrency, 0.0f);
+    EXPECT_EQ(wallet->secondoryMoneys, -7);
+    wallet->AddMoneys(4, true, MoneyType::SecondoryCurrency, 0.0f);
+    EXPECT_EQ(wallet->GetMoneys(true, MoneyType::SecondoryCurrency), -3);
+    EXPECT_EQ(wallet->GetMoneys(false, MoneyType::SecondoryCurrency), -7);
+}
+
+TEST_F(Wallet, EveryChangeSendsALightPulseAndAnUnknownTypeChangesNothing) {
+    CreateScene();
+    auto* haptics = eng::Haptics::Current();
+    wallet->AddMoneys(10, false, MoneyType::MainCurrency, 0.0f);
+    wallet->RemoveMoneys(3, false, MoneyType::MainCurrency, 0.0f);
+    EXPECT_EQ(haptics->pulseCount(), 2u);
+    EXPECT_EQ(haptics->lastPulse().kind, eng::HapticKind::Light);
+    wallet->AddMoneys(50, false, static_cast<MoneyType>(5), 0.0f);
+    EXPECT_EQ(wallet->moneys, 7);
+    EXPECT_EQ(wallet->secondoryMoneys, 0);
+    EXPECT_EQ(wallet->GetMoneys(true, static_cast<MoneyType>(5)), 0);
+}
+
+TEST_F(Wallet, KeysAreWrittenOnlyInTheSavePassAfterTheDataIsLoaded) {
+    CreateScene();
+    wallet->moneys = 250;
+    wallet->secondoryMoneys = 4;
+    wallet->nickname = "Ace";
+    hub->SaveData();  // before the hub's first frame: refused
+    EXPECT_FALSE(eng::Prefs::HasKey("moneys"));
+    EXPECT_FALSE(eng::Prefs::HasKey("seconodryMoneys"));
+    EXPECT_FALSE(eng::Prefs::HasKey("nickname"));
+
+    Frames(1);
+    wallet->AddMoneys(50, false, MoneyType::MainCurrency, 0.0f);
+    EXPECT_FALSE(eng::Prefs::HasKey("moneys")) << "changes reach the store only in the save pass";
+    hub->SaveData();
+    eng::Store reopened(dir / "store.db");
+    EXPECT_EQ(reopened.GetInt("moneys"), 300);
+    EXPECT_EQ(reopened.GetInt("seconodryMoneys"), 4);
+    EXPECT_EQ(reopened.GetString("nickname"), "Ace");
+}
+
+TEST_F(Wallet, ANewSceneReadsTheSavedBalancesWithFreshLevelEarnings) {
+    eng::Prefs::SetInt("moneys", 120);
+    eng::Prefs::SetInt("seconodryMoneys", 9);
+    eng::Prefs::SetString("nickname", "Kay");
+    CreateScene();
+    EXPECT_EQ(wallet->moneys, 120);
+    EXPECT_EQ(wallet->secondoryMoneys, 9);
+    EXPECT_EQ(wallet->nickname, "Kay");
+    EXPECT_EQ(wallet->currentStageMoneys, 0);
+    EXPECT_EQ(wallet->currentStageSecondoryMoneys, 0);
+}
+
+}  // namespace
