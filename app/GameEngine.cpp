@@ -1,5 +1,8 @@
 #include "app/GameEngine.h"
 
+#include "ads/ADSettings.h"
+#include "ads/RegisterAdsTypes.h"
+#include "ads/VokketApp.h"
 #include "core/RegisterCoreTypes.h"
 
 #include "engine/anim/AnimationSystem.h"
@@ -31,6 +34,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     e.AddModule<eng::PrefsModule>(options.StorePath());
     eng::RegisterEngineTypes(eng::TypeRegistry::Shared());
     RegisterCoreTypes(eng::TypeRegistry::Shared());
+    RegisterAdsTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(
@@ -47,6 +51,10 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     if (options.headless) audio.backend = eng::AudioBackend::Null;
     e.AddModule<eng::AudioSystem>(audio);
     e.AddModule<eng::Haptics>();
+
+    // The publisher's kit starts with the application, before any scene, with the application key setting.
+    Core::Advertisement::VokketApp::init(assets.Load<Core::Advertisement::ADSettings>("settings/ADSettings"),
+                                         options.headless);
 
     e.scenes().SetBuilder(std::make_shared<eng::TemplateSceneBuilder>(assets, "project"));
     return engine;

@@ -1,0 +1,72 @@
+#pragma once
+// The full-screen card our desktop publisher kit shows for an interstitial or a rewarded video: a dark
+// backdrop, a placeholder advertisement naming the placement, a countdown and a close button.
+//
+// Why it is built this way:
+// - It runs on real time in its own Update (Time::unscaledDeltaTime), outside the tween pool. The retry and
+//   home paths request an interstitial and reload the scene at once, which kills every tween; the card
+//   lives on the advertising adapter's object, which survives scene loads, so it still counts down, closes
+//   and calls back whatever the time scale or the scene does.
+// - It is a Canvas with a very high sorting order whose backdrop is a raycast target over the whole
+//   screen, so UiSystem::IsPointerOverUI is true everywhere while it shows: clicking its close button (or
+//   anywhere) never fires the gun.
+// - The close callback runs exactly once per card: Close() takes it out before calling it, and a card
+//   destroyed while showing closes as "not completed".
+//
+// `completed` in the callback is true when the countdown had ended before the card closed. The component
+// sits on an always-active object; only its visual root is switched on and off. Main thread only.
+#include <functional>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace eng {
+class GameObject;
+class Text;
+class Button;
+}  // namespace eng
+
+namespace Core::Advertisement {
+
+class AdCard : public eng::Component {
+public:
+    enum class Kind { Interstitial, Rewarded };
+    using CloseCallback = std::function<void(bool completed)>;
+
+    static constexpr int kSortingOrder = 30000;
+
+    // Creates the card (hidden) on a new child of `parent`.
+    static AdCard* Create(eng::GameObject& parent);
+
+    // Shows the card; it must not be showing already (the kit refuses overlapping advertisements).
+    void Show(const std::string& place, Kind kind, float seconds, bool closesItself, CloseCallback onClose);
+    // The close button's action: closes now, completed when the countdown had ended.
+    void Close();
+
+    bool showing() const { return showing_; }
+    float remaining() const { return remaining_; }
+    const std::string& place() const { return place_; }
+    eng::Button* closeButton() const { return closeButton_.get(); }
+    eng::GameObject* root() const { return root_.get(); }
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Build();
+    void Refresh();
+
+    eng::WeakRef<eng::GameObject> root_;
+    eng::WeakRef<eng::Text> title_, countdown_;
+    eng::WeakRef<eng::Button> closeButton_;
+    std::string place_;
+    Kind kind_ = Kind::Interstitial;
+    CloseCallback onClose_;
+    float remaining_ = 0.0f;
+    bool showing_ = false;
+    bool finished_ = false;
+    bool closesItself_ = true;
+};
+
+}  // namespace Core::Advertisement

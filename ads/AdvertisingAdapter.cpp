@@ -1,0 +1,98 @@
+#include "ads/AdvertisingAdapter.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+namespace Core::Advertisement {
+
+eng::WeakRef<AdvertisingAdapter> AdvertisingAdapter::instance_;
+eng::WeakRef<eng::Component> AdvertisingAdapter::advertising_;
+
+namespace {
+eng::Component* FindImplementation(const eng::GameObject& object) {
+    return dynamic_cast<eng::Component*>(object.GetComponent<IAdvertising>());
+}
+}  // namespace
+
+AdvertisingAdapter* AdvertisingAdapter::instance() {
+    return instance_.get();
+}
+
+IAdvertising* AdvertisingAdapter::advertising() {
+    AdvertisingAdapter* a = instance_.get();
+    if (!a) return nullptr;
+    // Looked up again when missing: the implementation may be added after the adapter was created.
+    if (!advertising_) advertising_ = FindImplementation(a->gameObject());
+    return dynamic_cast<IAdvertising*>(advertising_.get());
+}
+
+bool AdvertisingAdapter::adsEnabled() {
+    AdvertisingAdapter* a = instance_.get();
+    if (!a) return false;
+    const ADSettings* s = a->settings.get();
+    return s && s->enableAds && advertising();
+}
+
+void AdvertisingAdapter::Awake() {
+    if (instance_ && instance_.get() != this) {
+        // A reloaded game scene brings a second adapter; the first one of the process stays.
+        world().Destroy(&gameObject());
+        return;
+    }
+    instance_ = this;
+    advertising_ = FindImplementation(gameObject());
+    const ADSettings* s = settings.get();
+    if (!s)
+        eng::log::Warning(
+            "AdvertisingAdapter: no ADSettings; advertising is off, every request succeeds at once");
+    if (s && s->enableAds && !advertising())
+        eng::log::Warning("AdvertisingAdapter: no IAdvertising component on \"{}\"; advertising is off",
+                          gameObject().name());
+    // The kit may show a banner on its own.
+    if ((!s || !s->enableAds) && advertising()) advertising()->HideBanner();
+    if (transform().parent()) transform().SetParent(nullptr);
+    world().DontDestroyOnLoad(&gameObject());
+}
+
+void AdvertisingAdapter::OnDestroy() {
+    if (instance_.get() != this) return;
+    instance_ = nullptr;
+    advertising_ = nullptr;
+}
+
+void AdvertisingAdapter::ShowInterstitialAd(const std::string& place, std::function<void()> onHideCallback) {
+    if (adsEnabled()) {
+        advertising()->ShowInterstitial(place, std::move(onHideCallback));
+        return;
+    }
+    if (onHideCallback) onHideCallback();
+}
+
+void AdvertisingAdapter::ShowRewardedAd(std::function<void(bool)> callback, const std::string& place) {
+    if (adsEnabled()) {
+        advertising()->ShowRewarded(place, std::move(callback));
+        return;
+    }
+    if (callback) callback(true);
+}
+
+void AdvertisingAdapter::ShowBanner() {
+    if (adsEnabled()) advertising()->ShowBanner();
+}
+void AdvertisingAdapter::HideBanner() {
+    if (adsEnabled()) advertising()->HideBanner();
+}
+void AdvertisingAdapter::ShowRateUs() {
+    if (adsEnabled()) advertising()->ShowRateUs();
+}
+
+bool AdvertisingAdapter::isADPlaying() {
+    IAdvertising* a = advertising();
+    return a && a->IsADPlaying();
+}
+
+}  // namespace Core::Advertisement

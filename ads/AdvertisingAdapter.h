@@ -1,0 +1,53 @@
+#pragma once
+// The one way from the game to advertising: a static facade over the IAdvertising component on the
+// adapter's object.
+//
+// When an adapter exists, its settings have enableAds set and it has an implementation, requests go to the
+// implementation. Otherwise every request is answered at once as if the advertisement had run: an
+// interstitial's callback is called, a rewarded callback gets true (the reward is granted). So the game
+// flow never waits for or depends on advertisements.
+//
+// Lifetime: the first adapter created in the process registers itself as `instance`, moves its object to the
+// scene root and marks it to survive scene loads; an adapter brought by a reloaded scene destroys its own
+// object. Main thread only; callbacks may be missing.
+#include <functional>
+#include <string>
+
+#include "ads/ADSettings.h"
+#include "ads/IAdvertising.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace Core::Advertisement {
+
+class AdvertisingAdapter : public eng::Component {
+public:
+    eng::AssetRef<ADSettings> settings;
+
+    // The adapter of the process, or null.
+    static AdvertisingAdapter* instance();
+    // The implementation on the adapter's object, or null.
+    static IAdvertising* advertising();
+
+    static void ShowInterstitialAd(const std::string& place, std::function<void()> onHideCallback = {});
+    // Note the order: the callback first, the placement second.
+    static void ShowRewardedAd(std::function<void(bool)> callback, const std::string& place);
+    static void ShowBanner();
+    static void HideBanner();
+    static void ShowRateUs();
+    // Whether an advertisement is on screen (false without an adapter).
+    static bool isADPlaying();
+    // An adapter exists, its settings enable ads and it has an implementation.
+    static bool adsEnabled();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // Weak, so that nothing dangles when an engine goes without destroying its objects one by one.
+    static eng::WeakRef<AdvertisingAdapter> instance_;
+    static eng::WeakRef<eng::Component> advertising_;
+};
+
+}  // namespace Core::Advertisement

@@ -1,0 +1,316 @@
+// The facade's answers, the implementation's overlap rule and the card's countdown on real time.
+#include "ads/AdvertisingAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AdsTestSupport.h"
+#include "ads/AdvertisingTags.h"
+#include "ads/IAdvertising.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace {
+
+using namespace ads_test;
+using Core::Advertisement::AdvertisingAdapter;
+using Core::Advertisement::AdvertisingTags;
+
+// ---- no adapter, ads disabled: every request answered at once as if the advertisement had run ----
+
+enum class Setup { NoAdapter, AdsDisabled, NoSettings };
+
+class FacadeWithoutAds : public AdsTest, public ::testing::WithParamInterface<Setup> {};
+
+TEST_P(FacadeWithoutAds, InterstitialContinuesAndRewardedGrantsAtOnce) {
+    InitKit();
+    eng::log::Capture quiet;
+    if (GetParam() == Setup::AdsDisabled) {
+        settings->enableAds = false;
+        MakeAdvertising(world());
+    } else if (GetParam() == Setup::NoSettings) {
+        eng::World::CreationBatch batch(world());
+        eng::GameObject* g = world().CreateGameObject("Advertising");
+        g->AddComponent<Core::Advertisement::AdvertisingAdapter>();
+        g->AddComponent<Core::Advertisement::VokketAD>();
+    }
+    int hidden = 0;
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelFinished, [&] { ++hidden; });
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); },
+                                       AdvertisingTags::RewardSkipLevel);
+    // Answered before the call returned, with no card and nothing playing.
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(rewards, std::vector<bool>{true});
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+    EXPECT_TRUE(card() == nullptr || !card()->showing());
+    // Missing callbacks are allowed.
+    AdvertisingAdapter::ShowInterstitialAd("revive_screen", nullptr);
+    AdvertisingAdapter::ShowRewardedAd(nullptr, "revive_screen");
+    Frames(3);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(rewards.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, FacadeWithoutAds,
+                         ::testing::Values(Setup::NoAdapter, Setup::AdsDisabled, Setup::NoSettings));
+
+TEST_F(AdsTest, DisabledAdsHideTheKitsBannerWhenTheAdapterIsCreated) {
+    InitKit();
+    Core::Advertisement::VokketKit::Shared().ShowBanner();  // the kit may show one on its own
+    settings->enableAds = false;
+    MakeAdvertising(world());
+    EXPECT_FALSE(Core::Advertisement::VokketKit::Shared().bannerVisible());
+    // Disabled: the facade forwards no banner call.
+    AdvertisingAdapter::ShowBanner();
+    EXPECT_FALSE(Core::Advertisement::VokketKit::Shared().bannerVisible());
+}
+
+TEST_F(AdsTest, BannerShowAndHideGoToTheKitWhenAdsAreOn) {
+    InitKit();
+    MakeAdvertising(world());
+    AdvertisingAdapter::ShowBanner();
+    EXPECT_TRUE(Core::Advertisement::VokketKit::Shared().bannerVisible());
+    AdvertisingAdapter::HideBanner();
+    EXPECT_FALSE(Core::Advertisement::VokketKit::Shared().bannerVisible());
+}
+
+// ---- the card: countdown, early close, reward ----
+
+TEST_F(AdsTest, RewardedClosedBeforeItsCountdownEndsGrantsNoReward) {
+    SetPlacement("revive_screen", Counting(3.0f));
+    InitKit();
+    MakeAdvertising(world());
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, "revive_screen");
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(card()->showing());
+    EXPECT_TRUE(AdvertisingAdapter::isADPlaying());
+    RealSeconds(1.5);
+    EXPECT_TRUE(rewards.empty());
+    EXPECT_GT(card()->remaining(), 1.0f);
+    card()->closeButton()->onClick.Raise();
+    EXPECT_EQ(rewards, std::vector<bool>{false});
+    EXPECT_FALSE(card()->showing());
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+    RealSeconds(3.0);
+    EXPECT_EQ(rewards.size(), 1u);  // the countdown does not call back a second time
+}
+
+TEST_F(AdsTest, RewardedCardClosesItselfAfterItsCountdownAndGrantsTheReward) {
+    SetPlacement("revive_screen", Counting(2.0f));
+    InitKit();
+    MakeAdvertising(world());
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, "revive_screen");
+    RealSeconds(1.9);
+    EXPECT_TRUE(rewards.empty());
+    EXPECT_TRUE(card()->showing());
+    RealSeconds(0.2);
+    EXPECT_EQ(rewards, std::vector<bool>{true});
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+}
+
+TEST_F(AdsTest, CardThatWaitsForItsCloseButtonGrantsOnlyAfterTheCountdown) {
+    settings->cardClosesItself = false;
+    SetPlacement("shop", Counting(1.0f));
+    InitKit();
+    MakeAdvertising(world());
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, "shop");
+    ASSERT_NE(card(), nullptr);
+    RealSeconds(2.0);
+    EXPECT_TRUE(rewards.empty());  // waits for the player
+    EXPECT_TRUE(card()->showing());
+    card()->Close();
+    card()->Close();
+    EXPECT_EQ(rewards, std::vector<bool>{true});
+}
+
+TEST_F(AdsTest, HeadlessZeroSecondCardClosesOnTheNextFrame) {
+    InitKit();  // headlessAdDuration 0 by default
+    MakeAdvertising(world());
+    int hidden = 0;
+    AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelFinished, [&] { ++hidden; });
+    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(AdvertisingAdapter::isADPlaying());
+    Frames(1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+}
+
+TEST_F(AdsTest, RequestsBeforeTheKitStartsAreUnavailableWithOneWarning) {
+    MakeAdvertising(world());  // VokketApp::init was never run
+    eng::log::Capture capture(true);
+    std::vector<bool> rewards;
+    int hidden = 0;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, "shop");
+    AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelFinished, [&] { ++hidden; });
+    EXPECT_EQ(rewards, std::vector<bool>{false});
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
+}
+
+// ---- placement switches ----
+
+TEST_F(AdsTest, UnavailablePlacementAnswersAtOnceWithoutACard) {
+    SetPlacement("chest_room", Counting(2.0f, /*available*/ false));
+    SetPlacement(AdvertisingTags::InterstitialLevelFailed, Counting(2.0f, /*available*/ false));
+    InitKit();
+    MakeAdvertising(world());
+    std::vector<bool> rewards;
+    int hidden = 0;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, "chest_room");
+    AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelFailed, [&] { ++hidden; });
+    EXPECT_EQ(rewards, std::vector<bool>{false});  // refused, not granted
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+    EXPECT_FALSE(AdvertisingAdapter::advertising()->isRewardedAvailable("chest_room"));
+    EXPECT_TRUE(AdvertisingAdapter::advertising()->isRewardedAvailable("lottery"));
+    EXPECT_TRUE(card() == nullptr || !card()->showing());
+}
+
+TEST_F(AdsTest, UnrewardedPlacementRunsItsCardButReportsNoReward) {
+    SetPlacement("lottery", Counting(1.0f, true, /*rewarded*/ false));
+    InitKit();
+    MakeAdvertising(world());
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, "lottery");
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(card()->showing());
+    RealSeconds(1.1);
+    EXPECT_EQ(rewards, std::vector<bool>{false});
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+}
+
+// ---- overlap ----
+
+TEST_F(AdsTest, RewardedRequestWhileAnInterstitialShowsIsRefusedWithoutASecondCard) {
+    SetPlacement(AdvertisingTags::InterstitialLevelFinished, Counting(2.0f));
+    InitKit();
+    MakeAdvertising(world());
+    int hidden = 0;
+    AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelFinished, [&] { ++hidden; });
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, AdvertisingTags::RewardGetGun);
+    EXPECT_EQ(rewards, std::vector<bool>{false});
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(card()->place(), AdvertisingTags::InterstitialLevelFinished);
+    RealSeconds(2.1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(rewards.size(), 1u);
+}
+
+TEST_F(AdsTest, ContinuationRunsBeforeAdPlayingIsClearedSoItsOwnRequestIsRefused) {
+    SetPlacement(AdvertisingTags::InterstitialLevelFinished, Counting(0.5f));
+    InitKit();
+    MakeAdvertising(world());
+    std::optional<bool> playingInContinuation;
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelFinished, [&] {
+        playingInContinuation = AdvertisingAdapter::isADPlaying();
+        AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, "bonus_level_multiplier");
+    });
+    RealSeconds(0.6);
+    ASSERT_TRUE(playingInContinuation.has_value());
+    EXPECT_TRUE(*playingInContinuation);
+    EXPECT_EQ(rewards, std::vector<bool>{false});
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+    EXPECT_FALSE(card()->showing());
+}
+
+// ---- the card survives a scene reload and runs on real time ----
+
+TEST_F(AdsTest, CardClosesExactlyOnceWhenTheSceneReloadsWhileItShowsAtTimeScaleZero) {
+    SetPlacement(AdvertisingTags::InterstitialLevelFailed, Counting(1.0f));
+    SetPlacement(AdvertisingTags::RewardSkipLevel, Counting(1.0f));
+    InitKit();
+    auto scenes = std::make_shared<eng::FunctionSceneBuilder>();
+    scenes->Add("game", [this](eng::World& w) {
+        MakeAdvertising(w);
+        w.CreateGameObject("Level");
+    });
+    engine.scenes().SetBuilder(scenes);
+    engine.scenes().LoadScene(0);
+    Frames(1);
+    ASSERT_NE(AdvertisingAdapter::instance(), nullptr);
+    AdvertisingAdapter* first = AdvertisingAdapter::instance();
+
+    // The retry path: interstitial, then at once every tween killed and the scene reloaded.
+    auto& tweens = engine.AddModule<eng::TweenManager>();
+    int hidden = 0;
+    AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelFailed, [&] { ++hidden; });
+    tweens.KillAll();
+    engine.scenes().ReloadActiveScene();
+    time().SetTimeScale(0.0f);
+    Frames(2);
+    EXPECT_EQ(AdvertisingAdapter::instance(), first);
+    EXPECT_EQ(world().FindObjectsOfType<AdvertisingAdapter>().size(), 1u);  // the scene's second one went
+    EXPECT_EQ(hidden, 0);
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(card()->showing());
+    RealSeconds(1.0);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(AdvertisingAdapter::isADPlaying());
+    RealSeconds(2.0);
+    EXPECT_EQ(hidden, 1);
+
+    // Not stuck: the next rewarded request plays and grants.
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); },
+                                       AdvertisingTags::RewardSkipLevel);
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(card()->showing());
+    RealSeconds(1.1);
+    EXPECT_EQ(rewards, std::vector<bool>{true});
+}
+
+// ---- the card is interface: the pointer over it is over the UI, and its close button works ----
+
+TEST_F(AdsTest, CardCountsAsInterfaceAndItsCloseButtonClosesIt) {
+    SetPlacement("shop", Counting(5.0f));
+    InitKit();
+    MakeAdvertising(world());
+    ui->SetScreenSize(1280, 720);
+    const eng::Vec2 middle{640.0f, 360.0f};
+    const eng::Vec2 corner{5.0f, 715.0f};
+    EXPECT_FALSE(ui->IsPointerOverUI(middle));
+
+    std::vector<bool> rewards;
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, "shop");
+    Frames(1);
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(ui->IsPointerOverUI(middle));
+    EXPECT_TRUE(ui->IsPointerOverUI(corner));
+
+    ui->Layout();
+    auto* closeRect = card()->closeButton()->GetComponent<eng::RectTransform>();
+    const eng::ClipRectF b = closeRect->ScreenBounds();
+    const eng::Vec2 closeAt{b.x + b.width / 2, b.y + b.height / 2};
+    ui->PointerDown(closeAt);
+    ui->PointerUp(closeAt);
+    EXPECT_EQ(rewards, std::vector<bool>{false});
+    EXPECT_FALSE(ui->IsPointerOverUI(middle));
+}
+
+TEST_F(AdsTest, SecondAdapterOfTheProcessDestroysItsOwnObject) {
+    InitKit();
+    MakeAdvertising(world());
+    AdvertisingAdapter* first = AdvertisingAdapter::instance();
+    eng::GameObject* second = MakeAdvertising(world());
+    Frames(1);
+    EXPECT_EQ(AdvertisingAdapter::instance(), first);
+    EXPECT_EQ(world().FindObjectsOfType<AdvertisingAdapter>().size(), 1u);
+    (void)second;
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Level reports from the hub's lifecycle, as JSON lines in the analytics file, and the kit's consent.
+#include "ads/EventsHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AdsTestSupport.h"
+#include "core/User.h"
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
+#include "levels/StageManager.h"
+
+namespace {
+
+using namespace ads_test;
+
+class LevelReports : public AdsTest {
+protected:
+    User* hub = nullptr;
+    StageManager* stages = nullptr;
+
+    void SetUp() override {
+        AdsTest::SetUp();
+        engine.AddModule<eng::PrefsModule>(dir / "store.db");
+        User::gameLoaded = false;
+        EventsHandler::playerProgress = nullptr;
+        InitKit();
+        {
+            eng::World::CreationBatch batch(world());
+            hub = world().CreateGameObject("Hub")->AddComponent<User>();
+            stages = world().CreateGameObject("Levels")->AddComponent<StageManager>();
+            world().CreateGameObject("Events")->AddComponent<EventsHandler>();
+        }
+        MakeAdvertising(world());
+        stages->currentStageData.eventsNumber = 12;
+        Frames(1);
+    }
+    void TearDown() override {
+        User::instance = nullptr;
+        EventsHandler::playerProgress = nullptr;
+    }
+    // The restart reloads build index 1, which these tests do not build: its one error line is expected.
+    void Restart() {
+        eng::log::Capture quiet;
+        hub->Restart();
+    }
+    static nlohmann::json Line(const char* event, int level, std::optional<int> score = std::nullopt) {
+        nlohmann::json j{{"event", event}, {"level", level}};
+        if (score) j["score"] = *score;
+        return j;
+    }
+    // The lines without their timestamps (wall-clock values, not checked).
+    std::vector<nlohmann::json> Reports() const {
+        auto lines = AnalyticsLines();
+        for (auto& l : lines) {
+            EXPECT_TRUE(l.contains("timestamp")) << l.dump();
+            l.erase("timestamp");
+        }
+        return lines;
+    }
+};
+
+TEST_F(LevelReports, WinThenLeavingTheFinishScreenReportsOneCompletion) {
+    hub->RunGame();
+    hub->Win();
+    Restart();
+    EXPECT_EQ(Reports(),
+              (std::vector<nlohmann::json>{Line("level_started", 12), Line("level_completed", 12, 100)}));
+}
+
+TEST_F(LevelReports, FailThenRetryReportsOneFailureWithScoreZero) {
+    hub->RunGame();
+    hub->Fail();
+    Restart();
+    EXPECT_EQ(Reports(),
+              (std::vector<nlohmann::json>{Line("level_started", 12), Line("level_failed", 12, 0)}));
+}
+
+TEST_F(LevelReports, PauseThenHomeReportsTheAbandonmentAsAFailureAndLogsIt) {
+    settings->enabledLogs = true;
+    eng::log::Capture capture(true);
+    hub->RunGame();
+    hub->PauseGame();
+    hub->Restart();
+    EXPECT_EQ(Reports(),
+              (std::vector<nlohmann::json>{Line("level_started", 12), Line("level_failed", 12, 0)}));
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Info, "Level started_12"));
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Info, "Level restarted_12"));
+    EXPECT_FALSE(capture.Contains(eng::log::Level::Info, "Level failed_12"));
+}
+
+TEST_F(LevelReports, NoLevelLinesAreLoggedWhenLogsAreOff) {
+    eng::log::Capture capture(true);
+    hub->RunGame();
+    hub->Win();
+    EXPECT_FALSE(capture.Contains(eng::log::Level::Info, "Level "));
+    EXPECT_EQ(Reports().size(), 2u);
+}
+
+TEST_F(LevelReports, RevivedLevelReportsItsFailureAndThenItsOutcome) {
+    EventsHandler::playerProgress = [] { return std::optional<float>(0.456f); };
+    hub->RunGame();
+    hub->Fail();
+    hub->Revive();
+    hub->Win();
+    Restart();
+    EXPECT_EQ(Reports(), (std::vector<nlohmann::json>{Line("level_started", 12), Line("level_failed", 12, 46),
+                                                      Line("level_completed", 12, 100)}));
+}
+
+TEST_F(LevelReports, WithdrawnConsentStopsTheReports) {
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    EXPECT_TRUE(kit.IsConsentSettled());
+    EXPECT_EQ(kit.consentStatus(), Core::Advertisement::VokketKit::ConsentStatus::Granted);
+    hub->RunGame();
+    {
+        eng::log::Capture quiet;
+        kit.WithdrawConsent();
+    }
+    EXPECT_EQ(kit.consentStatus(), Core::Advertisement::VokketKit::ConsentStatus::Withdrawn);
+    hub->Win();
+    EXPECT_EQ(Reports(), (std::vector<nlohmann::json>{Line("level_started", 12)}));
+}
+
+TEST_F(AdsTest, ConsentIsUnsettledUntilTheKitStarts) {
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    EXPECT_FALSE(kit.IsConsentSettled());
+    InitKit();
+    EXPECT_TRUE(kit.IsConsentSettled());
+    EXPECT_EQ(kit.config().appKey, "abcdefg");
+}
+
+TEST_F(AdsTest, AnalyticsFileDefaultsToTheUserDataFolderNextToTheStore) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    EXPECT_EQ(Core::Advertisement::AnalyticsLog::DefaultPath(), dir / "slowshot" / "analytics.jsonl");
+    settings->analyticsFile.clear();
+    InitKit();
+    Core::Advertisement::VokketKit::Shared().ReportLevelStarted(3);
+    EXPECT_TRUE(std::filesystem::exists(dir / "slowshot" / "analytics.jsonl"));
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(AdsTest, UnwritableAnalyticsFileIsLoggedOnceAndTheReportsAreDropped) {
+    settings->analyticsFile = dir.path().string();  // a folder, not a file
+    InitKit();
+    eng::log::Capture capture(true);
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    kit.ReportLevelStarted(1);
+    kit.ReportLevelFailed(1, 0);
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "analytics") ||
+                capture.Contains(eng::log::Level::Warning, "Analytics"));
+}
+
+}  // namespace
