@@ -4,6 +4,8 @@
 #include "ads/RegisterAdsTypes.h"
 #include "ads/VokketApp.h"
 #include "core/RegisterCoreTypes.h"
+#include "levels/RegisterLevelsTypes.h"
+#include "shooting/RegisterShootingTypes.h"
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
@@ -34,6 +36,8 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     e.AddModule<eng::PrefsModule>(options.StorePath());
     eng::RegisterEngineTypes(eng::TypeRegistry::Shared());
     RegisterCoreTypes(eng::TypeRegistry::Shared());
+    RegisterLevelsTypes(eng::TypeRegistry::Shared());
+    RegisterShootingTypes(eng::TypeRegistry::Shared());
     RegisterAdsTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());

@@ -1,7 +1,9 @@
 #include "levels/StageManager.h"
 
 #include "core/Extensions.h"
+#include "core/User.h"
 #include "core/Utilities.h"
+#include "engine/assets/Assets.h"
 #include "levels/StagePackList.h"
 
 #include "engine/core/Log.h"
@@ -44,7 +46,19 @@ void StageManager::ResetProcessCounters() {
 
 void StageManager::Awake() {
     instance = this;
+    if (stagesPacks.empty() && !packList.empty()) {
+        if (eng::Assets* assets = eng::Assets::TryCurrent()) {
+            if (auto file = assets->Has(packList) ? assets->Resolve(packList) : std::nullopt)
+                LoadPackList(*file);
+            else
+                eng::log::Error("pack list \"{}\" is not a readable asset; no level is created", packList);
+        }
+    }
     LoadSavedState();
+    if (User* hub = User::instance) {
+        hub->onApplicationSaved.Subscribe(lifetime(), [this] { OnSave(); });
+        hub->onGameRunned.Subscribe(lifetime(), [this] { OnGameRunned(); });
+    }
 }
 
 void StageManager::OnDestroy() {
@@ -392,7 +406,8 @@ void StageManager::InstantiateStageAuto() {
 void StageManager::InstantiateStage(int number, int packID, int maxLevel,
                                     const std::optional<std::vector<int>>& availableStages) {
     if (allStagesCount() == 0) return;
-    // Unloading unreferenced assets belongs here once the asset store exists; nothing is cached before then.
+    eng::Assets* assets = eng::Assets::TryCurrent();
+    if (assets) assets->UnloadUnused();
     if (packID < 0 || packID >= static_cast<int>(stagesPacks.size())) {
         eng::log::Error("pack {} does not exist ({} packs); no level is created", packID, stagesPacks.size());
         return;
@@ -427,13 +442,13 @@ void StageManager::InstantiateStage(int number, int packID, int maxLevel,
     currentEntryIndexInPack_ = entryIndexes[static_cast<size_t>(index)];
 
     const std::string key = ResourceKeyFromPath(currentStageData.path);
-    if (!stageFactory) {
+    if (!stageFactory && !assets) {
         eng::log::Info("level {}: stage \"{}\" (no stage factory is set, so it is not created)",
                        currentStageID, key);
         return;
     }
     eng::log::Info("level {}: stage \"{}\"", currentStageID, key);
-    eng::GameObject* created = stageFactory(key);
+    eng::GameObject* created = stageFactory ? stageFactory(key) : assets->Instantiate(key);
     if (!created) {
         eng::log::Error("stage \"{}\" could not be created; the game runs without a level", key);
         return;

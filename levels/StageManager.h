@@ -69,9 +69,11 @@ public:
     // The manager of the current game scene; none between scenes.
     static eng::WeakRef<StageManager> instance;
 
-    // Editor data.
+    // Editor data: the loop mode and the packs, or the resource key of a pack-list file holding both
+    // ("levels/packs"), read when the manager is created if no packs are given directly.
     OutType outType = OutType::Mix;
     std::vector<StagesPackData> stagesPacks;
+    std::string packList;
 
     // The created level's root object (the Stage component comes with the level templates).
     eng::WeakRef<eng::GameObject> currentStage;
@@ -91,14 +93,16 @@ public:
     static int sessionLevelsPassedCount;
     static int sessionLastLevel;  // kept for statistics; nothing changes it
 
-    // Creates the level's object from its resource key ("levels/level_01"); set by the game. Unset, the key
-    // is only logged and no level object exists.
+    // Creates the level's object from its resource key ("levels/level_01"). Unset, the level template is
+    // instantiated through the running asset service; without one the key is only logged and no level
+    // object exists.
     std::function<eng::GameObject*(const std::string& key)> stageFactory;
     // Puts a pack's free loop stages in order. Unset: Core::Extensions::Shuffle without the shared generator
     // (seeded by one draw of it). Tests set it to force an order.
     std::function<void(std::vector<int>& sequenceIndexes)> loopShuffle;
 
-    // Lifecycle: registers `instance` and loads the saved keys.
+    // Lifecycle: registers `instance`, loads the pack list and the saved keys, and subscribes to the hub's
+    // save pass and run event.
     void Awake() override;
     void OnDestroy() override;
 

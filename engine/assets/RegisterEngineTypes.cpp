@@ -4,6 +4,7 @@
 #include "engine/audio/RegisterAudioTypes.h"
 #include "engine/nav/RegisterNavTypes.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
+#include "engine/render/RegisterRenderTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
 
 namespace eng {
@@ -14,6 +15,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     RegisterAudioTypes(registry);
     RegisterAnimTypes(registry);
     RegisterNavTypes(registry);
+    RegisterRenderTypes(registry);
 }
 
 }  // namespace eng
