@@ -14,9 +14,9 @@ void main() {
     vec3 lit = LightSurface(body, n, _ReceiveShadows);
     vec3 sky = mix(_AmbientSky, vec3(1.0), 0.25);
     vec3 h = normalize(-_LightDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 120.0) * 1.5;
+    float specular = pow(max(dot(n, h), 0.0), 120.0) * 1.5;
     float foam = smoothstep(0.92, 1.0, sin(vWorldPos.x * 2.1 + _Time.y * 0.9) * sin(vWorldPos.z * 1.7 - _Time.y * 0.7));
-    vec3 c = mix(lit, sky, fresnel) + spec * _LightColor + foam * 0.25;
+    vec3 c = mix(lit, sky, fresnel) + specular * _LightColor + foam * 0.25;
     float a = clamp(max(_Color.a, 0.55) + fresnel * 0.3, 0.0, 1.0);
     fragColor = vec4(ApplyFog(ApplyGrayscale(c)), a);
 }

@@ -191,17 +191,8 @@ class AssetsTest : public testing_support::EngineTest {
 
 // The path of `go`'s child named by a slash path, or null.
 inline eng::GameObject* Child(eng::GameObject* go, const std::string& path) {
-    size_t pos = 0;
-    while (go && pos <= path.size()) {
-        const size_t slash = std::min(path.find('/', pos), path.size());
-        const std::string part = path.substr(pos, slash - pos);
-        eng::GameObject* next = nullptr;
-        for (eng::Transform* c : go->transform().children())
-            if (c->gameObject().name() == part) next = &c->gameObject();
-        go = next;
-        pos = slash + 1;
-    }
-    return go;
+    eng::Transform* t = go ? go->transform().Find(path) : nullptr;
+    return t ? &t->gameObject() : nullptr;
 }
 
 }  // namespace assets_test
