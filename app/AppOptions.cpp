@@ -34,6 +34,7 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--window-size", o.windowSize, "Window size as WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in borderless fullscreen");
     cli.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh");
+    cli.add_flag("--dev-overlay", o.devOverlay, "Start with the developer overlay shown (F3 toggles it)");
 }
 
 namespace {
@@ -91,6 +92,7 @@ int RunGame(const AppOptions& options) {
     w.window.fullscreen = options.fullscreen;
     w.window.vsync = !options.noVsync;
     w.flushEveryDrawCalls = options.flushEvery;
+    w.devOverlay = options.devOverlay;
     return RunWindowed(*engine, w);
 }
 

@@ -25,6 +25,7 @@ struct AppOptions {
     std::string windowSize;  // "WxH"
     bool fullscreen = false;
     bool noVsync = false;
+    bool devOverlay = false;
 
     std::filesystem::path StorePath() const;
     std::filesystem::path AssetsPath() const;

@@ -96,6 +96,7 @@ int RunWindowed(eng::Engine& engine, const WindowedRunOptions& options) {
     renderer.flushEveryDrawCalls = options.flushEveryDrawCalls;
     renderer.SetDrawing(true);
     auto dev = std::make_unique<eng::DevOverlay>(*window, engine, renderer);
+    dev->SetVisible(options.devOverlay);
     WireModules(engine, renderer, window.get(), dev.get());
     eng::FramePacer pacer;
     while (!engine.quitRequested()) {

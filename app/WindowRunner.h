@@ -33,6 +33,7 @@ bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out);
 struct WindowedRunOptions {
     eng::WindowOptions window;
     int flushEveryDrawCalls = 32;
+    bool devOverlay = false;  // start with the developer overlay shown (F3 toggles it)
 };
 
 int RunWindowed(eng::Engine& engine, const WindowedRunOptions& options = {});

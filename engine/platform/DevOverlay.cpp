@@ -90,7 +90,9 @@ void DevOverlay::Draw() {
     const RenderStats& s = renderer_.stats();
     ImGui::Text("frame %.2f ms (%.0f fps)", smoothedFrameMs_,
                 smoothedFrameMs_ > 0 ? 1000.0f / smoothedFrameMs_ : 0.0f);
-    ImGui::Text("render (CPU) %.2f ms", s.renderMs);
+    const FrameTimings& ft = engine_.lastFrameTimings();
+    ImGui::Text("physics %.2f ms (%d steps), updates %.2f ms", ft.physicsMs, ft.physicsSteps, ft.updateMs);
+    ImGui::Text("render (CPU) %.2f ms", ft.renderMs);
     ImGui::Text("draw calls %d, triangles %d, shadow casters %d", s.drawCalls, s.triangles, s.shadowCasters);
     ImGui::Text("time scale %.2f, frame %llu", t.timeScale(),
                 static_cast<unsigned long long>(t.frameCount()));

@@ -1,6 +1,7 @@
 #include "engine/scene/Engine.h"
 
 #include <cassert>
+#include <chrono>
 
 namespace eng {
 
@@ -39,14 +40,24 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return g_current; }
 
+namespace {
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
 void Engine::Tick() {
+    using Clock = std::chrono::steady_clock;
     World& w = *world_;
     time_.BeginFrame(clock_->Tick());
 
     for (auto& m : modules_) m->Input();
     w.RunPendingStarts();
 
+    FrameTimings timings;  // published at the end of the frame, so readers during it see the last whole one
+    auto phase = Clock::now();
     while (time_.BeginFixedStep()) {
+        ++timings.physicsSteps;
         w.RunPendingStarts();
         w.RunFixedUpdate();
         for (auto& m : modules_) m->PhysicsStep(time_.fixedDeltaTime());
@@ -54,19 +65,25 @@ void Engine::Tick() {
         w.routines().ResumeFixedStepPass();
         time_.EndFixedStep();
     }
+    timings.physicsMs = MsSince(phase);
 
+    phase = Clock::now();
     w.RunPendingStarts();
     w.RunUpdate();
     w.routines().ResumeFramePass();
     for (auto& m : modules_) m->Animate();
     w.RunLateUpdate();
     for (auto& m : modules_) m->Tweens();
+    timings.updateMs = MsSince(phase);
+    phase = Clock::now();
     for (auto& m : modules_) m->Render();
+    timings.renderMs = MsSince(phase);
     w.routines().ResumeEndOfFramePass();
     for (auto& m : modules_) m->EndFrame();
 
     w.FlushDestroyed();
     scenes_->ProcessEndOfFrame();
+    timings_ = timings;
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -40,6 +40,14 @@ private:
     Engine* engine_ = nullptr;
 };
 
+// Wall-clock cost of the last frame's phases, for the developer overlay (never read by game logic).
+struct FrameTimings {
+    double physicsMs = 0.0;  // every physics step with its fixed updates and events
+    double updateMs = 0.0;   // Update, routines, animation, LateUpdate, tweens
+    double renderMs = 0.0;
+    int physicsSteps = 0;
+};
+
 struct EngineOptions {
     // Headless runs use a simulated clock that advances this much real time per frame.
     bool simulatedClock = false;
@@ -81,6 +89,7 @@ public:
 
     // One frame.
     void Tick();
+    const FrameTimings& lastFrameTimings() const { return timings_; }
     void RunFrames(int frames) {
         for (int i = 0; i < frames && !quitRequested_; ++i) Tick();
     }
@@ -107,6 +116,7 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     Engine* previous_ = nullptr;
     ScopedConnection unloadingConnection_, loadedConnection_;
+    FrameTimings timings_;
     int targetFrameRate_ = -1;
     bool paused_ = false;
     bool quitRequested_ = false;
