@@ -1,7 +1,13 @@
 #include "core/Utilities.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <charconv>
@@ -170,4 +176,83 @@ eng::Gradient Utilities::LerpGradient(const eng::Gradient& a, const eng::Gradien
         alphas.push_back({c.a, time});
     }
     return eng::Gradient(std::move(colors), std::move(alphas));
+}
+
+bool Utilities::IsInFrustum(const eng::Vec3& point, const eng::Camera& cam) {
+    for (const eng::Plane& p : cam.frustumPlanes())
+        if (p.GetDistanceToPoint(point) < 0.0f) return false;
+    return true;
+}
+
+namespace {
+
+// A camera's screen point (pixels, bottom-left origin, Screen-sized frame) as a UI pixel (top-left origin,
+// y down, the UiSystem's screen size).
+eng::Vec2 CameraPixelsToUiPixels(const eng::Vec3& screen) {
+    const eng::Vec2 cameraFrame{static_cast<float>(eng::Screen::width()),
+                                static_cast<float>(eng::Screen::height())};
+    const eng::UiSystem* ui = eng::UiSystem::Current();
+    const eng::Vec2 uiFrame = ui ? ui->screenSize() : cameraFrame;
+    const eng::Vec2 s = uiFrame / cameraFrame;
+    return {screen.x * s.x, uiFrame.y - screen.y * s.y};
+}
+
+// The local point of `rect` under the screen point where `cam` shows `worldPos`; false when the rectangle
+// cannot map screen points (never laid out and no UiSystem to do it, or a zero scale).
+bool WorldToRectLocal(const eng::RectTransform& rect, const eng::Vec3& worldPos, const eng::Camera& cam,
+                      eng::Vec2& local) {
+    if (!rect.laidOut()) {
+        if (eng::UiSystem* ui = eng::UiSystem::Current()) ui->Layout();
+    }
+    return rect.ScreenToLocal(CameraPixelsToUiPixels(cam.WorldToScreenPoint(worldPos)), local);
+}
+
+}  // namespace
+
+eng::Vec2 Utilities::WorldToCanvasPoint(const eng::Canvas& canvas, const eng::Vec3& worldPos,
+                                        const eng::Camera& worldCam, const eng::Camera* /*uiCam*/) {
+    const eng::RectTransform* rect = canvas.rectTransform();
+    eng::Vec2 local{0.0f};
+    if (!rect || !WorldToRectLocal(*rect, worldPos, worldCam, local)) {
+        eng::log::Warning("canvas \"{}\" cannot map screen points (no layout yet?); using the canvas centre",
+                          canvas.gameObject().name());
+        return eng::Vec2{0.0f};
+    }
+    return local;
+}
+
+void Utilities::AllignRectToWorldPoint(eng::RectTransform& rectToAlign, const eng::Vec3& worldPos,
+                                       const eng::Camera& worldCam, const eng::Camera* /*uiCam*/) {
+    eng::Transform* parentTransform = rectToAlign.transform().parent();
+    const eng::Canvas* canvas =
+        parentTransform ? parentTransform->gameObject().GetComponentInParent<eng::Canvas>() : nullptr;
+    const eng::RectTransform* parent =
+        parentTransform ? parentTransform->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+    eng::Vec2 local{0.0f};
+    if (!canvas || !parent || !WorldToRectLocal(*parent, worldPos, worldCam, local)) {
+        eng::log::Warning("rectangle \"{}\" is not under a laid-out canvas; it keeps its position",
+                          rectToAlign.gameObject().name());
+        return;
+    }
+    // The pivot sits at PivotIn(parent rect), which moves one for one with anchoredPosition. The point is
+    // taken in the parent's rectangle: for a rectangle placed directly on the canvas that is the canvas's.
+    rectToAlign.anchoredPosition += local - rectToAlign.PivotIn(parent->rect());
+}
+
+eng::Vec2 Utilities::GetAnchoredPositionFromWorldPoint(const eng::RectTransform& rect,
+                                                       const eng::Vec3& worldPosition,
+                                                       const eng::Camera* uiCam) {
+    const eng::Camera* cam = uiCam ? uiCam : eng::Camera::main();
+    eng::Vec2 local{0.0f};
+    if (!cam) {
+        eng::log::Warning("no camera to project a world point for \"{}\"; using its pivot",
+                          rect.gameObject().name());
+        return local;
+    }
+    if (!WorldToRectLocal(rect, worldPosition, *cam, local)) {
+        eng::log::Warning("rectangle \"{}\" cannot map screen points (no layout yet?); using its pivot",
+                          rect.gameObject().name());
+        return eng::Vec2{0.0f};
+    }
+    return local;
 }

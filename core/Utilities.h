@@ -1,11 +1,20 @@
 #pragma once
 // Stateless helpers shared by the whole game: number-list text, timestamps, angle smoothing, frustum tests,
-// vector averages and gradient blends.
+// world-to-canvas conversions, vector averages and gradient blends.
 //
 // The number-list text ("0,1,2,-1") is how the level queue and other lists are saved; timestamps are seconds
 // since 1970-01-01 UTC as decimal text. All functions are static and keep no state, except the velocity a
 // caller passes to the smoothing functions to carry it across frames. Main thread only where the engine's
 // frame time is read (the SmoothDamp overloads without an explicit deltaTime).
+//
+// World to canvas: a camera gives screen pixels with the origin at the BOTTOM-LEFT (Camera.h, a frame of
+// Screen::width() x Screen::height()); the UI reads pixels with the origin at the TOP-LEFT, y down, in the
+// UiSystem's screen size (RectTransform.h). The conversions below map one onto the other (a flip of y,
+// and a proportional scale should the two sizes differ) and then use the rectangle's last layout
+// (RectTransform::ScreenToLocal; the UiSystem lays out every frame; a rectangle never laid out is laid out
+// once on the spot). The engine's canvases are screen-space overlays, so the UI camera taken by these calls
+// does not change the screen-to-canvas step: a null UI camera is the overlay canvas, and a UI camera that
+// exists sees the same pixels. GetAnchoredPositionFromWorldPoint uses its UI camera for the projection too.
 #include <array>
 #include <optional>
 #include <span>
@@ -15,6 +24,12 @@
 
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
+
+namespace eng {
+class Camera;
+class Canvas;
+class RectTransform;
+}  // namespace eng
 
 class Utilities {
 public:
@@ -57,6 +72,28 @@ public:
     static FrustumPlaneSet FrustumPlanes(const eng::Mat4& viewProjection);
     // False as soon as the point lies behind any plane (signed distance < 0); true otherwise.
     static bool IsInFrustum(const eng::Vec3& point, const FrustumPlaneSet& planes);
+
+    // The same against the six planes of a camera (Camera::frustumPlanes()).
+    static bool IsInFrustum(const eng::Vec3& point, const eng::Camera& cam);
+
+    // `worldPos` projected to the screen by `worldCam`, as a local point of the canvas's rectangle (origin at
+    // its pivot, canvas units, y up); zero when the conversion fails (no rectangle, or a degenerate one; one
+    // log line).
+    static eng::Vec2 WorldToCanvasPoint(const eng::Canvas& canvas, const eng::Vec3& worldPos,
+                                        const eng::Camera& worldCam, const eng::Camera* uiCam = nullptr);
+    // Places `rectToAlign` so that its pivot sits on the screen where `worldCam` shows `worldPos`: the point
+    // in the rectangle of the canvas above it becomes its position (x, y). In this engine a rectangle is
+    // placed by its anchoredPosition (its Transform's localPosition is not used), so that is what is set;
+    // the pivot lands on the same canvas point whatever the anchors. Nothing changes (one log line) when the
+    // rectangle has no canvas above it or the conversion fails.
+    static void AllignRectToWorldPoint(eng::RectTransform& rectToAlign, const eng::Vec3& worldPos,
+                                       const eng::Camera& worldCam, const eng::Camera* uiCam = nullptr);
+    // `worldPosition` as a local point of `rect`, projected by the UI camera of the camera rig; with no UI
+    // camera given, Camera::main() projects. Zero when there is no camera or the conversion fails (one log
+    // line).
+    static eng::Vec2 GetAnchoredPositionFromWorldPoint(const eng::RectTransform& rect,
+                                                       const eng::Vec3& worldPosition,
+                                                       const eng::Camera* uiCam = nullptr);
 
     // The component-wise average; the zero vector for an empty list.
     static eng::Vec3 CenterOfVectors(std::span<const eng::Vec3> vectors);
