@@ -5,7 +5,10 @@
 #include "ads/VokketApp.h"
 #include "core/RegisterCoreTypes.h"
 #include "levels/RegisterLevelsTypes.h"
+#include "levels/RegisterWaypointTypes.h"
+#include "shooting/RegisterFollowerTypes.h"
 #include "shooting/RegisterShootingTypes.h"
+#include "shooting/RegisterUserInputTypes.h"
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
@@ -38,6 +41,9 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterCoreTypes(eng::TypeRegistry::Shared());
     RegisterLevelsTypes(eng::TypeRegistry::Shared());
     RegisterShootingTypes(eng::TypeRegistry::Shared());
+    RegisterUserInputTypes(eng::TypeRegistry::Shared());
+    RegisterFollowerTypes(eng::TypeRegistry::Shared());
+    RegisterWaypointTypes(eng::TypeRegistry::Shared());
     RegisterAdsTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());

@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/User.h"
 #include "core/UserData.h"
+#include "shooting/UserInput.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
@@ -39,7 +40,7 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
 
     // The hub's fields are references to scene singletons of other folders and the settings pointer, which
     // the data cannot name yet; the type is registered so the game scene can place it.
-    r.Component<User>("User").Field("settings", &User::settings);
+    r.Component<User>("User").Field("settings", &User::settings).Field("userInput", &User::userInput);
 
     r.Component<Database>("Database")
         .Field("prefabs", &Database::prefabs)

@@ -1,0 +1,250 @@
+#include "shooting/UserInput.h"
+
+#include <cmath>
+
+#include "core/User.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Transform.h"
+
+namespace {
+
+constexpr float kSwipeMinDistance = 0.2f;
+constexpr double kSwipeMaxSeconds = 1.0;
+constexpr float kJoystickRestSqr = 0.01f;
+
+bool HasNaN(eng::Vec2 v) {
+    return std::isnan(v.x) || std::isnan(v.y);
+}
+
+eng::Vec2 ClampMagnitude(eng::Vec2 v, float max) {
+    const float len = glm::length(v);
+    return (len > max && len > 0.0f) ? v * (max / len) : v;
+}
+
+// The engine's critically damped spring step for 2D vectors (no speed limit): moves `current` toward
+// `target` over about `smoothTime` seconds and never overshoots it; the velocity lives in `velocity`.
+eng::Vec2 SmoothDamp(eng::Vec2 current, eng::Vec2 target, eng::Vec2& velocity, float smoothTime, float dt) {
+    if (dt <= 0.0f) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const eng::Vec2 change = current - target;
+    const eng::Vec2 temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    eng::Vec2 out = target + (change + temp) * decay;
+    if (glm::dot(target - current, out - target) > 0.0f) {  // passed the target: stop on it
+        out = target;
+        velocity = eng::Vec2(0.0f);
+    }
+    return out;
+}
+
+float ScaledDeltaTime() {
+    eng::Engine* e = eng::Engine::TryCurrent();
+    return e ? e->time().deltaTime() : 0.0f;
+}
+
+double TimeSinceLevelLoad() {
+    eng::Engine* e = eng::Engine::TryCurrent();
+    return e ? e->time().timeSinceLevelLoad() : 0.0;
+}
+
+}  // namespace
+
+std::function<eng::Camera*()> UserInput::mainCameraSource = [] { return eng::Camera::main(); };
+std::function<eng::Camera*()> UserInput::uiCameraSource;
+std::function<IInputJoystickView*()> UserInput::joystickViewSource;
+
+void UserInput::ResetHooks() {
+    mainCameraSource = [] { return eng::Camera::main(); };
+    uiCameraSource = nullptr;
+    joystickViewSource = nullptr;
+}
+
+const UserInputSettings& UserInput::DefaultSettings() {
+    static const UserInputSettings defaults;
+    return defaults;
+}
+
+const UserInputSettings& UserInput::Tuning() {
+    if (const UserInputSettings* s = settings.get()) return *s;
+    if (!warnedNoSettings_) {
+        warnedNoSettings_ = true;
+        eng::log::Warning("UserInput on '{}': no UserInputSettings asset; using the defaults of a new one",
+                          gameObject().name());
+    }
+    return DefaultSettings();
+}
+
+void UserInput::ClearAllEvents() {
+    onTapRaycast.Clear();
+    onSwipe.Clear();
+    onTap.Clear();
+    onJoystick.Clear();
+    onDrag.Clear();
+}
+
+bool UserInput::isTouchHoverUI() {
+    const eng::Input* input = eng::Input::Current();
+    return input && input->IsPointerOverUI();
+}
+
+eng::Vec2 UserInput::GetRelativeMousePosition() {
+    const eng::Input* input = eng::Input::Current();
+    const eng::Vec2 screen = input ? input->pointerPosition() : eng::Vec2(0.0f);
+    eng::Camera* ui = uiCameraSource ? uiCameraSource() : nullptr;
+    if (!ui) {
+        if (!warnedNoUiCamera_) {
+            warnedNoUiCamera_ = true;
+            eng::log::Warning("UserInput: no UI camera; swipe, joystick and drag use screen pixels instead");
+        }
+        return screen;
+    }
+    const eng::Transform& t = ui->transform();
+    const eng::Vec3 world = ui->ScreenToWorldPoint(eng::Vec3(screen.x, screen.y, t.position().z));
+    const eng::Vec3 local = t.InverseTransformPoint(world);
+    return {local.x, local.y};
+}
+
+void UserInput::Update() {
+    ProcessInput();
+}
+
+void UserInput::ProcessInput() {
+    if (!User::instance || !User::instance->gameIsRunning()) return;
+    const eng::Input* input = eng::Input::Current();
+    if (!input) return;  // no pointer in this engine: nothing to turn into events
+    const UserInputSettings& s = Tuning();
+
+    if (s.doubleFirstActivate && !activateInput) {
+        if (input->GetPointerUp()) activateInput = true;
+        return;
+    }
+
+    const bool down = input->GetPointerDown();
+    const bool held = input->GetPointer();
+    const bool up = input->GetPointerUp();
+
+    if (!onTapRaycast.Empty()) RaycastKind(onTapRaycast, down, up);
+    if (!onHoldRaycast.Empty()) RaycastKind(onHoldRaycast, held, up);
+    if (!onTap.Empty() && down && !isTouchHoverUI()) onTap.Raise();
+    if (!onTapHold.Empty() && held && !isTouchHoverUI()) onTapHold.Raise();
+    if (!onTapRelease.Empty() && up && !isTouchHoverUI()) onTapRelease.Raise();
+    if (!onSwipe.Empty()) Swipe();
+    if (!onJoystick.Empty()) Joystick(s);
+    if (!onDrag.Empty()) Drag(s);
+}
+
+void UserInput::RaycastKind(eng::Event<bool, eng::RaycastHit>& event, bool castNow, bool released) {
+    if (castNow && !isTouchHoverUI()) {
+        eng::Camera* cam = mainCameraSource ? mainCameraSource() : nullptr;
+        if (!cam) {
+            if (!warnedNoMainCamera_) {
+                warnedNoMainCamera_ = true;
+                eng::log::Warning("UserInput: no main camera; tap and hold ray casts hit nothing");
+            }
+        } else {
+            const UserInputSettings& s = Tuning();
+            const eng::Ray ray = cam->ScreenPointToRay(eng::Input::Current()->pointerPosition());
+            std::optional<eng::RaycastHit> hit =
+                s.TapAutoTargetRadius != 0.0f
+                    ? eng::Physics::SphereCast(ray.origin, s.TapAutoTargetRadius, ray.direction,
+                                               eng::Physics::kInfinity, s.inputLayerMask)
+                    : eng::Physics::Raycast(ray.origin, ray.direction, eng::Physics::kInfinity,
+                                            s.inputLayerMask);
+            if (hit) event.Raise(true, *hit);
+        }
+    }
+    if (released) event.Raise(false, eng::RaycastHit{});
+}
+
+void UserInput::Swipe() {
+    if (isTouchHoverUI()) return;
+    const eng::Input* input = eng::Input::Current();
+    const eng::Vec2 p = GetRelativeMousePosition();
+    if (input->GetPointerDown()) {
+        swipeLastInputPosition = eng::Vec3(p.x, p.y, 0.0f);
+        touchTime = static_cast<float>(TimeSinceLevelLoad());
+    }
+    if (input->GetPointerUp() && TimeSinceLevelLoad() - touchTime < kSwipeMaxSeconds) {
+        if (swipeLastInputPosition.x < p.x - kSwipeMinDistance) onSwipe.Raise(true);
+        if (swipeLastInputPosition.x > p.x + kSwipeMinDistance) onSwipe.Raise(false);
+    }
+}
+
+void UserInput::Joystick(const UserInputSettings& s) {
+    const eng::Input* input = eng::Input::Current();
+    const eng::Vec2 p = GetRelativeMousePosition();
+    if (input->GetPointerDown()) joystickLastInputPosition = p;
+    IInputJoystickView* view = (s.vizualizeJoystick && joystickViewSource) ? joystickViewSource() : nullptr;
+    const float dt = ScaledDeltaTime();
+
+    if (input->GetPointer()) {
+        if (isTouchHoverUI()) return;
+        const eng::Vec2 d = p - joystickLastInputPosition;
+        eng::Vec2 v(0.0f);
+        if (s.normalizeJoystick) {
+            const float len = glm::length(d);
+            if (len > 1e-5f) v = d / len;
+        } else if (s.joystickSens != 0.0f) {
+            v = ClampMagnitude(d / s.joystickSens, 1.0f);
+        } else {
+            if (!warnedZeroSensitivity_) {
+                warnedZeroSensitivity_ = true;
+                eng::log::Warning(
+                    "UserInput: joystickSens is 0 with normalizeJoystick off; the joystick "
+                    "raises no held events");
+            }
+            v = eng::Vec2(NAN);  // an offset divided by zero: no usable direction, skipped as NaN below
+        }
+        if (!HasNaN(v)) {
+            joystickDirection = s.joystickDamping != 0.0f
+                                    ? SmoothDamp(joystickDirection, v, joystickRef, s.joystickDamping, dt)
+                                    : v;
+            onJoystick.Raise(true, joystickDirection);
+        }
+        if (view) view->MoveJoystick(joystickDirection);
+        return;
+    }
+
+    joystickDirection = s.joystickDamping != 0.0f ? SmoothDamp(joystickDirection, eng::Vec2(0.0f),
+                                                               joystickRef, s.joystickDamping, dt)
+                                                  : eng::Vec2(0.0f);
+    onJoystick.Raise(false, joystickDirection);
+    if (glm::dot(joystickDirection, joystickDirection) < kJoystickRestSqr)
+        joystickDirection = eng::Vec2(0.0f);
+    if (view) view->FadeJoystick();
+}
+
+void UserInput::Drag(const UserInputSettings& s) {
+    const eng::Input* input = eng::Input::Current();
+    const eng::Vec2 p = GetRelativeMousePosition();
+    if (input->GetPointerDown()) joystickLastInputPosition = p;
+    const float dt = ScaledDeltaTime();
+
+    if (!input->GetPointer()) {
+        if (s.dragDamping > 0.0f) {
+            dragDamped = SmoothDamp(dragDamped, eng::Vec2(0.0f), dragRef, s.dragDamping, dt);
+            onDrag.Raise(false, dragDamped);
+        } else {
+            onDrag.Raise(false, eng::Vec2(0.0f));
+        }
+        return;
+    }
+    if (isTouchHoverUI()) return;
+    const eng::Vec2 delta = ClampMagnitude(p - joystickLastInputPosition, s.dragMaxMagnitude);
+    if (!HasNaN(delta)) {
+        if (s.dragDamping > 0.0f) {
+            dragDamped = SmoothDamp(dragDamped, delta, dragRef, s.dragDamping, dt);
+            onDrag.Raise(true, dragDamped);
+        } else {
+            onDrag.Raise(true, delta);
+        }
+    }
+    joystickLastInputPosition = p;
+}

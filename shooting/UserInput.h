@@ -1,0 +1,102 @@
+#pragma once
+// UserInput: the primary pointer turned into the eight gameplay events (swipe, tap, hold, release, tap ray
+// cast, hold ray cast, virtual joystick, drag).
+//
+// Design: one component in the game scene, reached through the hub (User::instance->userInput). Each frame
+// (Update) it does the work of an event kind only while that event has a subscriber, and nothing at all
+// while the hub reports the game is not running (or there is no hub). Kinds run in a fixed order within the
+// frame: tap ray cast, hold ray cast, tap, hold, release, swipe, joystick, drag. Touches over an on-screen
+// UI element are ignored by most kinds so that pressing a button never fires the gun nor steers the bullet;
+// the false ray-cast events of a release are raised over UI too, so that line drawing always ends.
+//
+// Distances of swipe, joystick and drag are in the UI camera's local units (GetRelativeMousePosition).
+//
+// Hooks: the camera rig and the input UI module are reached through the static sources below until those
+// parts exist; each is a plain function the owner sets (and tests replace). Without a main camera the ray
+// casts hit nothing; without a UI camera the relative position is the screen position in pixels; each of
+// these is logged once per component.
+//
+// Lifetime: a scene component living one level. Main thread only; events are raised synchronously from
+// Update.
+#include <functional>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Component.h"
+#include "shooting/UserInputSettings.h"
+
+namespace eng {
+class Camera;
+}
+
+// The joystick picture of the input UI module (moved while held, faded while up).
+class IInputJoystickView {
+public:
+    virtual ~IInputJoystickView() = default;
+    virtual void MoveJoystick(eng::Vec2 direction) = 0;
+    virtual void FadeJoystick() = 0;
+};
+
+class UserInput : public eng::Component {
+public:
+    // --- Scene-editor field ---
+    eng::AssetRef<UserInputSettings> settings;
+
+    // --- Events ---
+    eng::Event<bool> onSwipe;  // true = to the right
+    eng::Event<> onTap;
+    eng::Event<> onTapHold;
+    eng::Event<> onTapRelease;
+    eng::Event<bool, eng::RaycastHit> onTapRaycast;   // true + hit on press; false + empty hit on release
+    eng::Event<bool, eng::RaycastHit> onHoldRaycast;  // true + hit each held frame; false + empty on release
+    eng::Event<bool, eng::Vec2> onJoystick;           // true + direction held; false + decaying when up
+    eng::Event<bool, eng::Vec2> onDrag;               // true + per-frame movement held; false + decaying up
+
+    // --- State (public, shown in the scene editor) ---
+    eng::Vec3 swipeLastInputPosition{0.0f};
+    eng::Vec2 joystickLastInputPosition{0.0f};  // shared by joystick (press point) and drag (previous frame)
+    bool activateInput = false;
+    float touchTime = 0.0f;
+    eng::Vec2 joystickDirection{0.0f};
+    eng::Vec2 joystickRef{0.0f};
+    eng::Vec2 dragDamped{0.0f};
+    eng::Vec2 dragRef{0.0f};
+
+    // Drops the subscribers of onTapRaycast, onSwipe, onTap, onJoystick and onDrag; those of onTapHold,
+    // onTapRelease and onHoldRaycast stay.
+    void ClearAllEvents();
+    // The pointer position in the UI camera's local space (x, y).
+    eng::Vec2 GetRelativeMousePosition();
+    // True when the pointer is over at least one UI element (false without an Input module).
+    static bool isTouchHoverUI();
+
+    // --- Hooks (until the camera rig and the UI module registry exist) ---
+    // The camera the tap and hold rays start from. Default: eng::Camera::main().
+    static std::function<eng::Camera*()> mainCameraSource;
+    // The UI camera of the relative positions. Default: none.
+    static std::function<eng::Camera*()> uiCameraSource;
+    // The input UI module's joystick picture. Default: none.
+    static std::function<IInputJoystickView*()> joystickViewSource;
+    // Puts the three hooks back to their defaults (tests).
+    static void ResetHooks();
+
+    void Update() override;
+
+    // The shared neutral settings used when the component has no asset.
+    static const UserInputSettings& DefaultSettings();
+
+private:
+    void ProcessInput();
+    const UserInputSettings& Tuning();
+    void RaycastKind(eng::Event<bool, eng::RaycastHit>& event, bool castNow, bool released);
+    void Swipe();
+    void Joystick(const UserInputSettings& s);
+    void Drag(const UserInputSettings& s);
+
+    bool warnedNoSettings_ = false;
+    bool warnedNoMainCamera_ = false;
+    bool warnedNoUiCamera_ = false;
+    bool warnedZeroSensitivity_ = false;
+};
