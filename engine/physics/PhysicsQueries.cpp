@@ -165,6 +165,16 @@ bool ValidDirection(const Vec3& d, const char* query, Vec3& out) {
     return true;
 }
 
+// One hit per collider (a mesh can report several triangles): keeps the nearest.
+void KeepNearestPerCollider(std::vector<RaycastHit>& out, const RaycastHit& hit) {
+    auto same =
+        std::find_if(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == hit.collider; });
+    if (same == out.end())
+        out.push_back(hit);
+    else if (hit.distance < same->distance)
+        *same = hit;
+}
+
 void SortByDistance(std::vector<RaycastHit>& hits) {
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
@@ -206,14 +216,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     for (const auto& h : cb.hits) {
         RaycastHit hit =
             MakeHit(h.obj, h.child, from.lerp(to, h.fraction), h.normal, h.fraction * maxDistance);
-        if (!hit.collider) continue;
-        // One hit per collider (a mesh can report several triangles): keep the nearest.
-        auto same = std::find_if(out.begin(), out.end(),
-                                 [&](const RaycastHit& o) { return o.collider == hit.collider; });
-        if (same == out.end())
-            out.push_back(hit);
-        else if (hit.distance < same->distance)
-            *same = hit;
+        if (hit.collider) KeepNearestPerCollider(out, hit);
     }
     SortByDistance(out);
     return out;
@@ -288,13 +291,7 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float ra
     impl_->world->convexSweepTest(&shape, from, to, cb, 0.0f);
     for (const auto& h : cb.hits) {
         RaycastHit hit = MakeHit(h.obj, h.child, h.point, h.normal, h.fraction * maxDistance);
-        if (!hit.collider) continue;
-        auto same = std::find_if(out.begin(), out.end(),
-                                 [&](const RaycastHit& o) { return o.collider == hit.collider; });
-        if (same == out.end())
-            out.push_back(hit);
-        else if (hit.distance < same->distance)
-            *same = hit;
+        if (hit.collider) KeepNearestPerCollider(out, hit);
     }
     SortByDistance(out);
     return out;
