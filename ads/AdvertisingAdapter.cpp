@@ -11,6 +11,7 @@ namespace Core::Advertisement {
 
 eng::WeakRef<AdvertisingAdapter> AdvertisingAdapter::instance_;
 eng::WeakRef<eng::Component> AdvertisingAdapter::advertising_;
+eng::Event<const std::string&, const std::string&, const std::string&> AdvertisingAdapter::onAdRequest;
 
 namespace {
 eng::Component* FindImplementation(const eng::GameObject& object) {
@@ -66,28 +67,42 @@ void AdvertisingAdapter::OnDestroy() {
 
 void AdvertisingAdapter::ShowInterstitialAd(const std::string& place, std::function<void()> onHideCallback) {
     if (adsEnabled()) {
-        advertising()->ShowInterstitial(place, std::move(onHideCallback));
+        advertising()->ShowInterstitial(place, [place, onHide = std::move(onHideCallback)] {
+            onAdRequest.Raise("interstitial", place, "closed");
+            if (onHide) onHide();
+        });
         return;
     }
+    onAdRequest.Raise("interstitial", place, "unavailable");
     if (onHideCallback) onHideCallback();
 }
 
 void AdvertisingAdapter::ShowRewardedAd(std::function<void(bool)> callback, const std::string& place) {
     if (adsEnabled()) {
-        advertising()->ShowRewarded(place, std::move(callback));
+        advertising()->ShowRewarded(place, [place, done = std::move(callback)](bool rewarded) {
+            onAdRequest.Raise("rewarded", place, rewarded ? "rewarded" : "skipped");
+            if (done) done(rewarded);
+        });
         return;
     }
+    onAdRequest.Raise("rewarded", place, "unavailable");
     if (callback) callback(true);
 }
 
 void AdvertisingAdapter::ShowBanner() {
-    if (adsEnabled()) advertising()->ShowBanner();
+    const bool on = adsEnabled();
+    if (on) advertising()->ShowBanner();
+    onAdRequest.Raise("banner", "", on ? "shown" : "unavailable");
 }
 void AdvertisingAdapter::HideBanner() {
-    if (adsEnabled()) advertising()->HideBanner();
+    const bool on = adsEnabled();
+    if (on) advertising()->HideBanner();
+    onAdRequest.Raise("banner", "", on ? "hidden" : "unavailable");
 }
 void AdvertisingAdapter::ShowRateUs() {
-    if (adsEnabled()) advertising()->ShowRateUs();
+    const bool on = adsEnabled();
+    if (on) advertising()->ShowRateUs();
+    onAdRequest.Raise("rateus", "", on ? "shown" : "unavailable");
 }
 
 bool AdvertisingAdapter::isADPlaying() {

@@ -16,6 +16,7 @@
 #include "ads/ADSettings.h"
 #include "ads/IAdvertising.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -40,6 +41,13 @@ public:
     static bool isADPlaying();
     // An adapter exists, its settings enable ads and it has an implementation.
     static bool adsEnabled();
+
+    // Each request once its outcome is known: kind "interstitial", "rewarded", "banner" or "rateus"; the
+    // placement ("" where there is none); outcome "closed" (an interstitial was shown and closed),
+    // "rewarded" / "skipped" (a rewarded video was watched to the end or not), "shown" / "hidden" (banner,
+    // rate-us prompt) or "unavailable" (advertising is off: interstitials go on at once, rewards are
+    // granted). Class-wide, for diagnostics such as the headless runner's event log.
+    static eng::Event<const std::string&, const std::string&, const std::string&> onAdRequest;
 
     void Awake() override;
     void OnDestroy() override;

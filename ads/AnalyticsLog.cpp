@@ -30,8 +30,11 @@ void AnalyticsLog::SetPath(fs::path path) {
     warned_ = false;
 }
 
+eng::Event<const nlohmann::json&> AnalyticsLog::onReport;
+
 bool AnalyticsLog::Append(const nlohmann::json& line) {
     if (!enabled) return false;
+    onReport.Raise(line);
     std::error_code ec;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
     std::ofstream out(path_, std::ios::app | std::ios::binary);

@@ -11,11 +11,16 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Event.h"
+
 namespace Core::Advertisement {
 
 class AnalyticsLog {
 public:
     static std::filesystem::path DefaultPath();
+    // Every report the kit makes while reports are enabled, whether or not the file took it (diagnostics
+    // such as the headless runner's event log listen here). Class-wide: it outlives the scenes.
+    static eng::Event<const nlohmann::json&> onReport;
 
     void SetPath(std::filesystem::path path);
     const std::filesystem::path& path() const { return path_; }

@@ -314,3 +314,27 @@ TEST_F(AdsTest, SecondAdapterOfTheProcessDestroysItsOwnObject) {
 }
 
 }  // namespace
+
+// ---- the diagnostics event: one line per request, once its outcome is known ----
+
+TEST_F(AdsTest, EveryRequestIsReportedOnceWithItsOutcome) {
+    SetPlacement("skip", Counting(1.0f));
+    SetPlacement("quit_early", Counting(1.0f));
+    InitKit();
+    MakeAdvertising(world());
+    std::vector<std::string> seen;
+    eng::ScopedConnection c = AdvertisingAdapter::onAdRequest.Subscribe(
+        [&](const std::string& kind, const std::string& place, const std::string& outcome) {
+            seen.push_back(kind + "/" + place + "/" + outcome);
+        });
+    AdvertisingAdapter::ShowRewardedAd([](bool) {}, "skip");
+    EXPECT_TRUE(seen.empty());  // not before the video ends
+    RealSeconds(1.2);
+    AdvertisingAdapter::ShowRewardedAd([](bool) {}, "quit_early");
+    RealSeconds(0.3);
+    card()->closeButton()->onClick.Raise();
+    AdvertisingAdapter::ShowInterstitialAd("level_done", nullptr);
+    RealSeconds(3.0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"rewarded/skip/rewarded", "rewarded/quit_early/skipped",
+                                              "interstitial/level_done/closed"}));
+}
