@@ -1,6 +1,15 @@
 #include "app/AppOptions.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "app/AutoplayBot.h"
 #include "app/GameEngine.h"
+#include "app/HeadlessSession.h"
+#include "app/PointerScript.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedPointer.h"
 #include "app/Showcase.h"
 #include "app/WindowRunner.h"
 #include "engine/render/Renderer.h"
@@ -24,7 +33,16 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--store", o.storePath, "The settings store file (default: the player's data folder)");
     cli.add_option("--assets", o.assetsPath, "The assets folder");
     cli.add_option("--seed", o.seed, "Seed of the shared random generator");
-    cli.add_option("--frames", o.frames, "Headless: number of frames to run");
+    auto* frames = cli.add_option("--frames", o.frames, "Headless: number of frames to run");
+    cli.add_option("--levels", o.levels, "Headless: stop through the quit path once N levels have ended")
+        ->check(CLI::PositiveNumber)
+        ->excludes(frames);
+    cli.add_flag("--autoplay{win}", o.autoplay,
+                 "The autoplay bot plays: --autoplay (=win) aims at the enemies, --autoplay=miss at a wall")
+        ->check(CLI::IsMember({"win", "miss"}));
+    cli.add_option("--script", o.scriptPath, "Replay a pointer script (JSON lines: frame or time, action, position)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--events", o.eventsPath, "Write the event log (one JSON line per game event) to this file");
     cli.add_option("--log-level", o.logLevel, "info, warning, error or off");
     cli.add_option("--screenshot-at", o.screenshotAt, "FRAME:PATH: draw that frame and save it as a PNG (repeatable)");
     cli.add_flag("--render", o.renderEveryFrame, "Headless: draw every frame and print frame times");
@@ -51,6 +69,62 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 }  // namespace
 
+// Frames a level may take at most in a run with a level limit (five simulated minutes at 60 frames).
+constexpr int kMaxFramesPerLevel = 5 * 60 * 60;
+
+// The headless game: the session (event log, level limit, summary), the pointer script and the bot.
+static int RunHeadlessGame(eng::Engine& engine, const AppOptions& options, int width, int height,
+                    const std::vector<ScreenshotRequest>& shots) {
+    std::ofstream eventsFile;
+    if (!options.eventsPath.empty()) {
+        eventsFile.open(options.eventsPath, std::ios::out | std::ios::trunc);
+        if (!eventsFile) {
+            eng::log::Error("--events {}: cannot write the file; the run stops", options.eventsPath);
+            return 2;
+        }
+    }
+    auto& session = engine.AddModule<HeadlessSession>(engine, eventsFile.is_open() ? &eventsFile : nullptr,
+                                                      options.levels);
+    auto* input = engine.GetModule<eng::Input>();
+    std::unique_ptr<eng::ScriptedPointer> script;
+    if (!options.scriptPath.empty() && input) {
+        script = std::make_unique<eng::ScriptedPointer>(*input);
+        const PointerScriptResult r =
+            LoadPointerScript(options.scriptPath, *script, engine.options().simulatedFrameStep);
+        for (const auto& e : r.errors) eng::log::Error("--script {}: {}", options.scriptPath, e);
+    }
+    if (!options.autoplay.empty() && input)
+        engine.AddModule<AutoplayBot>(engine, *input,
+                                      options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win);
+
+    HeadlessRunOptions h;
+    // With a level limit the run lasts until the session quits, within a generous bound per level.
+    h.frames = options.frames >= 0 ? static_cast<int>(options.frames)
+               : options.levels > 0 ? options.levels * kMaxFramesPerLevel
+                                    : 600;
+    h.screenshots = shots;
+    h.renderEveryFrame = options.renderEveryFrame;
+    h.width = width;
+    h.height = height;
+    h.flushEveryDrawCalls = options.flushEvery;
+    int code = RunHeadless(engine, h);
+    if (options.levels > 0 && !session.limitReached()) {
+        eng::log::Error("--levels {}: only {} levels ended within {} frames", options.levels,
+                        session.levelsEnded(), h.frames);
+        code = std::max(code, 3);
+    }
+    // A run that ran out of frames still leaves through the quit path, so the hub saves as on a desktop quit.
+    if (!engine.quitRequested()) engine.Quit();
+    const SessionSummary summary = session.Summary();
+    std::printf("%s\n", summary.ToJson().dump().c_str());
+    std::fflush(stdout);
+    if (eventsFile.is_open()) {
+        nlohmann::json line = summary.ToJson();
+        eventsFile << line.dump() << '\n';
+    }
+    return code;
+}
+
 int RunGame(const AppOptions& options) {
     eng::log::SetConsoleLevel(options.logLevel);
     std::vector<ScreenshotRequest> shots;
@@ -76,16 +150,7 @@ int RunGame(const AppOptions& options) {
     else
         engine->scenes().LoadScene(0);
 
-    if (options.headless) {
-        HeadlessRunOptions h;
-        h.frames = options.frames < 0 ? 600 : static_cast<int>(options.frames);
-        h.screenshots = shots;
-        h.renderEveryFrame = options.renderEveryFrame;
-        h.width = width;
-        h.height = height;
-        h.flushEveryDrawCalls = options.flushEvery;
-        return RunHeadless(*engine, h);
-    }
+    if (options.headless) return RunHeadlessGame(*engine, options, width, height, shots);
     WindowedRunOptions w;
     w.window.width = width;
     w.window.height = height;

@@ -5,7 +5,12 @@
 #include "ads/VokketApp.h"
 #include "core/RegisterCoreTypes.h"
 #include "levels/RegisterLevelsTypes.h"
+#include "levels/RegisterStageTypes.h"
 #include "levels/RegisterWaypointTypes.h"
+#include "characters/RegisterEnemyTypes.h"
+#include "shooting/RegisterBulletTypes.h"
+#include "shooting/RegisterCameraTypes.h"
+#include "shooting/RegisterGunnerTypes.h"
 #include "shooting/RegisterFollowerTypes.h"
 #include "shooting/RegisterShootingTypes.h"
 #include "shooting/RegisterUserInputTypes.h"
@@ -44,7 +49,12 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterUserInputTypes(eng::TypeRegistry::Shared());
     RegisterFollowerTypes(eng::TypeRegistry::Shared());
     RegisterWaypointTypes(eng::TypeRegistry::Shared());
+    RegisterStageTypes(eng::TypeRegistry::Shared());
     RegisterAdsTypes(eng::TypeRegistry::Shared());
+    RegisterBulletTypes(eng::TypeRegistry::Shared());
+    RegisterCameraTypes(eng::TypeRegistry::Shared());
+    RegisterGunnerTypes(eng::TypeRegistry::Shared());
+    RegisterEnemyTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(

@@ -1,7 +1,10 @@
 // slowshot: the game, its headless runner and its tools.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
 #include "app/AppOptions.h"
+#include "app/LevelsCheckCommand.h"
 #include "app/LevelsPlanCommand.h"
 #include "app/StoreCommand.h"
 
@@ -26,7 +29,15 @@ int main(int argc, char** argv) {
         CLI::Range(0, app::kMaxLevelsPlanCount));
     plan->add_option("--packs", planPacks, "A pack list file (default: the shipped one)");
 
+    auto* check = levels->add_subcommand("check", "Load every level of a pack list and list what would break them");
+    std::string checkPacks;
+    check->add_option("--packs", checkPacks, "A pack list file (default: the shipped one)");
+
     CLI11_PARSE(cli, argc, argv);
+
+    if (check->parsed())
+        return app::RunLevelsCheck(checkPacks, options.AssetsPath() / "levels/packs.json", options.AssetsPath(),
+                                   std::cout);
 
     if (plan->parsed())
         return app::RunLevelsPlan(planCount, planPacks, options.AssetsPath() / "levels/packs.json", options.seed);

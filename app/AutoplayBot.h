@@ -1,0 +1,77 @@
+#pragma once
+// The autoplay bot: plays the game the way a player does, only through the scripted pointer.
+//
+// Each frame (in the input phase, after the Input module) it looks at what is on screen and schedules
+// pointer actions for the next frame:
+//   - a shown screen with a button to leave it: the start screen's play control, the win screen's done
+//     button (never the bonus video), the failure screen's retry, the skin gift's and the money gift's
+//     no-thanks (which appears after a few seconds: the bot keeps trying), the chest room's chests. A button
+//     is pressed at the centre of its rectangle only when the interface's hit test there lands on that
+//     button (or inside it), so a covered or hidden button is not "pressed through";
+//   - an area that gives the gunner a bullet: a tap away from the interface (the release fires);
+//   - a live, steerable bullet: a press held while the pointer moves by the drag that turns the bullet
+//     towards its target. Aim::Win targets the area's living enemies, nearest first from the bullet, and
+//     skips a target whose line from the bullet crosses a hostage or a wall; Aim::Miss pitches the bullet
+//     down into the floor in front of it.
+// The steering is a proportional controller on the bullet's own axes: a finger movement (dx, dy) turns the
+// bullet by (-dy x bulletSens.y, dx x bulletSens.x) degrees a frame (SmartBullet), so the bot moves the
+// pointer by the angle error over the sensitivity, capped per frame, and re-centres the finger (release,
+// press) when it nears the screen's edge.
+//
+// Lifetime: an engine module holding its own ScriptedPointer on the engine's Input module (which must
+// outlive it). All game objects are found anew each frame or held weakly. Main thread only.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
+
+namespace eng {
+class RectTransform;
+class Transform;
+}  // namespace eng
+class SmartBullet;
+
+namespace app {
+
+class AutoplayBot final : public eng::EngineModule {
+  public:
+    enum class Aim { Win, Miss };
+
+    AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim);
+    ~AutoplayBot() override;
+
+    void Input() override;
+
+    Aim aim() const { return aim_; }
+    int shotsFired() const { return shots_; }
+    int buttonsPressed() const { return presses_; }
+
+    // Frames between two presses of the interface (half a second at 60 frames a second).
+    static constexpr int kPressInterval = 30;
+    // Largest finger movement a frame, in pixels.
+    static constexpr float kMaxDragPixels = 40.0f;
+
+  private:
+    bool PressScreens(uint64_t frame);
+    bool PressWidget(eng::RectTransform* widget, uint64_t frame);
+    void Fire(uint64_t frame);
+    void Steer(SmartBullet& bullet, uint64_t frame);
+    eng::Transform* ChooseTarget(const SmartBullet& bullet);
+
+    eng::Engine& engine_;
+    eng::Input& input_;
+    eng::ScriptedPointer pointer_;
+    Aim aim_;
+    bool held_ = false;
+    eng::Vec2 finger_{0.0f};
+    uint64_t nextPressFrame_ = 0;
+    uint64_t nextFireFrame_ = 0;
+    eng::WeakRef<SmartBullet> steered_;
+    int shots_ = 0;
+    int presses_ = 0;
+};
+
+}  // namespace app

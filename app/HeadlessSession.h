@@ -1,0 +1,82 @@
+#pragma once
+// What a headless run records and when it stops: the event log (--events), the level count (--levels) and
+// the summary line printed at exit.
+//
+// The session is an engine module. Every game scene has a fresh hub (User) and wallet (UserData), so at
+// the start of each frame it looks for the current ones and subscribes to them (scoped connections: the old
+// hub's die with it). Class-wide events (PuzzleArea::onAnyAreaEvent and the others listed in the .cpp) are
+// subscribed once. Each event becomes one JSON line:
+//   {"event": "onGameRunned", "frame": 812, "time": 13.4, "realtime": 13.5, "level": 3, ...}
+// with "event" the hub's or the area's event name exactly as the game spells it, or "money" (currency,
+// balance, stageMoneys), "save" (level, moneys), "hit"/"kill" (object, class), "ad" (kind, placement,
+// outcome), "report" (the analytics line). "frame" is Time::frameCount, "time" game time, "realtime" the
+// real clock (simulated in headless runs), "level" the level manager's current level number (0 between
+// scenes).
+//
+// With a level limit, once that many levels have ended (won or failed) the session quits through
+// Engine::Quit at the start of the next frame, so every component sees the application quit and the hub
+// saves the level manager's advance as it does on a desktop quit. Main thread only; the engine outlives it.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
+
+class User;
+class UserData;
+
+namespace app {
+
+struct SessionSummary {
+    int levelsPlayed = 0;  // onGameRunned
+    int won = 0;           // onGameFinished
+    int failed = 0;        // onGameFailed
+    uint64_t frames = 0;
+    double simulatedSeconds = 0.0;  // real clock of the engine (simulated when headless)
+    double wallSeconds = 0.0;
+
+    nlohmann::json ToJson() const;
+};
+
+class HeadlessSession final : public eng::EngineModule {
+  public:
+    // `events`: where the JSON lines go (null: nowhere). `levelLimit` <= 0: no limit.
+    HeadlessSession(eng::Engine& engine, std::ostream* events, int levelLimit);
+    ~HeadlessSession() override;
+
+    void Input() override;
+    void SceneLoaded(int buildIndex) override;
+
+    // Writes one line (the common fields are added) and flushes it.
+    void Write(nlohmann::json line);
+    int levelsEnded() const { return summary_.won + summary_.failed; }
+    bool limitReached() const { return levelLimit_ > 0 && levelsEnded() >= levelLimit_; }
+    // The figures so far (frames and clocks as of now).
+    SessionSummary Summary() const;
+
+  private:
+    void Attach();
+    void OnLifecycle(const char* name);
+
+    eng::Engine& engine_;
+    std::ostream* out_;
+    int levelLimit_;
+    bool quitSent_ = false;
+    SessionSummary summary_;
+    std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
+    // Weak: a reloaded scene's hub may reuse the old one's address.
+    eng::WeakRef<User> hub_;
+    eng::WeakRef<UserData> wallet_;
+    std::vector<eng::ScopedConnection> hubConnections_;
+    std::vector<eng::ScopedConnection> walletConnections_;
+    std::vector<eng::ScopedConnection> classConnections_;
+};
+
+}  // namespace app

@@ -1,0 +1,211 @@
+#include "app/LevelsCheckCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "app/GameEngine.h"
+#include "core/User.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "levels/OnTriggerHandler.h"
+#include "levels/PuzzleArea.h"
+#include "levels/Stage.h"
+#include "levels/StageManager.h"
+#include "levels/StagePackList.h"
+#include "levels/Waypoint.h"
+#include "levels/WaypointsManager.h"
+
+namespace app {
+
+namespace {
+
+// How far a point may lie from a trigger's surface and still count as inside (the gunner's own size).
+constexpr float kInsideTolerance = 0.05f;
+// Spacing of the samples along the route.
+constexpr float kRouteStep = 0.2f;
+
+bool Inside(const eng::Collider& c, const eng::Vec3& p) {
+    return glm::length(c.ClosestPoint(p) - p) <= kInsideTolerance;
+}
+
+struct AreaInfo {
+    PuzzleArea* area = nullptr;
+    std::vector<eng::Collider*> entries;  // trigger colliders whose handler enters this area
+};
+
+std::string Quote(const eng::GameObject& g) { return "\"" + g.name() + "\""; }
+
+void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
+    std::vector<Stage*> stages = root.GetComponentsInChildren<Stage>(true);
+    Stage* stage = stages.empty() ? nullptr : stages.front();
+    if (!stage) errors.push_back("error: the level has no Stage component");
+    eng::Transform* spawn = stage ? stage->spawnPoint.get() : nullptr;
+    if (stage && !spawn) errors.push_back("error: the Stage has no spawnPoint");
+
+    std::vector<AreaInfo> areas;
+    for (PuzzleArea* a : root.GetComponentsInChildren<PuzzleArea>(true)) areas.push_back({a, {}});
+    if (areas.empty()) errors.push_back("error: the level has no PuzzleArea");
+    for (OnTriggerHandler* h : root.GetComponentsInChildren<OnTriggerHandler>(true)) {
+        for (const ColliderCall& call : h->onTriggerEnter.calls) {
+            if (call.method != "PuzzleArea.ProceedEntered") continue;
+            eng::GameObject* target = call.target.get();
+            auto it = std::find_if(areas.begin(), areas.end(), [&](const AreaInfo& i) {
+                return target && &i.area->gameObject() == target;
+            });
+            if (it == areas.end()) {
+                errors.push_back("error: the entry trigger " + Quote(h->gameObject()) +
+                                 " calls PuzzleArea.ProceedEntered on an object without a PuzzleArea");
+                continue;
+            }
+            for (eng::Collider* c : h->gameObject().GetComponents<eng::Collider>())
+                if (c->isTrigger()) it->entries.push_back(c);
+            if (it->entries.empty())
+                errors.push_back("error: the entry trigger " + Quote(h->gameObject()) + " has no trigger collider");
+        }
+    }
+    for (const AreaInfo& i : areas) {
+        const std::string name = "area " + Quote(i.area->gameObject());
+        if (i.area->goals.allGoals.empty()) errors.push_back("error: " + name + " has no goals");
+        const bool camera = std::any_of(i.area->cameraHolders.begin(), i.area->cameraHolders.end(),
+                                        [](const eng::WeakRef<eng::Transform>& t) { return t.get() != nullptr; });
+        if (!camera) errors.push_back("error: " + name + " has no camera position (cameraHolders)");
+        if (i.entries.empty()) errors.push_back("error: " + name + " is wired to nothing (no entry trigger calls it)");
+    }
+
+    // The route: spawn point, then the manager's waypoints in order.
+    std::vector<WaypointsManager*> managers = root.GetComponentsInChildren<WaypointsManager>(true);
+    std::vector<eng::Vec3> route;
+    if (spawn) route.push_back(spawn->position());
+    if (managers.empty()) {
+        errors.push_back("error: the level has no waypoint route (WaypointsManager)");
+    } else {
+        WaypointsManager* m = managers.front();
+        std::vector<Waypoint*> points;
+        for (auto& w : m->waypoints)
+            if (w) points.push_back(w.get());
+        if (points.empty()) points = m->gameObject().GetComponentsInChildren<Waypoint>(true);
+        if (points.empty()) errors.push_back("error: the route " + Quote(m->gameObject()) + " has no waypoints");
+        for (Waypoint* w : points) route.push_back(w->transform().position());
+    }
+    // Which areas the route passes through, in the order it reaches them.
+    std::vector<const AreaInfo*> reached;
+    auto touch = [&](const eng::Vec3& p) {
+        for (const AreaInfo& i : areas)
+            if (std::find(reached.begin(), reached.end(), &i) == reached.end())
+                for (eng::Collider* c : i.entries)
+                    if (Inside(*c, p)) {
+                        reached.push_back(&i);
+                        break;
+                    }
+    };
+    if (!route.empty()) touch(route.front());
+    for (size_t s = 1; s < route.size(); ++s) {
+        const eng::Vec3 a = route[s - 1], b = route[s];
+        const int steps = std::max(1, static_cast<int>(glm::length(b - a) / kRouteStep));
+        for (int k = 1; k <= steps; ++k) touch(a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps)));
+    }
+    if (route.size() > 1)
+        for (const AreaInfo& i : areas)
+            if (!i.entries.empty() && std::find(reached.begin(), reached.end(), &i) == reached.end())
+                errors.push_back("error: the route does not reach area " + Quote(i.area->gameObject()));
+    // The spawn point waits inside the first area's entry trigger.
+    if (spawn && !areas.empty()) {
+        const AreaInfo& first = reached.empty() ? areas.front() : *reached.front();
+        const bool inside = std::any_of(first.entries.begin(), first.entries.end(),
+                                        [&](eng::Collider* c) { return Inside(*c, spawn->position()); });
+        if (!first.entries.empty() && !inside)
+            errors.push_back("error: the spawn point lies outside the entry trigger of the first area " +
+                             Quote(first.area->gameObject()));
+    }
+}
+
+// A scratch store file, removed with the object.
+class ScratchStore {
+public:
+    ScratchStore() {
+        std::error_code ec;
+        eng::Random r(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        path_ = std::filesystem::temp_directory_path(ec) / fmt::format("slowshot-levels-check-{:08x}.db", r.NextU32());
+    }
+    ~ScratchStore() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    ScratchStore(const ScratchStore&) = delete;
+    ScratchStore& operator=(const ScratchStore&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile,
+                                          const std::filesystem::path& assetsRoot) {
+    std::vector<LevelCheckReport> out;
+    out.push_back({"packs", {}});
+    StagePackList::Report listReport;
+    auto list = StagePackList::ReadFile(packsFile, listReport);
+    if (list) StagePackList::CheckSequencing(*list, listReport);
+    for (auto& e : listReport.errors) out.front().errors.push_back("error: " + e);
+    if (!list) return out;
+
+    ScratchStore store;
+    AppOptions o;
+    o.headless = true;
+    o.storePath = store.path().string();
+    o.assetsPath = assetsRoot.string();
+    auto engine = CreateGameEngine(o);
+    auto* assets = engine->GetModule<eng::Assets>();
+    for (const auto& pack : list->stagesPacks) {
+        for (const auto& stage : pack.stageData) {
+            LevelCheckReport rep;
+            rep.level = StageManager::ResourceKeyFromPath(stage.path);
+            if (std::any_of(out.begin(), out.end(), [&](const LevelCheckReport& r) { return r.level == rep.level; }))
+                continue;  // listed twice: checked once
+            eng::log::Capture capture;
+            std::shared_ptr<const eng::Template> t = assets ? assets->Load<eng::Template>(rep.level) : nullptr;
+            eng::GameObject* root = t ? t->Instantiate(engine->world()) : nullptr;
+            for (const auto& line : capture.lines())
+                if (line.level == eng::log::Level::Error) rep.errors.push_back("error: " + line.text);
+            if (!t) {
+                if (rep.errors.empty()) rep.errors.push_back("error: the template does not load");
+            } else if (root) {
+                CheckInstance(*root, rep.errors);
+                engine->world().DestroyImmediate(root);
+            }
+            out.push_back(std::move(rep));
+        }
+    }
+    engine.reset();
+    User::instance = nullptr;
+    return out;
+}
+
+int RunLevelsCheck(const std::string& packsFile, const std::filesystem::path& defaultPacks,
+                   const std::filesystem::path& assetsRoot, std::ostream& out) {
+    const std::filesystem::path file = packsFile.empty() ? defaultPacks : std::filesystem::path(packsFile);
+    int problems = 0, levels = 0;
+    for (const LevelCheckReport& r : CheckLevels(file, assetsRoot)) {
+        if (r.level != "packs") ++levels;
+        for (const auto& e : r.errors) {
+            out << r.level << ": " << e << '\n';
+            ++problems;
+        }
+    }
+    out << "levels check: " << levels << " levels, " << problems << (problems == 1 ? " problem" : " problems")
+        << " (" << file.string() << ")\n";
+    return problems == 0 ? 0 : 1;
+}
+
+}  // namespace app

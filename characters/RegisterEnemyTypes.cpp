@@ -1,0 +1,102 @@
+#include "characters/RegisterEnemyTypes.h"
+
+#include "characters/AttackBehaviour.h"
+#include "characters/Enemy.h"
+#include "characters/EnemyShell.h"
+#include "characters/Hostage.h"
+#include "characters/IKHandler.h"
+#include "characters/MovementBehaviour.h"
+#include "characters/Pigeon.h"
+#include "characters/Ragdoll.h"
+#include "characters/SmartAI.h"
+#include "engine/anim/Animator.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
+#include "levels/Waypoint.h"
+
+namespace {
+
+// The editor fields every character kind shares, bound on the concrete class.
+template <class T>
+void CharacterFields(eng::FieldBinder<T>& b) {
+    b.Field("rg", &Character::rg)
+        .Field("ragdoll", &Character::ragdoll)
+        .Field("currentCollider", &Character::currentCollider)
+        .Field("anim", &Character::anim)
+        .Field("graphic", &Character::graphic)
+        .Field("skinnedMesh", &Character::skinnedMesh)
+        .Field("allRenders", &Character::allRenders)
+        .Field("shootTarget", &Character::shootTarget)
+        .Field("outline", &Character::outline)
+        .Field("face", &Character::face)
+        .Field("checkGroundPivot", &Character::checkGroundPivot)
+        .Field("canMove", &Character::canMove)
+        .Field("canRotate", &Character::canRotate);
+}
+
+// The shell fields set on a bullet template.
+template <class T>
+void ShellFields(eng::FieldBinder<T>& b) {
+    b.Field("rotateAround", &ShellBase::rotateAround)
+        .Field("rotatePivot", &ShellBase::rotatePivot)
+        .Field("rotateAxis", &ShellBase::rotateAxis)
+        .Field("rotateTime", &ShellBase::rotateTime)
+        .Field("fx", &ShellBase::fx)
+        .Field("trail", &ShellBase::trail)
+        .Field("rg", &ShellBase::rg)
+        .Field("bulletSoundKey", &ShellBase::bulletSoundKey)
+        .Field("currentCollider", &ShellBase::currentCollider);
+}
+
+}  // namespace
+
+void RegisterEnemyTypes(eng::TypeRegistry& r) {
+    r.Enum<AttackBehaviour::AttackMode>({{"AttackAndStay", AttackBehaviour::AttackMode::AttackAndStay},
+                                         {"AttackOnMovementEnd", AttackBehaviour::AttackMode::AttackOnMovementEnd},
+                                         {"AttackWhileMove", AttackBehaviour::AttackMode::AttackWhileMove}});
+
+    auto enemy = r.Component<Enemy>("Enemy");
+    CharacterFields(enemy);
+    enemy.Field("bulletStartPoint", &Enemy::bulletStartPoint)
+        .Field("gun", &Enemy::gun)
+        .Field("gunHolder", &Enemy::gunHolder)
+        .Field("enemyShell", &Enemy::enemyShell)
+        .Field("movementBehaviour", &Enemy::movementBehaviour)
+        .Field("attackBehaviour", &Enemy::attackBehaviour);
+
+    auto hostage = r.Component<Hostage>("Hostage");
+    CharacterFields(hostage);
+
+    auto shell = r.Component<EnemyShell>("EnemyShell");
+    ShellFields(shell);
+
+    r.Component<Pigeon>("Pigeon").Field("animator", &Pigeon::animator);
+
+    r.Component<MovementBehaviour>("MovementBehaviour")
+        .Field("movementEnabled", &MovementBehaviour::movementEnabled)
+        .Field("movementLooped", &MovementBehaviour::movementLooped)
+        .Field("startMoveOnPlayerAttack", &MovementBehaviour::startMoveOnPlayerAttack)
+        .Field("waitOnPoint", &MovementBehaviour::waitOnPoint)
+        .Field("speed", &MovementBehaviour::speed)
+        .Field("movementPoints", &MovementBehaviour::movementPoints)
+        .Field("movementPointsParent", &MovementBehaviour::movementPointsParent)
+        .Field("waypontsPositions", &MovementBehaviour::waypontsPositions);
+
+    r.Component<AttackBehaviour>("AttackBehaviour")
+        .Field("attackEnabled", &AttackBehaviour::attackEnabled)
+        .Field("attackMode", &AttackBehaviour::attackMode)
+        .Field("attackHostage", &AttackBehaviour::attackHostage)
+        .Field("attackTarget", &AttackBehaviour::attackTarget)
+        .Field("ikHandler", &AttackBehaviour::ikHandler)
+        .Field("attackProgressCanvas", &AttackBehaviour::attackProgressCanvas)
+        .Field("attackProgress", &AttackBehaviour::attackProgress)
+        .Field("attackTime", &AttackBehaviour::attackTime);
+
+    r.Component<SmartAI>("SmartAI");
+}

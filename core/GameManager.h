@@ -1,0 +1,42 @@
+#pragma once
+// The director: turns the hub's lifecycle events into screens, transitions, level creation, music, haptics
+// and advertisements. It keeps no game state; every handler runs a fixed sequence of calls.
+//
+// Timing: the failure screen's 1 s, the win's 0.5 s camera switch, the revive's 0.35 s and both delays of
+// RestartGame run on real time (they keep their pace in slow motion and at time scale 0); the 0.1 s between
+// a closed interstitial and the finish screen runs on game time. Every delayed call is linked to the
+// director's object, so nothing of a dead scene fires after a reload.
+//
+// Lifetime: one per game scene, created after the hub; `instance` is set when created and subscribes to the
+// hub at once. Main thread only.
+#include "engine/scene/Component.h"
+#include "engine/tween/TweenHandle.h"
+
+class GameManager : public eng::Component {
+public:
+    static GameManager* instance;
+
+    static constexpr float kFailScreenDelay = 1.0f;
+    static constexpr float kFinishAfterAdDelay = 0.1f;
+    static constexpr float kMainCameraOffDelay = 0.5f;
+    static constexpr float kReviveDelay = 0.35f;
+    static constexpr const char* kWinInterstitial = "ad_interstitial_level_finished";
+
+    void OnGameInitialize();
+    void OnGameRun();
+    void OnGameWin();
+    void OnGameLose();
+    void OnPlayerRevive();
+    void OnGameRestart() {}
+    void ShowTranstition();
+    // After `startDelay` s of real time the brand logo closes the screen (on real time when
+    // fadeIgnoreTimescale); `delay` s of real time after it is in, the hub restarts the scene.
+    void RestartGame(float startDelay, float delay, bool fadeIgnoreTimescale);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void ShowFinishScreens();
+    void OpenFailureScreen();
+};

@@ -1,0 +1,108 @@
+#pragma once
+// SmartBullet: the player's guided bullet.
+//
+// A live shot (LaunchTrajectory(nullptr)) flies forward by itself: every physics step it moves
+// Settings::bulletSpeed x step / 50 world units along its forward axis (500 gives 10 units a second of game
+// time) and records a sample of its pose every second step. The user steers it through the touch input's
+// drag event: a per-frame finger movement (dx, dy) turns it, in its own axes, by (-dy x bulletSens.y,
+// dx x bulletSens.x, 0) degrees. Every hit registered while steerable is stored on the sample recorded last,
+// in order (a sample keeps every hit made before the next one; a hit before the first sample gets a sample
+// of its own), so a replay re-applies each hit exactly once. Each physics step it also casts a 5-unit ray
+// ahead on the "Enemy" layer and frightens the enemy it finds.
+//
+// A replay (LaunchTrajectory(&recording)) ignores its own contacts (damageDisabled, never dragControl),
+// follows the samples by interpolation on the physics step, re-applies the recorded hits at their samples
+// and ends when the samples run out.
+//
+// Ending (DestroyShell): the first request schedules the end-of-flight step 0.1 s of real time later; later
+// requests are ignored, so the end (return flight, base end, camera release) runs once. The step releases
+// the bullet camera of a gunner host, stops steering (storing the recording on the connected gun), and then
+// either ends at once or, with returnAtEnd, switches its collider off and flies back along a curved path at
+// 22 units a second to the host's aiming point before the base end.
+//
+// Lifetime: a scene component living one shot; the gun, the area and the host are weak references, and the
+// event subscriptions end when steering stops or the bullet dies. Delays are real-time delayed calls of the
+// engine's TweenManager linked to the bullet; movement and replay are routines and per-step hooks owned by
+// the bullet. Main thread only.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/tween/TweenHandle.h"
+#include "shooting/ShellBase.h"
+
+class Gun;
+class IHittable;
+
+class SmartBullet : public ShellBase {
+public:
+    // One sample of a flight (value type).
+    struct SavedTrajectoryPoint {
+        eng::Vec3 nextPoint{0.0f};                          // world position
+        eng::Quat nextRotation{1.0f, 0.0f, 0.0f, 0.0f};     // world rotation
+        float passedTime = 0.0f;                            // game seconds since steering began
+        // Every hit registered after this sample was taken and before the next one, in order.
+        std::vector<eng::WeakRef<IHittable>> hitted;
+    };
+
+    // Speed of the return flight, world units per second of game time.
+    static constexpr float kReturnSpeed = 22.0f;
+    // Real seconds between an end request and the end-of-flight step (and after the return flight).
+    static constexpr float kEndStepDelay = 0.1f;
+    // Length of the ray that frightens enemies ahead.
+    static constexpr float kFearRayLength = 5.0f;
+
+    // ---- editor field ----
+    bool returnAtEnd = false;
+
+    // ---- state ----
+    eng::WeakRef<Gun> connectedGun;  // set by the gun right after launch
+    bool dragControl = false;        // live and steerable
+    float trackDelay = 0.0f;         // game time after which the next sample may be recorded
+    std::vector<SavedTrajectoryPoint> trackedTrajectory;
+    float timeDebug = 0.0f;    // game time at launch
+    float trackedTime = 0.0f;  // game time when steering began
+    bool destroyed = false;    // the end of flight has been carried out
+
+    // Starts the bullet: a live shot for null, else a replay of the given samples (copied).
+    void LaunchTrajectory(const std::vector<SavedTrajectoryPoint>* trajectory);
+
+    IHittable* RegisterHit(eng::Collider& coll) override;
+    void DestroyShell() override;
+
+    // Steering (public: the drag event and tests call them).
+    void EnableDrag();
+    void DisableDrag();
+    void ProceedDrag(bool active, eng::Vec2 direction);
+    // The area's goal-reached handler: ends the connected gun's bullet when no enemy goal is left alive.
+    void CheckEnemiesAlive();
+    // One step of forward motion and recording.
+    void Movement();
+    void CheckEnemiesAndFearThem();
+
+    // Routines on the physics step: the replay of recorded samples, and the flight along a polyline at
+    // `speed` world units a second of game time. onComplete runs when each is done (may be empty).
+    eng::Routine MoveOnPathLerp(std::vector<SavedTrajectoryPoint> trajectory, std::function<void()> onComplete);
+    eng::Routine MoveOnPath(std::vector<eng::Vec3> trajectory, float speed, std::function<void()> onComplete);
+
+    // An end request was taken (the end-of-flight step is pending or has run).
+    bool endRequested() const { return endRequested_; }
+
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void EndOfFlightStep();
+    void AfterReturnFlight();
+    void MoveBody(const eng::Vec3& position, const eng::Quat& rotation);
+    void AppendSample();
+    void StoreRecordingOnGun();
+
+    bool endRequested_ = false;
+    eng::Connection dragConnection_;
+    eng::Connection goalConnection_;
+    eng::TweenHandle endStepCall_;
+};

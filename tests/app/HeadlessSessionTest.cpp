@@ -1,0 +1,112 @@
+// The headless session on the shipped game scene: the event log's lines and the level limit's quit path.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameEngine.h"
+#include "app/HeadlessSession.h"
+#include "core/AudioHandler.h"
+#include "core/User.h"
+#include "core/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/store/Store.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+class HeadlessSessionTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::unique_ptr<eng::Engine> engine;
+    std::ostringstream events;
+
+    void SetUp() override {
+        app::AppOptions o;
+        o.headless = true;
+        o.storePath = (dir / "store.db").string();
+        engine = app::CreateGameEngine(o);
+    }
+    void TearDown() override {
+        engine.reset();
+        User::instance = nullptr;
+        AudioHandler::ResetClassState();
+    }
+    std::vector<nlohmann::json> Lines() const {
+        std::vector<nlohmann::json> out;
+        std::istringstream in(events.str());
+        for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l));
+        return out;
+    }
+    static std::vector<std::string> Names(const std::vector<nlohmann::json>& lines) {
+        std::vector<std::string> out;
+        for (auto& l : lines) out.push_back(l.at("event").get<std::string>());
+        return out;
+    }
+};
+
+TEST_F(HeadlessSessionTest, TheHubsStartUpEventsAreLoggedInOrderWithTheCommonFields) {
+    eng::log::Capture quiet;
+    engine->AddModule<app::HeadlessSession>(*engine, &events, 0);
+    engine->scenes().LoadScene(1);
+    engine->RunFrames(3);
+
+    const auto lines = Lines();
+    const auto names = Names(lines);
+    const std::vector<std::string> startUp{"onGamePreInit", "onApplicationLoaded", "onFirstGameRun", "onGameInit"};
+    auto at = std::search(names.begin(), names.end(), startUp.begin(), startUp.end());
+    ASSERT_NE(at, names.end()) << "the four start-up events, in the hub's order";
+    for (const auto& l : lines) {
+        for (const char* key : {"frame", "time", "realtime", "level"}) EXPECT_TRUE(l.contains(key)) << l.dump();
+        EXPECT_GE(l.at("frame").get<uint64_t>(), 1u);
+    }
+    EXPECT_EQ(lines.front().at("level").get<int>(), 1) << "a fresh store plays level 1";
+}
+
+TEST_F(HeadlessSessionTest, AWalletChangeIsOneMoneyLineWithBalanceAndStageAmount) {
+    eng::log::Capture quiet;
+    engine->AddModule<app::HeadlessSession>(*engine, &events, 0);
+    engine->scenes().LoadScene(1);
+    engine->RunFrames(2);
+    ASSERT_NE(UserData::instance, nullptr);
+    UserData::instance->AddMoneys(70, true, MoneyType::MainCurrency, 0.0f);
+
+    std::vector<nlohmann::json> money;
+    for (auto& l : Lines())
+        if (l.at("event") == "money") money.push_back(l);
+    ASSERT_EQ(money.size(), 1u);
+    EXPECT_EQ(money[0].at("currency"), "MainCurrency");
+    EXPECT_EQ(money[0].at("balance").get<int>(), UserData::instance->moneys);
+    EXPECT_EQ(money[0].at("stageMoneys").get<int>(), UserData::instance->currentStageMoneys);
+}
+
+TEST_F(HeadlessSessionTest, ALevelLimitLeavesThroughTheQuitPathSoTheHubSavesOnQuit) {
+    eng::log::Capture quiet;
+    auto& session = engine->AddModule<app::HeadlessSession>(*engine, &events, 1);
+    engine->scenes().LoadScene(1);
+    engine->RunFrames(2);
+    ASSERT_NE(User::instance, nullptr);
+    User::instance->RunGame();
+    User::instance->Fail();
+    EXPECT_TRUE(session.limitReached());
+    EXPECT_FALSE(engine->quitRequested()) << "the quit waits for the next frame's start";
+    engine->Tick();
+    EXPECT_TRUE(engine->quitRequested());
+
+    const auto names = Names(Lines());
+    auto failed = std::find(names.begin(), names.end(), "onGameFailed");
+    ASSERT_NE(failed, names.end());
+    auto quit = std::find(failed, names.end(), "onApplicationQuit");
+    ASSERT_NE(quit, names.end()) << "the run ends through the application's quit";
+    EXPECT_NE(std::find(quit, names.end(), "save"), names.end()) << "and the hub saves after it";
+    const app::SessionSummary s = session.Summary();
+    EXPECT_EQ(s.levelsPlayed, 1);
+    EXPECT_EQ(s.failed, 1);
+    EXPECT_EQ(s.won, 0);
+    EXPECT_EQ(s.frames, engine->time().frameCount());
+}
+
+}  // namespace

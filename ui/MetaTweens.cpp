@@ -1,0 +1,57 @@
+#include "ui/MetaTweens.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace meta_tweens {
+
+eng::TweenHandle Fade(eng::Graphic* graphic, float alpha, float duration) {
+    if (!graphic) return {};
+    eng::WeakRef<eng::Graphic> g(graphic);
+    return eng::Tween::To([g] { return g ? g->color.a : 0.0f; },
+                          [g](float a) {
+                              if (g) g->color.a = a;
+                          },
+                          alpha, duration)
+        .SetTarget(graphic)
+        .SetLink(*graphic)
+        .SetUpdate(eng::UpdateType::Real);
+}
+
+eng::TweenHandle Fade(eng::CanvasGroup* group, float alpha, float duration) {
+    if (!group) return {};
+    eng::WeakRef<eng::CanvasGroup> g(group);
+    return eng::Tween::To([g] { return g ? g->alpha : 0.0f; },
+                          [g](float a) {
+                              if (g) g->alpha = a;
+                          },
+                          alpha, duration)
+        .SetTarget(group)
+        .SetLink(*group)
+        .SetUpdate(eng::UpdateType::Real);
+}
+
+eng::TweenHandle Scale(eng::Transform* t, float scale, float duration) {
+    return Scale(t, eng::Vec3{scale}, duration);
+}
+
+eng::TweenHandle Scale(eng::Transform* t, eng::Vec3 scale, float duration) {
+    if (!t) return {};
+    return eng::DoScale(*t, scale, duration).SetUpdate(eng::UpdateType::Real);
+}
+
+void SetAlpha(eng::Graphic* graphic, float alpha) {
+    if (graphic) graphic->color.a = alpha;
+}
+
+void SetScale(eng::Transform* t, float scale) {
+    if (t) t->SetLocalScale(eng::Vec3{scale});
+}
+
+void Kill(eng::GameObject* object) {
+    if (!object) return;
+    eng::Tween::Kill(&object->transform());
+    for (auto& c : object->components()) eng::Tween::Kill(c.get());
+}
+
+}  // namespace meta_tweens

@@ -1,0 +1,156 @@
+#include "ui/RegisterShopTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "ui/ISkin.h"
+#include "ui/UIEffects.h"
+#include "ui/UIFlyCoin.h"
+#include "ui/UIGameShop.h"
+#include "ui/UIMoneys.h"
+#include "ui/UIPerfectButton.h"
+#include "ui/UIPreviewsHandler.h"
+#include "ui/UIShop.h"
+#include "ui/UIShopItem.h"
+#include "ui/UIShopPage.h"
+#include "ui/UIShopSlot.h"
+
+namespace {
+
+template <class T>
+eng::FieldBinder<T> Screen(eng::TypeRegistry& r, const char* name) {
+    auto b = r.Component<T>(name);
+    b.Field("canvas", &UIScreen::canvas);
+    return b;
+}
+
+template <class T>
+eng::FieldBinder<T> Selectable(eng::TypeRegistry& r, const char* name) {
+    auto b = r.Component<T>(name);
+    b.Field("clickSound", &UISelectableItem::clickSound)
+        .Field("icon", &UISelectableItem::icon)
+        .Field("background", &UISelectableItem::background)
+        .Field("highlight", &UISelectableItem::highlight)
+        .Field("selectedBack", &UISelectableItem::selectedBack)
+        .Field("lockedImage", &UISelectableItem::lockedImage)
+        .Field("itemNameText", &UISelectableItem::itemNameText);
+    return b;
+}
+
+void RegisterShop(eng::TypeRegistry& r) {
+    using Page = UIShop::ShopPage;
+    r.Enum<ISkinType>({{"item", ISkinType::item}, {"wear", ISkinType::wear}, {"character", ISkinType::character}});
+    r.Enum<Page::ButtonsType>({{"FreeSkinAD", Page::ButtonsType::FreeSkinAD},
+                               {"FreeMoneysAD", Page::ButtonsType::FreeMoneysAD},
+                               {"Hidden", Page::ButtonsType::Hidden}});
+    r.Asset<UIShopItem>("UIShopItem")
+        .Field("skinType", &UIShopItem::skinType)
+        .Field("unlocked", &UIShopItem::unlocked)
+        .Field("selectedByDefault", &UIShopItem::selectedByDefault)
+        .Field("unlockedIcon", &UIShopItem::unlockedIcon)
+        .Field("lockedIcon", &UIShopItem::lockedIcon)
+        .Field("skinProgressIcon", &UIShopItem::skinProgressIcon)
+        .Field("skinPrefab", &UIShopItem::skinPrefab)
+        .Field("skinPreview", &UIShopItem::skinPreview)
+        .Field("alphaMask", &UIShopItem::alphaMask)
+        .Field("onlyForVideo", &UIShopItem::onlyForVideo)
+        .Field("requiredWatchedVideos", &UIShopItem::requiredWatchedVideos)
+        .Field("onlyForPassedLevel", &UIShopItem::onlyForPassedLevel)
+        .Field("requiredLevelToPass", &UIShopItem::requiredLevelToPass)
+        .Field("iconRotation", &UIShopItem::iconRotation)
+        .Field("iconScale", &UIShopItem::iconScale)
+        .Field("previewScale", &UIShopItem::previewScale)
+        .Field("weight", &UIShopItem::weight)
+        .Field("additionalData", &UIShopItem::additionalData)
+        .Field("iconColor", &UIShopItem::iconColor);
+    r.Record<Page>("ShopPage")
+        .Field("items", &Page::items)
+        .Field("price", &Page::price)
+        .Field("currentPriceID", &Page::currentPriceID)
+        .Field("pageName", &Page::pageName)
+        .Field("pageFlag", &Page::pageFlag)
+        .Field("pageColor", &Page::pageColor)
+        .Field("buttonsType", &Page::buttonsType);
+    r.Record<UIShop::ShopCategory>("ShopCategory")
+        .Field("pages", &UIShop::ShopCategory::pages)
+        .Field("categoryName", &UIShop::ShopCategory::categoryName)
+        .Field("disabled", &UIShop::ShopCategory::disabled);
+    r.Asset<UIShopCatalogue>("UIShopCatalogue").Field("categories", &UIShopCatalogue::categories);
+
+    Screen<UIShop>(r, "UIShop")
+        .Field("shareCategoriesSelectedItem", &UIShop::shareCategoriesSelectedItem)
+        .Field("categories", &UIShop::categories)
+        .Field("catalogue", &UIShop::catalogue)
+        .Field("openCategoryOnEnable", &UIShop::openCategoryOnEnable)
+        .Field("previewsHandler", &UIShop::previewsHandler)
+        .Field("lockedText", &UIShop::lockedText)
+        .Field("priceText", &UIShop::priceText)
+        .Field("categoryText", &UIShop::categoryText)
+        .Field("shopButtonMarker", &UIShop::shopButtonMarker)
+        .Field("pagePrefab", &UIShop::pagePrefab)
+        .Field("shopTabHolder", &UIShop::shopTabHolder)
+        .Field("pagesRect", &UIShop::pagesRect)
+        .Field("buttonGroup", &UIShop::buttonGroup)
+        .Field("buyButton", &UIShop::buyButton)
+        .Field("watchADButton", &UIShop::watchADButton)
+        .Field("videoSkinButton", &UIShop::videoSkinButton)
+        .Field("customEventButton", &UIShop::customEventButton)
+        .Field("exitButton", &UIShop::exitButton)
+        .Field("leftPageArrow", &UIShop::leftPageArrow)
+        .Field("rightPageArrow", &UIShop::rightPageArrow)
+        .Field("slotSize", &UIShop::slotSize)
+        .Field("gridColumns", &UIShop::gridColumns);
+    Selectable<UISelectableItem>(r, "UISelectableItem");
+    Selectable<UIShopSlot>(r, "UIShopSlot")
+        .Field("useLocalVideoButton", &UIShopSlot::useLocalVideoButton)
+        .Field("videoFlagGroup", &UIShopSlot::videoFlagGroup)
+        .Field("videosText", &UIShopSlot::videosText)
+        .Field("localVideoButton", &UIShopSlot::localVideoButton)
+        .Field("levelRequiredGroup", &UIShopSlot::levelRequiredGroup)
+        .Field("levelRequiredText", &UIShopSlot::levelRequiredText);
+    r.Component<UIShopPage>("UIShopPage")
+        .Field("pageName", &UIShopPage::pageName)
+        .Field("pageImage", &UIShopPage::pageImage)
+        .Field("pageColor", &UIShopPage::pageColor)
+        .Field("slots", &UIShopPage::slots);
+    r.Component<UIPreviewsHandler>("UIPreviewsHandler")
+        .Field("previewHolder", &UIPreviewsHandler::previewHolder)
+        .Field("previewWearHolder", &UIPreviewsHandler::previewWearHolder)
+        .Field("previewWearTarget", &UIPreviewsHandler::previewWearTarget)
+        .Field("previewRays", &UIPreviewsHandler::previewRays)
+        .Field("maxWearSlots", &UIPreviewsHandler::maxWearSlots);
+    r.Component<UIGameShop>("UIGameShop");
+}
+
+void RegisterCurrency(eng::TypeRegistry& r) {
+    r.Record<UIMoneys::UIMoneyType>("UIMoneyType")
+        .Field("type", &UIMoneys::UIMoneyType::type)
+        .Field("currencyName", &UIMoneys::UIMoneyType::currencyName)
+        .Field("sprite", &UIMoneys::UIMoneyType::sprite)
+        .Field("text", &UIMoneys::UIMoneyType::text)
+        .Field("icon", &UIMoneys::UIMoneyType::icon);
+    Screen<UIMoneys>(r, "UIMoneys").Field("moneyTypes", &UIMoneys::moneyTypes);
+    r.Component<UIEffects>("UIEffects").Field("UICoin", &UIEffects::UICoin);
+    r.Component<UIFlyCoin>("UIFlyCoin").Field("image", &UIFlyCoin::image);
+    r.Component<UIPerfectButton>("UIPerfectButton")
+        .Field("blinkDuration", &UIPerfectButton::blinkDuration)
+        .Field("flashStartTime", &UIPerfectButton::flashStartTime)
+        .Field("flashDuration", &UIPerfectButton::flashDuration)
+        .Field("flashFade", &UIPerfectButton::flashFade)
+        .Field("scaleStartTime", &UIPerfectButton::scaleStartTime)
+        .Field("scaleDuration", &UIPerfectButton::scaleDuration)
+        .Field("scale", &UIPerfectButton::scale)
+        .Field("delay", &UIPerfectButton::delay)
+        .Field("flare", &UIPerfectButton::flare)
+        .Field("flash", &UIPerfectButton::flash)
+        .Field("normalButton", &UIPerfectButton::normalButton)
+        .Field("disabledButton", &UIPerfectButton::disabledButton)
+        .Field("buttonText", &UIPerfectButton::buttonText)
+        .Field("button", &UIPerfectButton::button)
+        .Field("playOnAwake", &UIPerfectButton::playOnAwake);
+}
+
+}  // namespace
+
+void RegisterShopTypes(eng::TypeRegistry& registry) {
+    RegisterShop(registry);
+    RegisterCurrency(registry);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The chest room: three keys open three of nine chests for coins or, once per visit, the best prize (a gun
+// of shop category 0 the player does not own); a rewarded video ("chest_room") refills the keys.
+//
+// When every gun is owned there is no best prize: the room offers coins only (its best-prize picture shows
+// the coin) and the best-prize roll pays coins instead. Delays run on real time. Main thread only.
+#include <functional>
+#include <vector>
+
+#include "core/ICurrency.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/scene/Component.h"
+#include "ui/UIScreen.h"
+#include "engine/scene/Object.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "ui/ISkin.h"
+#include "ui/UIChest.h"
+
+class UIPerfectButton;
+
+class UIChestRoom : public UIScreen {
+public:
+    ICurrency* currencyInterface = nullptr;
+    eng::WeakRef<eng::CanvasGroup> chestRoomGroup;
+    eng::WeakRef<eng::CanvasGroup> choseChestGroup;
+    eng::WeakRef<eng::Text> noThanksText;
+    eng::WeakRef<eng::RectTransform> chestsGrid;
+    std::vector<eng::WeakRef<eng::RectTransform>> keysIcons;
+    eng::WeakRef<eng::UiImage> bestTreasureIcon;
+    eng::WeakRef<eng::UiImage> bestRubies;
+    eng::WeakRef<UIPerfectButton> GetKeyAD;
+    eng::WeakRef<eng::CanvasGroup> treasurePopupGroup;
+    eng::WeakRef<eng::RectTransform> treasurePopup;
+    eng::WeakRef<eng::UiImage> treasurePopupIcon;
+    std::vector<UIChest::ChestTreasure> chestTreasures;
+    eng::AssetRef<eng::Template> chestPrefab;
+    bool ready = false;
+    int attempt = 0;
+    int collectedKeys = 0;
+    bool bestRewardDone = false;
+    std::vector<eng::WeakRef<UIChest>> chests;
+    ISkin* bestTreasure = nullptr;
+    std::function<void()> onChestRoomClose;
+    eng::TweenRef noThanksTween;
+
+    static constexpr int kChests = 9;
+    static constexpr int kKeys = 3;
+
+    void OpenChestRoom(ISkin* winSkin);
+    void AddKeys_Watch();
+    void ShowOptions();
+    void ClosePopup();
+    void CloseChestRoom();
+    // Decides and gives the prize of an opened chest; `delay` is when its opening animation shows it.
+    void GiveTreasure(UIChest* chest, float delay);
+    // Whether the best-prize roll wins for this attempt and key (the random number is below 100).
+    static bool BestPrizeRoll(int attempt, int keysLeft, int currentStageID, int roll);
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    ICurrency* Wallet() const;
+    void PopKeys(float firstDelay);
+};

@@ -1,0 +1,123 @@
+#include "ui/UIGame.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/Utilities.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "core/User.h"
+#include "levels/PuzzleArea.h"
+#include "levels/StageManager.h"
+#include "shooting/Gun.h"
+#include "shooting/PlayerGunner.h"
+#include "shooting/SmartBullet.h"
+#include "ui/UIHome.h"
+#include "ui/UIManager.h"
+#include "ui/UiTweens.h"
+
+void UIGame::Awake() {
+    UIScreen::Awake();
+    if (eng::Button* b = replaySkipButton.get()) b->onClick.Subscribe(this, &UIGame::ReplaySkip);
+    if (eng::Button* b = pauseButton.get()) b->onClick.Subscribe(lifetime(), [] {
+        if (!User::instance || !User::instance->gameIsRunning()) return;
+        if (auto* home = UIManager::GetModule<UIHome>()) home->Show();
+    });
+}
+
+void UIGame::Start() {
+    StageManager* stages = StageManager::instance.get();
+    if (eng::Text* label = levelText.get())
+        label->text = "LEVEL " + std::to_string(stages ? stages->currentStageID : 1);
+}
+
+void UIGame::PopImage(eng::UiImage* image, bool show, bool fromZero) {
+    if (!image) return;
+    eng::GameObject& go = image->gameObject();
+    eng::Transform& t = go.transform();
+    const bool going = goingOut_.count(&go) > 0;
+    if (show) {
+        if (go.activeSelf() && !going) return;
+        // A pop runs on the image's transform; a new one replaces it, so an image given back mid-shrink grows
+        // again from where it is.
+        eng::Tween::Kill(&t);
+        goingOut_.erase(&go);
+        go.SetActive(true);
+        if (fromZero && !going) t.SetLocalScale(eng::Vec3{0.0f});
+        ui_tweens::ScaleTo(t, 1.0f, kPopTime);
+    } else {
+        if (!go.activeSelf() || going) return;
+        eng::Tween::Kill(&t);
+        goingOut_.insert(&go);
+        eng::GameObject* target = &go;
+        ui_tweens::ScaleTo(t, 0.0f, kPopTime).OnComplete([this, target] {
+            goingOut_.erase(target);
+            target->SetActive(false);
+        });
+    }
+}
+
+void UIGame::SetBulletsCount(int count) {
+    const int n = static_cast<int>(bullets.size());
+    count = std::clamp(count, 0, n);
+    for (int i = 0; i < n; ++i) PopImage(bullets[static_cast<size_t>(i)].get(), i < count, false);
+}
+
+void UIGame::SetSubstagePassed(int substageCount, int maxSubtagesCount) {
+    const int n = static_cast<int>(subStages.size());
+    substageCount = std::clamp(substageCount, 0, n);
+    for (int i = 0; i < n; ++i) {
+        SubstageSlot& slot = subStages[static_cast<size_t>(i)];
+        if (i >= maxSubtagesCount)
+            if (eng::UiImage* main = slot.subStageMain.get()) main->gameObject().SetActive(false);
+        PopImage(slot.subStageFill.get(), i < substageCount, true);
+    }
+}
+
+void UIGame::ShowReplay() {
+    eng::CanvasGroup* banner = replay.get();
+    if (!banner) return;
+    replayFade_.Kill();
+    replayBlink_.Kill();
+    banner->gameObject().SetActive(true);
+    banner->alpha = 0.0f;
+    replayFade_ = ui_tweens::FadeGroup(*banner, 1.0f, kPopTime);
+    if (eng::UiImage* point = replayPoint.get())
+        replayBlink_ = ui_tweens::FadeGraphic(*point, 0.0f, kPopTime)
+                           .SetEase(eng::Ease::InOutSine)
+                           .SetLoops(-1, eng::LoopType::Yoyo);
+}
+
+void UIGame::ReplaySkip() {
+    PlayerGunner* gunner = Player::GetInstance<PlayerGunner>();
+    if (!gunner) return;
+    if (PuzzleArea* area = gunner->currentArea.get()) area->EndTurnInstant();
+    if (Gun* gun = gunner->currentGun.get())
+        if (SmartBullet* shell = gun->currentShell()) shell->DestroyShell();
+}
+
+void UIGame::UpdateLenghtSlider(float value, float maxValue, float smooth) {
+    eng::Slider* slider = drawLenghtSlider.get();
+    if (!slider) return;
+    if (slider->maxValue != maxValue) slider->maxValue = maxValue;
+    const float dt = eng::Engine::Current().time().deltaTime();
+    slider->value = Utilities::SmoothDamp(slider->value, value, sliderDampRefValue, smooth, dt);
+}
+
+void UIGame::ResetSlider(float time) {
+    eng::Slider* slider = drawLenghtSlider.get();
+    if (!slider) return;
+    sliderReset_.Kill();
+    sliderReset_ = eng::Tween::To([slider] { return slider->value; }, [slider](float v) { slider->value = v; },
+                                  0.0f, time)
+                       .SetEase(eng::Ease::OutSine)
+                       .SetLink(slider->gameObject())
+                       .SetIgnoreTimeScale();
+}

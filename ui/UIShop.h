@@ -1,0 +1,230 @@
+#pragma once
+// The skin shop: the catalogue of weapons, characters and wear, what the player owns and wears, every way of
+// obtaining an item, and the (interim) shop screen that lists a category's pages to buy and select.
+//
+// Model. `categories` hold pages, pages hold catalogue items in slot order; category 0 is the weapons (what
+// the gunner fires, the chest room's best prize, the skin gift's second skin), category 1 the characters
+// (the idle stage shows the selected one). PreloadAllCategories builds each category's page objects with a
+// slot per item (each slot owning a copy of its item asset), then restores ownership, page price indexes,
+// video counts and the selection from the four "ShopData…_<categoryName>" keys. A saved selection that
+// names no item of the category (a changed catalogue, a corrupt value) falls back to the category's
+// `selectedByDefault` item, which is then owned, so the gunner always has a gun and the idle stage a
+// character. The shop writes its keys on every selection change, video count and SaveData(), and commits the
+// store itself.
+//
+// Money. Buy() takes the page's price without looking at the balance (the buy button is only pressable when
+// the balance covers it: UpdateButtons); the wallet clamps at 0.
+//
+// Screen. A UI module found through UIManager; its object is active while the shop is open. The interim
+// screen shows one tab button per category, the current page's slots, the page arrows, a buy button with
+// the price, the two video buttons and an exit button; code builds whatever the template leaves unset.
+//
+// Lifetime: one shop per game scene; slots and their item copies live as long as the page objects. Every
+// reference is weak. Main thread only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ICurrency.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "ui/UIScreen.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "ui/ISkin.h"
+#include "ui/UIShopItem.h"
+
+class UIShopSlot;
+class UIShopPage;
+class UIShopCatalogue;
+class UIPreviewsHandler;
+class UIPerfectButton;
+
+class UIShop : public UIScreen {
+public:
+    struct ShopPage {
+        enum class ButtonsType { FreeSkinAD = 0, FreeMoneysAD = 1, Hidden = 2 };
+
+        std::vector<eng::AssetRef<UIShopItem>> items;
+        std::vector<int> price;
+        int currentPriceID = 0;
+        eng::WeakRef<UIShopPage> pageUI;
+        std::string pageName;
+        std::string pageFlag;
+        eng::Color pageColor = eng::Color::White();
+        ButtonsType buttonsType = ButtonsType::FreeSkinAD;
+
+        // price[min(currentPriceID, length − 1)]; 0 for an empty table.
+        int GetActualPrice() const;
+    };
+
+    struct ShopCategory {
+        std::vector<ShopPage> pages;
+        std::string categoryName;
+        eng::WeakRef<eng::RectTransform> categoryBackground;
+        bool disabled = false;
+        eng::WeakRef<UIShopSlot> selectedSlot;
+        bool categoryLoaded = false;
+    };
+
+    struct LevelItemProgressInfo {
+        std::vector<std::shared_ptr<UIShopItem>> levelItems;
+        float currentProgress = 0.0f;
+        float progressToAddPerStage = 0.0f;
+    };
+
+    // ---- catalogue and state (editor data and run time) ----
+    bool shareCategoriesSelectedItem = false;
+    // The wallet; null: UserData::instance.
+    ICurrency* currencyInterface = nullptr;
+    std::vector<ShopCategory> categories;
+    // Where `categories` come from when the scene leaves them empty (assets/shop/catalogue).
+    eng::AssetRef<UIShopCatalogue> catalogue;
+    bool shopFullyLoaded = false;
+    int currentPage = 0;
+    int currentCategory = 0;
+    bool isItemBoughtBeforeExit = false;
+    std::shared_ptr<UIShopItem> sharedSelectedItem;
+    bool isInteractable = true;
+    // The chosen skin and its category index.
+    eng::Event<ISkin*, int> onItemSelected;
+    bool isRunning = false;
+    eng::WeakRef<UIShopSlot> lastPreviewItem;
+
+    // ---- screen (editor references; the interim screen builds what is missing) ----
+    bool openCategoryOnEnable = true;
+    eng::WeakRef<UIPreviewsHandler> previewsHandler;
+    eng::WeakRef<eng::Text> lockedText;
+    eng::WeakRef<eng::Text> priceText;
+    eng::WeakRef<eng::Text> categoryText;
+    eng::WeakRef<eng::RectTransform> shopButtonMarker;
+    eng::AssetRef<eng::Template> pagePrefab;
+    eng::WeakRef<eng::RectTransform> shopTabHolder;
+    eng::WeakRef<eng::RectTransform> pagesRect;
+    eng::WeakRef<eng::CanvasGroup> buttonGroup;
+    eng::WeakRef<UIPerfectButton> buyButton;
+    eng::WeakRef<UIPerfectButton> watchADButton;
+    eng::WeakRef<UIPerfectButton> videoSkinButton;
+    eng::WeakRef<eng::Button> customEventButton;
+    eng::WeakRef<eng::Button> exitButton;
+    eng::WeakRef<eng::Button> leftPageArrow;
+    eng::WeakRef<eng::Button> rightPageArrow;
+    std::vector<eng::WeakRef<eng::Button>> tabs;
+    eng::WeakRef<UIShopSlot> currentPreviewSlot;
+    eng::WeakRef<UIShopSlot> currentVideoPreviewSlot;
+    // Slot size and columns of the grid of code-built pages.
+    eng::Vec2 slotSize{230.0f, 230.0f};
+    int gridColumns = 3;
+
+    // Coins granted by GetMoneysForADVideo.
+    static constexpr int kVideoMoneys = 200;
+    static constexpr int kVideosForSwitchedLevelItem = 2;
+
+    // ---- loading and saving ----
+    void PreloadAllCategories(int currentStageID);
+    void LoadCategory(int index, const std::string& unlockedItems, int currentStageID);
+    void ImportShopData(const std::string& data, int category);
+    void UpdateLevelItemsToVideo(int category, int currentLevel);
+    void ImportPagesPrices(int category);
+    void ImportVideosWatched(int category);
+    std::string ExportShopData(int category) const;
+    std::string ExportSkinsWatchedVideos(int category) const;
+    std::string ExportPagesPrices(int category) const;
+    // Writes the four keys of every loaded category and commits the store.
+    void SaveData();
+    static std::string ShopDataKey(const std::string& categoryName) { return "ShopData_" + categoryName; }
+    static std::string SelectedKey(const std::string& categoryName) {
+        return "SelectedShopSkin_" + categoryName;
+    }
+    static std::string PricesKey(const std::string& categoryName) { return "ShopDataPrices_" + categoryName; }
+    static std::string VideosKey(const std::string& categoryName) {
+        return "ShopDataVideosWatched_" + categoryName;
+    }
+
+    // ---- selection ----
+    void SelectItem(UIShopSlot* slot);
+    void SelectItem(const std::string& itemName);
+    // The category's selected slot (null: none).
+    UIShopSlot* GetSelectedItem(int category) const;
+
+    // ---- obtaining items ----
+    void Buy() { Buy(true, true); }
+    void Buy(bool getMoneys, bool changePrice);
+    void GetSkinForADVideo();
+    void GetMoneysForADVideo();
+    void WatchItemVideo(UIShopSlot* slot);
+    void PassWatchedVideo(UIShopSlot* slot);
+    void BuyInstant(UIShopSlot* slot, bool select, const std::string& eventType);
+    void BuyInstant(const std::string& itemName, bool select, const std::string& eventType);
+    void BuyInstantRandom(bool select, int category, const std::string& eventType);
+    void UnlockAll();
+    void LockItem(const std::string& itemName);
+
+    // ---- level items ----
+    UIShopSlot* GetFirstLockedLevelItem() const;
+    std::optional<LevelItemProgressInfo> GetProgressInfoForCurrentLockedItem(int currentStageID) const;
+
+    // ---- queries ----
+    UIShopSlot* GetItemSlot(const std::string& itemName) const;
+    // A random active slot of `category` with an item not owned and not named in `bans`; null: none.
+    UIShopSlot* GetRandomSlot(int category, const std::vector<std::string>* bans = nullptr) const;
+    std::vector<UIShopSlot*> GetCategorySlots(int category, bool inactiveSlots = false) const;
+    std::vector<UIShopSlot*> GetAllSlots(bool inactiveSlots = false) const;
+    std::vector<UIShopSlot*> GetPageSlots(int category, int page, bool inactiveSlots = false) const;
+    ShopPage* GetActualPage();
+    ShopPage* GetPage(int category, int page);
+    ShopCategory* GetActualCategory();
+    ShopCategory* GetItemCategory(const UIShopItem& item);
+    int GetItemCategoryIndex(const UIShopItem& item) const;
+    int GetAvailablePages() const;
+    static UIShopSlot* GetSlotByWeightPriority(const std::vector<UIShopSlot*>& slots);
+    bool IsPageComplete(int category, int page, bool countVideoSlots) const;
+
+    // ---- screen ----
+    void OpenCategory(int id);
+    void ChangeCategory(int categoryIndex, bool firstOpen);
+    void ExitShop();
+    void NextPage();
+    void PreviousPage();
+    void SwipePage(int pageID);
+    void Previews(UIShopSlot* slot);
+    void UpdateWearPreviews();
+    void VideoPreviewSelect(UIShopSlot* slot);
+    void UnselectCurrentVideoPreview();
+    void EnableShopButtonMarker(bool active);
+    void RequestCustomButton(std::function<void()> onClick);
+    void HideCustomButton();
+    // Buy area: price, which buttons show, and whether buying is possible with the current balance.
+    void UpdateButtons();
+    void PlayBuyEffect(UIShopSlot* slot);
+    void SetInteractive(bool interactive);
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    ICurrency* Wallet() const;
+    int SelectedFallbackCheck(int category);
+    void CreatePages(int category);
+    void BuildScreen();
+    void UpdatePageArrows();
+    void FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys);
+    void HideCustomButtonNow();
+    bool markerOn_ = false;
+    bool customButtonShown_ = false;
+    bool screenBuilt_ = false;
+    std::vector<int> tabCategories_;
+    eng::Connection customConnection_;
+};
+
+// The catalogue as a data asset: categories with their pages and item keys (assets/shop/catalogue.json).
+class UIShopCatalogue : public eng::DataAsset {
+public:
+    std::vector<UIShop::ShopCategory> categories;
+};

@@ -1,0 +1,59 @@
+#include "ui/UIStart.h"
+
+#include <algorithm>
+
+#include "core/Settings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "levels/StageManager.h"
+#include "engine/ui/Selectable.h"
+#include "ui/UIManager.h"
+#include "ui/UISettings.h"
+#include "ui/UIStagesProgress.h"
+#include "ui/UiTweens.h"
+
+namespace {
+constexpr float kLabelHeight = 60.0f;
+}
+
+void UIStart::Awake() {
+    UIScreen::Awake();
+    if (eng::Button* b = settingsButton.get()) b->onClick.Subscribe(lifetime(), [] {
+        if (auto* settings = UIManager::GetModule<UISettings>()) settings->Show();
+    });
+}
+
+void UIStart::Start() {
+    StageManager* stages = StageManager::instance.get();
+    if (eng::Text* label = levelText.get())
+        label->text = "LEVEL " + std::to_string(stages ? stages->currentStageID : 1);
+    MarkKioskLevels();
+    if (eng::RectTransform* play = playButton.get()) {
+        const eng::Vec3 rest = play->transform().localScale();
+        pulse_ = ui_tweens::ScaleTo(play->transform(), rest + eng::Vec3{0.05f}, 1.0f)
+                     .SetEase(eng::Ease::InOutSine)
+                     .SetLoops(-1, eng::LoopType::Yoyo);
+    }
+}
+
+void UIStart::SetUsername(const std::string& username) {
+    if (eng::Text* field = nameField.get()) field->text = username;
+}
+
+void UIStart::MarkKioskLevels() {
+    auto* path = UIManager::GetModule<UIStagesProgress>();
+    StageManager* stages = StageManager::instance.get();
+    auto settings = Settings::GetSettings();
+    if (!path || !stages || !settings) return;
+    std::vector<int> ahead;
+    for (int n : path->LevelNumbersInCurrentLeague()) {
+        const int events = stages->GetStageDataByStageNumber(n).eventsNumber;
+        const auto& kiosks = settings->kioskLevelsNumbers;
+        if (std::find(kiosks.begin(), kiosks.end(), events) == kiosks.end()) continue;
+        path->SetPointSize(path->GetLevelInLeague(n), eng::Vec2{kKioskPointSize});
+        if (n >= stages->currentStageID) ahead.push_back(n);
+    }
+    for (int n : ahead) path->ShowLabelAt(0, path->GetLevelInLeague(n), kLabelHeight);
+}
