@@ -143,6 +143,17 @@ void PhysicsWorld::Unregister(Collider& c) {
     std::erase(impl_->colliders, &c);
     impl_->structureDirty = true;
     Body* b = c.body_;
+    // A collider destroyed on its own (its object stays) is freed before the next delivery, so its partners
+    // hear it leave now, while it still exists. This runs in the frame's destruction pass, outside any step.
+    if (c.destroying() && (!b || b->colliders.size() <= 1)) {
+        std::vector<PendingEvent> exits;
+        std::erase_if(impl_->pairs, [&](Pair& p) {
+            if (p.colLo.get() != &c && p.colHi.get() != &c) return false;
+            exits.push_back(PendingEvent{PendingEvent::Type::Exit, p, {}});
+            return true;
+        });
+        impl_->DeliverAll(exits);
+    }
     c.body_ = nullptr;
     if (!b) return;
     std::erase(b->colliders, &c);

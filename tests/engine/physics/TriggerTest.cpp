@@ -172,6 +172,20 @@ TEST_F(PhysicsTest, DeactivatingAnObjectInsideATriggerGivesOneExitAndReactivatin
     EXPECT_EQ(physics.stats().pairs, 0);
 }
 
+TEST_F(PhysicsTest, DestroyingOnlyTheColliderOfAGuestGivesTheTriggerOneExit) {
+    auto* zoneLog = StaticBox("Zone", Vec3(0), Vec3(4), 0, true)->AddComponent<Recorder>();
+    // The guest's object and body stay; only its collider goes.
+    eng::GameObject* guest = DynamicSphere("Guest", Vec3(-0.5f, 0, 0), 0.2f);
+    guest->GetComponent<eng::Rigidbody>()->SetUseGravity(false);
+    Steps(5);
+    ASSERT_EQ(zoneLog->Sequence(), "Enter Stay+");
+    world().Destroy(guest->GetComponent<eng::Collider>());
+    Steps(5);
+    EXPECT_EQ(zoneLog->Sequence(), "Enter Stay+ Exit");
+    EXPECT_EQ(physics.stats().pairs, 0);
+    EXPECT_TRUE(guest->alive());
+}
+
 // The shot that destroys itself and what it hits, from inside its own hook.
 class Shot : public eng::Component {
   public:
