@@ -183,7 +183,7 @@ ShowcaseInfo BuildShowcase(eng::World& w) {
     Prop(w, "Rock", rock, rockMat, {2.8f, 0.15f, 3.2f}, {0.7f, 0.45f, 0.8f}, {0, 70, 0});
 
     auto grayMat = Lit({1.0f, 0.45f, 0.2f, 1});
-    grayMat->SetFloat("_Grayscale", 1.0f);
+    grayMat->SetFloat("_Grayscale", 3.0f);
     Prop(w, "GrayscaleCrate", eng::Mesh::Box({0.8f, 0.8f, 0.8f}), grayMat, {-0.3f, 0.4f, 3.4f}, Vec3(1.0f),
          {0, -15, 0});
     auto burnMat = std::make_shared<Material>("Slowshot/Burned");

@@ -190,3 +190,7 @@ void AudioHandler::LoadAudioSettings() {
     if (eng::Prefs::GetInt(kMusicKey, defaultMusicOnState ? 1 : 0) == 1) SetMusicOn(true);
     if (eng::Prefs::GetInt(kSoundsKey, defaultSoundOnState ? 1 : 0) == 1) soundsOn = true;
 }
+
+AudioHandler::~AudioHandler() {
+    if (instance == this) instance = nullptr;
+}

@@ -80,6 +80,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    ~AudioHandler() override;  // a world torn down without hooks still leaves no dangling instance
 
 private:
     eng::AudioClipPtr Clip(const std::map<std::string, std::string>& dictionary,

@@ -36,3 +36,7 @@ const std::string& Database::Find(const std::map<std::string, std::string>& dict
     auto it = dictionary.find(key);
     return it == dictionary.end() ? kNone : it->second;
 }
+
+Database::~Database() {
+    if (instance == this) instance = nullptr;
+}

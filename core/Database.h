@@ -41,4 +41,5 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    ~Database() override;  // a world torn down without hooks still leaves no dangling instance
 };

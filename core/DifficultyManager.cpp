@@ -9,3 +9,7 @@ void DifficultyManager::Awake() {
 void DifficultyManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
+
+DifficultyManager::~DifficultyManager() {
+    if (instance == this) instance = nullptr;
+}

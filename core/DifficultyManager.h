@@ -15,4 +15,5 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    ~DifficultyManager() override;  // a world torn down without hooks still leaves no dangling instance
 };

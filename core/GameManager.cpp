@@ -121,14 +121,18 @@ void GameManager::ShowFinishScreens() {
 
 void GameManager::OnGameLose() {
     Haptic(eng::HapticKind::Heavy);
-    ui_tweens::Delay(*this, kFailScreenDelay, [this] { OpenFailureScreen(); });
+    failScreenCall_.Kill();
+    failScreenCall_ = ui_tweens::Delay(*this, kFailScreenDelay, [this] { OpenFailureScreen(); });
 }
 
 void GameManager::OpenFailureScreen() {
+    // A revive between the failure and now took the level back.
+    if (User::instance && !User::instance->gameFailed()) return;
     if (auto* failed = UIManager::GetModule<UIFailed>()) failed->Show();
 }
 
 void GameManager::OnPlayerRevive() {
+    failScreenCall_.Kill();
     if (auto* transition = UIManager::GetModule<UITransition>()) transition->FadeInAndOut(0.4f, 0.9f, false);
     // The design paused the game here, which froze it with no menu to leave the pause: the revived level
     // goes on instead (the revive screen is not opened by the game, see UIReviveScreen).

@@ -7,6 +7,10 @@
 // a closed interstitial and the finish screen runs on game time. Every delayed call is linked to the
 // director's object, so nothing of a dead scene fires after a reload.
 //
+// Revive: the game does not open the revive offer (UIReviveScreen); a failed level goes to the failure
+// screen. Should a revive come anyway, the level goes on (no pause: there is no menu to leave it) and a
+// failure screen still pending is cancelled.
+//
 // Lifetime: one per game scene, created after the hub; `instance` is set when created and subscribes to the
 // hub at once. Main thread only.
 #include "engine/scene/Component.h"
@@ -39,4 +43,6 @@ public:
 private:
     void ShowFinishScreens();
     void OpenFailureScreen();
+    // The failure screen's pending 1 s; a revive in between cancels it.
+    eng::TweenHandle failScreenCall_;
 };

@@ -94,3 +94,7 @@ int PoolManager::IdleCount(const std::string& poolKey) const {
         if (p.instance) ++n;
     return n;
 }
+
+PoolManager::~PoolManager() {
+    if (instance == this) instance = nullptr;
+}

@@ -61,6 +61,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    ~PoolManager() override;  // a world torn down without hooks still leaves no dangling instance
 
 private:
     eng::Routine Fill(std::string poolKey, int count, bool useDelay);

@@ -13,8 +13,20 @@ class Singleton : public eng::Component {
 public:
     static inline T* instance = nullptr;
 
-    void Awake() override { instance = static_cast<T*>(this); }
-    void OnDestroy() override {
-        if (instance == static_cast<T*>(this)) instance = nullptr;
+    void Awake() override {
+        instance = static_cast<T*>(this);
+        owner_ = this;
+    }
+    void OnDestroy() override { Forget(); }
+    // A world torn down without game hooks still leaves no dangling instance.
+    ~Singleton() override { Forget(); }
+
+private:
+    // The base's own address: compared without casting a half-destroyed object to the derived type.
+    static inline const Singleton* owner_ = nullptr;
+    void Forget() {
+        if (owner_ != this) return;
+        owner_ = nullptr;
+        instance = nullptr;
     }
 };

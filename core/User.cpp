@@ -110,3 +110,7 @@ void User::OnApplicationQuit() {
     onApplicationQuit.Raise();
     SaveData();
 }
+
+User::~User() {
+    if (instance == this) instance = nullptr;
+}

@@ -76,6 +76,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    ~User() override;  // a world torn down without hooks still leaves no dangling instance
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 

@@ -61,5 +61,10 @@ void UserData::Change(int delta, bool countStageMoneys, MoneyType moneyType, flo
     }
     moneys = std::max(moneys, 0);
     currentStageMoneys = std::max(currentStageMoneys, 0);
+    onWalletChanged.Raise(moneyType);
     if (animateTime > 0.0f) onMoneysChanged.Raise(moneyType, animateTime);
+}
+
+UserData::~UserData() {
+    if (instance == this) instance = nullptr;
 }

@@ -28,6 +28,8 @@ public:
     // Raised by AddMoneys/RemoveMoneys with an animation time above 0: the currency display counts to the new
     // balance of the type over that many seconds.
     eng::Event<MoneyType, float> onMoneysChanged;
+    // Raised by every AddMoneys/RemoveMoneys, animated or not, after the clamp (diagnostics and the event log).
+    eng::Event<MoneyType> onWalletChanged;
 
     int GetMoneys(bool getStageMoneys, MoneyType moneyType) override;
     void AddMoneys(int value, bool countStageMoneys, MoneyType moneyType, float animateTime) override;
@@ -41,6 +43,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    ~UserData() override;  // a world torn down without hooks still leaves no dangling instance
 
 private:
     void Change(int delta, bool countStageMoneys, MoneyType moneyType, float animateTime);

@@ -51,9 +51,10 @@ vec3 LightSurface(vec3 albedo, vec3 n, float receiveShadows) {
     return albedo * (Ambient(n) + _LightColor * diffuse) + rim * (_LightColor * 0.6 + _AmbientSky * 0.4);
 }
 
+// "_Grayscale" at 1 or below shows the own colours; 3 is fully grey (a dead body's tint), in between blends.
 vec3 ApplyGrayscale(vec3 c) {
     float l = dot(c, vec3(0.299, 0.587, 0.114));
-    return mix(c, vec3(l), clamp(_Grayscale, 0.0, 1.0));
+    return mix(c, vec3(l), clamp((_Grayscale - 1.0) * 0.5, 0.0, 1.0));
 }
 
 vec3 ApplyFog(vec3 c) {

@@ -794,7 +794,9 @@ void PhysicsWorld::Impl::PushTransforms(bool forStep) {
         const bool moved = b->transform->changeCount() != b->syncedChange;
         if (b->kinematic && forStep && (b->hasMovePos || b->hasMoveRot)) {
             // A move: the body travels to the target during the step (Bullet derives its velocity).
-            const btTransform now = body.getWorldTransform() * b->comOffset.inverse();
+            // The part the move does not name comes from where game code last put the object, if it did.
+            const btTransform now = moved ? ObjectPose(*b->transform)
+                                          : body.getWorldTransform() * b->comOffset.inverse();
             const Vec3 p = b->hasMovePos ? b->movePos : FromBt(now.getOrigin());
             const Quat q = b->hasMoveRot ? b->moveRot : FromBt(now.getRotation());
             body.setWorldTransform(ToBt(p, q) * b->comOffset);

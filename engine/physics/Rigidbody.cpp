@@ -190,7 +190,14 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
     }
 }
 
+// After a teleport (the object placed by game code) the body catches up at the next step; until then the
+// object's pose is the body's.
+bool Rigidbody::teleportPending() const {
+    return body_ && body_->transform && body_->transform->changeCount() != body_->syncedChange;
+}
+
 Vec3 Rigidbody::position() const {
+    if (teleportPending()) return transform().position();
     if (body_ && body_->rigid) {
         const btTransform t = body_->rigid->getWorldTransform() * body_->comOffset.inverse();
         return FromBt(t.getOrigin());
@@ -199,6 +206,7 @@ Vec3 Rigidbody::position() const {
 }
 
 Quat Rigidbody::rotation() const {
+    if (teleportPending()) return transform().rotation();
     if (body_ && body_->rigid) return FromBt(body_->rigid->getWorldTransform().getRotation());
     return transform().rotation();
 }

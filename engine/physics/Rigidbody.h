@@ -60,6 +60,7 @@ class Rigidbody final : public Component {
     // The body's own pose (the transform may show an interpolated one).
     Vec3 position() const;
     Quat rotation() const;
+    bool teleportPending() const;  // game code placed the object since the last step
     // Teleports body and transform at once (no sweep, no velocity from the jump).
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);

@@ -139,4 +139,24 @@ TEST_F(CoreData, ASingletonIsSetWhenCreatedAndClearedOnlyByItsOwnDestruction) {
     EXPECT_EQ(DrawingProbe::instance, nullptr);
 }
 
+TEST(SceneSingletons, AWorldTornDownWithoutHooksLeavesNoInstanceBehind) {
+    {
+        eng::Engine engine;
+        eng::GameObject* g = engine.world().CreateGameObject("Hub");
+        g->AddComponent<DrawingProbe>();
+        g->AddComponent<Database>();
+        g->AddComponent<DifficultyManager>();
+        g->AddComponent<PoolManager>();
+        ASSERT_NE(DrawingProbe::instance, nullptr);
+        ASSERT_NE(Database::instance, nullptr);
+        ASSERT_NE(DifficultyManager::instance, nullptr);
+        ASSERT_NE(PoolManager::instance, nullptr);
+    }
+    // The next engine of the process (a test, a restarted game) must not find the old ones.
+    EXPECT_EQ(DrawingProbe::instance, nullptr);
+    EXPECT_EQ(Database::instance, nullptr);
+    EXPECT_EQ(DifficultyManager::instance, nullptr);
+    EXPECT_EQ(PoolManager::instance, nullptr);
+}
+
 }  // namespace

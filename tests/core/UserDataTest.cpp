@@ -68,6 +68,8 @@ TEST_F(Wallet, ALevelOfThreeAreasEarns385ThenCreditsItAtTheFinish) {
 TEST_F(Wallet, RemovingMoreThanTheBalanceLeavesZeroButTheSecondaryCanGoNegative) {
     CreateScene();
     wallet->moneys = 300;
+    std::vector<std::pair<MoneyType, int>> reported;  // every change, animated or not, after the clamp
+    wallet->onWalletChanged.Subscribe([&](MoneyType t) { reported.emplace_back(t, wallet->GetMoneys(false, t)); });
     wallet->RemoveMoneys(500, false, MoneyType::MainCurrency, 0.0f);
     EXPECT_EQ(wallet->moneys, 0);
     wallet->RemoveMoneys(5, true, MoneyType::MainCurrency, 0.0f);
@@ -77,6 +79,11 @@ TEST_F(Wallet, RemovingMoreThanTheBalanceLeavesZeroButTheSecondaryCanGoNegative)
     wallet->AddMoneys(4, true, MoneyType::SecondoryCurrency, 0.0f);
     EXPECT_EQ(wallet->GetMoneys(true, MoneyType::SecondoryCurrency), -3);
     EXPECT_EQ(wallet->GetMoneys(false, MoneyType::SecondoryCurrency), -7);
+    const std::vector<std::pair<MoneyType, int>> expected = {{MoneyType::MainCurrency, 0},
+                                                             {MoneyType::MainCurrency, 0},
+                                                             {MoneyType::SecondoryCurrency, -7},
+                                                             {MoneyType::SecondoryCurrency, -7}};
+    EXPECT_EQ(reported, expected);
 }
 
 TEST_F(Wallet, EveryChangeSendsALightPulseAndAnUnknownTypeChangesNothing) {
