@@ -54,6 +54,51 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerRow{"ThroughTheSphere", true, Vec3(-3, 0.5f, 0), Vec3(5, 0, 0), 90, "Enter Stay+ Exit"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A kinematic body pushed by MovePosition every step, as bullets and walkers move.
+class Pusher : public eng::Component {
+  public:
+    explicit Pusher(eng::Vec3 step) : step_(step) {}
+    void FixedUpdate() override {
+        auto* rb = GetComponent<eng::Rigidbody>();
+        rb->MovePosition(transform().position() + step_);
+    }
+
+  private:
+    eng::Vec3 step_;
+};
+
+struct KinematicRow {
+    const char* name;
+    int layer;
+    Vec3 start;
+    Vec3 step;  // per physics step
+    int steps;
+    const char* expected;
+};
+
+class KinematicTriggerTable : public PhysicsTest, public ::testing::WithParamInterface<KinematicRow> {};
+
+TEST_P(KinematicTriggerTable, AKinematicBodyInAStaticTriggerEntersStaysAndLeaves) {
+    const KinematicRow& row = GetParam();
+    auto* zoneLog = StaticBox("Zone", Vec3(0), Vec3(4), 0, true)->AddComponent<Recorder>();
+    eng::GameObject* mover = Object("Mover", row.start, row.layer);
+    mover->AddComponent<eng::SphereCollider>()->SetRadius(0.1f);
+    auto* rb = mover->AddComponent<eng::Rigidbody>();
+    rb->SetKinematic(true);
+    rb->SetUseGravity(false);
+    mover->AddComponent<Pusher>(row.step);
+    Steps(row.steps);
+    EXPECT_EQ(zoneLog->Sequence(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KinematicTriggerTable,
+    ::testing::Values(KinematicRow{"PassesThrough", 0, Vec3(-3, 0, 0), Vec3(0.2f, 0, 0), 40, "Enter Stay+ Exit"},
+                      KinematicRow{"PassesThroughOnAnotherLayer", 10, Vec3(-3, 0, 0), Vec3(0.2f, 0, 0), 40,
+                                   "Enter Stay+ Exit"},
+                      KinematicRow{"StillInside", 10, Vec3(0.5f, 0, 0), Vec3(0), 20, "Enter Stay+"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // Destroys its own object the first time it enters a trigger. Counts into the test's variable, which
 // outlives the component.
 class SelfDestroyer : public eng::Component {
