@@ -10,3 +10,5 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch" XDG_DATA_HOME="$scratch/data" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0
 ctest --preset debug -j "$(nproc)"
+# The shipped level pack must pass its own check (missing templates, unwired areas, spawn points...).
+build/debug/app/slowshot --log-level warning levels check
