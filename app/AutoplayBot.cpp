@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "characters/Enemy.h"
 #include "characters/Hostage.h"
 #include "core/Settings.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -18,6 +21,9 @@
 #include "levels/PuzzleArea.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
+#include "shooting/UserInput.h"
+#include "shooting/UserInputSettings.h"
+#include "core/User.h"
 // The screens are being written alongside this bot: one whose implementation is not in the tree yet cannot
 // be shown, so the bot is built without it (its class would not link). Each guard goes once its .cpp lands.
 #if __has_include("ui/UIChest.cpp") && __has_include("ui/UIChestRoom.cpp")
@@ -41,6 +47,14 @@
 #include "ui/UIGiveSkin.h"
 #define SLOWSHOT_BOT_GIVESKIN 1
 #endif
+#if __has_include("ui/UIReviveScreen.cpp")
+#include "ui/UIReviveScreen.h"
+#define SLOWSHOT_BOT_REVIVE 1
+#endif
+#if __has_include("ui/UIRateUs.cpp")
+#include "ui/UIRateUs.h"
+#define SLOWSHOT_BOT_RATEUS 1
+#endif
 #if __has_include("ui/UIStart.cpp")
 #include "ui/UIStart.h"
 #define SLOWSHOT_BOT_START 1
@@ -52,8 +66,6 @@ namespace {
 
 // Aim at the chest, not the feet.
 constexpr float kTargetHeight = 1.1f;
-// Share of the angle error corrected each frame.
-constexpr float kSteerGain = 0.35f;
 
 template <class T>
 [[maybe_unused]] T* ShownScreen(eng::World& world) {
@@ -64,6 +76,13 @@ template <class T>
 
 [[maybe_unused]] eng::RectTransform* RectOf(eng::Component* c) {
     return c ? c->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+}
+
+// A label that acts as a button (the revive screen's no-thanks): the button it belongs to.
+[[maybe_unused]] eng::RectTransform* ButtonRectOf(eng::Component* label) {
+    if (!label) return nullptr;
+    if (auto* b = label->gameObject().GetComponentInParent<eng::Selectable>()) return RectOf(b);
+    return RectOf(label);
 }
 
 bool IsInside(const eng::GameObject* inner, const eng::GameObject* outer) {
@@ -98,6 +117,7 @@ void AutoplayBot::Input() {
         pointer_.At(next).Release();
         held_ = false;
         steered_ = nullptr;
+        wallPoint_.reset();
         nextFireFrame_ = next + kPressInterval;
         return;
     }
@@ -108,30 +128,41 @@ void AutoplayBot::Input() {
     Fire(next);
 }
 
+// Pop-ups and reward screens first (they lie over the level's screens), then the level's own screens. A
+// screen whose button the hit test does not reach (covered, not yet usable) lets the next one try.
 bool AutoplayBot::PressScreens([[maybe_unused]] uint64_t frame) {
     [[maybe_unused]] eng::World& w = engine_.world();
-#ifdef SLOWSHOT_BOT_FINISH
-    if (UIFinish* s = ShownScreen<UIFinish>(w)) return PressWidget(RectOf(s->doneButton.get()), frame);
-#endif
-#ifdef SLOWSHOT_BOT_FAILED
-    if (UIFailed* s = ShownScreen<UIFailed>(w)) return PressWidget(RectOf(s->retryButton.get()), frame);
-#endif
-#ifdef SLOWSHOT_BOT_GIVESKIN
-    if (UIGiveSkin* s = ShownScreen<UIGiveSkin>(w)) return PressWidget(RectOf(s->noThanks.get()), frame);
+#ifdef SLOWSHOT_BOT_RATEUS
+    if (UIRateUs* s = ShownScreen<UIRateUs>(w); s && PressWidget(RectOf(s->closeButton.get()), frame)) return true;
 #endif
 #ifdef SLOWSHOT_BOT_GIFT
-    if (UIGift* s = ShownScreen<UIGift>(w)) return PressWidget(RectOf(s->noThanks.get()), frame);
+    if (UIGift* s = ShownScreen<UIGift>(w); s && PressWidget(RectOf(s->noThanks.get()), frame)) return true;
+#endif
+#ifdef SLOWSHOT_BOT_GIVESKIN
+    // Its no-thanks appears after 3 s: until then the hit test finds nothing and the bot keeps looking.
+    if (UIGiveSkin* s = ShownScreen<UIGiveSkin>(w); s && PressWidget(RectOf(s->noThanks.get()), frame)) return true;
 #endif
 #ifdef SLOWSHOT_BOT_CHESTS
     if (UIChestRoom* room = ShownScreen<UIChestRoom>(w)) {
         for (UIChest* c : w.FindObjectsOfType<UIChest>())
             if (!c->isDone && IsInside(&c->gameObject(), &room->gameObject()) && PressWidget(RectOf(c), frame))
                 return true;
-        return false;
     }
 #endif
+#ifdef SLOWSHOT_BOT_REVIVE
+    // The bot takes no video: it declines once the no-thanks is usable (after 3 s).
+    if (UIReviveScreen* s = ShownScreen<UIReviveScreen>(w);
+        s && PressWidget(ButtonRectOf(s->noThanks.get()), frame))
+        return true;
+#endif
+#ifdef SLOWSHOT_BOT_FINISH
+    if (UIFinish* s = ShownScreen<UIFinish>(w); s && PressWidget(RectOf(s->doneButton.get()), frame)) return true;
+#endif
+#ifdef SLOWSHOT_BOT_FAILED
+    if (UIFailed* s = ShownScreen<UIFailed>(w); s && PressWidget(RectOf(s->retryButton.get()), frame)) return true;
+#endif
 #ifdef SLOWSHOT_BOT_START
-    if (UIStart* s = ShownScreen<UIStart>(w)) return PressWidget(s->playButton.get(), frame);
+    if (UIStart* s = ShownScreen<UIStart>(w); s && PressWidget(s->playButton.get(), frame)) return true;
 #endif
     return false;
 }
@@ -158,7 +189,8 @@ void AutoplayBot::Fire(uint64_t frame) {
     auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
     if (!gunner || frame < nextFireFrame_) return;
     PuzzleArea* area = gunner->currentArea.get();
-    if (!area || !area->areaEnabled() || area->turnIsRunning() || area->settling() || area->areaFinished())
+    // "turnIsRunning" stays set for the whole time the area accepts a shot, so it says nothing here.
+    if (!area || !area->areaEnabled() || area->settling() || area->areaFinished() || area->turnIsReplaying())
         return;
     if (!gunner->enableShooting || gunner->isShooting || gunner->bulletsCount() <= 0) return;
     // A tap in the middle of the view, away from the interface: the release fires.
@@ -204,6 +236,58 @@ eng::Transform* AutoplayBot::ChooseTarget(const SmartBullet& bullet) {
     return best ? best : fallback;
 }
 
+// The miss: the nearest point of a wall that the bullet can reach in a straight line without touching an
+// enemy or a hostage, looking around the bullet's heading in steps (front first, then ever further to the
+// sides). None when no wall is in sight; the bullet then dives into the floor.
+std::optional<eng::Vec3> AutoplayBot::ChooseWallPoint(const SmartBullet& bullet) {
+    const int wall = eng::Layers::NameToLayer("Wall");
+    if (wall < 0) return std::nullopt;
+    const eng::Transform& t = bullet.transform();
+    constexpr float kReach = 200.0f;
+    for (int step = 0; step <= 12; ++step) {
+        for (int side : {1, -1}) {
+            const float yaw = glm::radians(15.0f * static_cast<float>(step * side));
+            const eng::Vec3 dir = glm::normalize(glm::angleAxis(yaw, eng::Vec3(0, 1, 0)) * t.forward());
+            auto hits = eng::Physics::RaycastAll(t.position(), dir, kReach, eng::LayerMask::All(),
+                                                 eng::QueryTriggerInteraction::Ignore);
+            std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+            for (const auto& hit : hits) {
+                if (!hit.collider || IsInside(&hit.collider->gameObject(), &bullet.gameObject())) continue;
+                const eng::GameObject& h = hit.collider->gameObject();
+                if (h.layer() == wall && !h.GetComponentInParent<Enemy>() && !h.GetComponentInParent<Hostage>())
+                    return hit.point;
+                break;  // something else comes first along this line
+            }
+            if (step == 0) break;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the touch input's drag smoothing will still deliver if the finger stops now: its spring steps
+// (the same critically damped step as UserInput's) run on towards zero and their outputs are summed.
+eng::Vec2 AutoplayBot::DragStillToCome() const {
+    UserInput* input = User::instance ? User::instance->userInput.get() : nullptr;
+    if (!input || !held_) return eng::Vec2(0.0f);
+    const UserInputSettings* s = input->settings.get();
+    const float smoothTime = s ? s->dragDamping : 0.0f;
+    const float dt = engine_.time().deltaTime();
+    if (smoothTime <= 0.0f || dt <= 0.0f) return eng::Vec2(0.0f);
+    const float omega = 2.0f / std::max(0.0001f, smoothTime);
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    eng::Vec2 current = input->dragDamped, velocity = input->dragRef, sum(0.0f);
+    for (int i = 0; i < 600 && glm::dot(current, current) > 1e-6f; ++i) {
+        const eng::Vec2 temp = (velocity + omega * current) * dt;
+        velocity = (velocity - omega * temp) * decay;
+        eng::Vec2 out = (current + temp) * decay;
+        if (glm::dot(-current, out) > 0.0f) out = eng::Vec2(0.0f), velocity = eng::Vec2(0.0f);
+        current = out;
+        sum += out;
+    }
+    return sum;
+}
+
 void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     const eng::Vec2 size = input_.screenSize();
     const eng::Vec2 centre = size * 0.5f;
@@ -211,13 +295,15 @@ void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
         finger_ = centre;
         pointer_.At(frame).Press(finger_);
         held_ = true;
+        pendingDrag_ = eng::Vec2(0.0f);
         return;
     }
     // The desired direction in the bullet's own axes.
     const eng::Transform& t = bullet.transform();
     eng::Vec3 wanted;
     if (aim_ == Aim::Miss) {
-        wanted = glm::normalize(t.forward() + eng::Vec3(0, -1.5f, 0));
+        if (!wallPoint_) wallPoint_ = ChooseWallPoint(bullet);
+        wanted = wallPoint_ ? *wallPoint_ - t.position() : t.forward() + eng::Vec3(0, -1.5f, 0);
     } else if (eng::Transform* target = ChooseTarget(bullet)) {
         wanted = target->position() + eng::Vec3(0, kTargetHeight, 0) - t.position();
     } else {
@@ -227,20 +313,29 @@ void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     const float yawError = glm::degrees(std::atan2(local.x, local.z));
     const float pitchError = glm::degrees(std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)));
     const eng::Vec2 sens = Settings::GetSettings() ? Settings::GetSettings()->bulletSens : eng::Vec2(1.0f);
-    // Turning by +x degrees about the bullet's right axis tilts its nose down, so climbing needs -x: dy > 0.
-    eng::Vec2 delta{yawError * kSteerGain / std::max(sens.x, 1e-3f),
-                    pitchError * kSteerGain / std::max(sens.y, 1e-3f)};
+    // The finger movement that turns the bullet onto the target: turning by +x degrees about the bullet's
+    // right axis tilts its nose down, so climbing needs -x, which a finger moving up (dy > 0) gives.
+    const eng::Vec2 wantedDrag{yawError / std::max(sens.x, 1e-3f), pitchError / std::max(sens.y, 1e-3f)};
+    // The touch input smooths the drag, so part of what the finger already did is still to come: only the
+    // rest is asked for. That keeps the bullet from swinging past its target.
+    eng::Vec2 delta = wantedDrag - DragStillToCome() - pendingDrag_;
     const float len = glm::length(delta);
     if (len > kMaxDragPixels) delta *= kMaxDragPixels / len;
+    if (std::getenv("SLOWSHOT_BOT_TRACE"))
+        eng::log::Info("bot: bullet {:.2f} {:.2f} {:.2f} fwd {:.2f} {:.2f} {:.2f} error {:.1f} {:.1f} drag {:.1f} {:.1f}",
+                       t.position().x, t.position().y, t.position().z, t.forward().x, t.forward().y, t.forward().z,
+                       yawError, pitchError, delta.x, delta.y);
     eng::Vec2 next = finger_ + delta;
     if (next.x < size.x * 0.1f || next.x > size.x * 0.9f || next.y < size.y * 0.1f || next.y > size.y * 0.9f) {
         // Re-centre the finger: lift it and put it down again in the middle.
         pointer_.At(frame).Release();
         held_ = false;
+        pendingDrag_ = eng::Vec2(0.0f);
         return;
     }
     finger_ = next;
     pointer_.At(frame).MoveTo(finger_);
+    pendingDrag_ = delta;
 }
 
 }  // namespace app

@@ -11,17 +11,20 @@
 //   - an area that gives the gunner a bullet: a tap away from the interface (the release fires);
 //   - a live, steerable bullet: a press held while the pointer moves by the drag that turns the bullet
 //     towards its target. Aim::Win targets the area's living enemies, nearest first from the bullet, and
-//     skips a target whose line from the bullet crosses a hostage or a wall; Aim::Miss pitches the bullet
-//     down into the floor in front of it.
-// The steering is a proportional controller on the bullet's own axes: a finger movement (dx, dy) turns the
-// bullet by (-dy x bulletSens.y, dx x bulletSens.x) degrees a frame (SmartBullet), so the bot moves the
-// pointer by the angle error over the sensitivity, capped per frame, and re-centres the finger (release,
-// press) when it nears the screen's edge.
+//     skips a target whose line from the bullet crosses a hostage or a wall; Aim::Miss steers it into the
+//     nearest wall it can reach in a straight line past every character (into the floor when none is in
+//     sight).
+// The steering works on the bullet's own axes: a finger movement (dx, dy) turns the bullet by
+// (-dy x bulletSens.y, dx x bulletSens.x) degrees (SmartBullet), after the touch input's drag smoothing. The
+// bot asks each frame for the angle error over the sensitivity, less what the smoothing will still deliver
+// of its earlier movements, capped per frame, and re-centres the finger (release, press) when it nears the
+// screen's edge.
 //
 // Lifetime: an engine module holding its own ScriptedPointer on the engine's Input module (which must
 // outlive it). All game objects are found anew each frame or held weakly. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Math.h"
 #include "engine/input/ScriptedPointer.h"
@@ -60,6 +63,8 @@ class AutoplayBot final : public eng::EngineModule {
     void Fire(uint64_t frame);
     void Steer(SmartBullet& bullet, uint64_t frame);
     eng::Transform* ChooseTarget(const SmartBullet& bullet);
+    std::optional<eng::Vec3> ChooseWallPoint(const SmartBullet& bullet);
+    eng::Vec2 DragStillToCome() const;
 
     eng::Engine& engine_;
     eng::Input& input_;
@@ -67,9 +72,11 @@ class AutoplayBot final : public eng::EngineModule {
     Aim aim_;
     bool held_ = false;
     eng::Vec2 finger_{0.0f};
+    eng::Vec2 pendingDrag_{0.0f};  // the move scheduled for this frame, not yet seen by the touch input
     uint64_t nextPressFrame_ = 0;
     uint64_t nextFireFrame_ = 0;
     eng::WeakRef<SmartBullet> steered_;
+    std::optional<eng::Vec3> wallPoint_;  // the miss's aim point for the bullet in flight
     int shots_ = 0;
     int presses_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "levels/RegisterLevelsTypes.h"
 #include "levels/RegisterStageTypes.h"
 #include "levels/RegisterWaypointTypes.h"
+#include "characters/RegisterCharacterTypes.h"
 #include "characters/RegisterEnemyTypes.h"
 #include "shooting/RegisterBulletTypes.h"
 #include "shooting/RegisterCameraTypes.h"
@@ -14,6 +15,8 @@
 #include "shooting/RegisterFollowerTypes.h"
 #include "shooting/RegisterShootingTypes.h"
 #include "shooting/RegisterUserInputTypes.h"
+#include "ui/RegisterScreenTypes.h"
+#include "ui/RegisterShopTypes.h"
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
@@ -54,7 +57,10 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterBulletTypes(eng::TypeRegistry::Shared());
     RegisterCameraTypes(eng::TypeRegistry::Shared());
     RegisterGunnerTypes(eng::TypeRegistry::Shared());
+    RegisterCharacterTypes(eng::TypeRegistry::Shared());
     RegisterEnemyTypes(eng::TypeRegistry::Shared());
+    RegisterScreenTypes(eng::TypeRegistry::Shared());
+    RegisterShopTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(

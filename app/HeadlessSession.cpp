@@ -1,12 +1,31 @@
 #include "app/HeadlessSession.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "ads/AdvertisingAdapter.h"
+#include "ads/AnalyticsLog.h"
+#include "characters/Character.h"
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/core/Log.h"
 #include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
+#include "shooting/ShellBase.h"
 
 namespace app {
+
+std::string ClassName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    // The game's framework classes live in namespaces; the log names the class as the game spells it.
+    if (const auto colon = out.rfind("::"); colon != std::string::npos) out = out.substr(colon + 2);
+    return out;
+}
 
 nlohmann::json SessionSummary::ToJson() const {
     return {{"summary", true},          {"levelsPlayed", levelsPlayed},
@@ -21,12 +40,30 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
         PuzzleArea::onAnyAreaEvent.Subscribe([this](PuzzleArea& area, std::string_view name) {
             Write({{"event", std::string(name)}, {"area", area.name()}});
         }));
+    classConnections_.emplace_back(ShellBase::onAnyHit.Subscribe([this](ShellBase& shell, eng::Component& target) {
+        Write({{"event", "hit"},
+               {"object", target.gameObject().name()},
+               {"class", ClassName(typeid(target))},
+               {"shell", ClassName(typeid(shell))},
+               {"replay", shell.damageDisabled}});
+    }));
+    classConnections_.emplace_back(Character::onAnyDead.Subscribe([this](Character& dead) {
+        Write({{"event", "kill"}, {"object", dead.gameObject().name()}, {"class", ClassName(typeid(dead))}});
+    }));
+    classConnections_.emplace_back(Core::Advertisement::AdvertisingAdapter::onAdRequest.Subscribe(
+        [this](const std::string& kind, const std::string& placement, const std::string& outcome) {
+            Write({{"event", "ad"}, {"kind", kind}, {"placement", placement}, {"outcome", outcome}});
+        }));
+    classConnections_.emplace_back(Core::Advertisement::AnalyticsLog::onReport.Subscribe([this](const nlohmann::json& report) {
+        Write({{"event", "report"}, {"report", report}});
+    }));
 }
 
 HeadlessSession::~HeadlessSession() = default;
 
 void HeadlessSession::Input() {
     if (hub_.get() != User::instance || wallet_.get() != UserData::instance) Attach();
+    PollWallet();
     if (limitReached() && !quitSent_) {
         // One frame after the last level ended, so the director's finished/failed handlers have all run.
         quitSent_ = true;
@@ -68,17 +105,36 @@ void HeadlessSession::Attach() {
         walletConnections_.clear();
         wallet_ = UserData::instance;
         if (UserData* w = UserData::instance) {
-            walletConnections_.emplace_back(w->onMoneysChanged.Subscribe([this](MoneyType type, float) {
-                UserData* wallet = wallet_.get();
-                if (!wallet) return;
-                const bool main = type == MoneyType::MainCurrency;
-                Write({{"event", "money"},
-                       {"currency", main ? "MainCurrency" : "SecondoryCurrency"},
-                       {"balance", main ? wallet->moneys : wallet->secondoryMoneys},
-                       {"stageMoneys", main ? wallet->currentStageMoneys : wallet->currentStageSecondoryMoneys}});
-            }));
+            lastWallet_ = {w->moneys, w->secondoryMoneys, w->currentStageMoneys, w->currentStageSecondoryMoneys};
+            SubscribeWallet(*w);
         }
     }
+}
+
+// Every change of the wallet, as it happens when the wallet announces each one; otherwise found by
+// comparing the balances at each frame's start and after each announced change.
+template <class Wallet>
+void HeadlessSession::SubscribeWallet(Wallet& w) {
+    if constexpr (requires { w.onWalletChanged.Subscribe([](MoneyType) {}); }) {
+        walletConnections_.emplace_back(w.onWalletChanged.Subscribe([this](MoneyType) { PollWallet(); }));
+    } else {
+        walletConnections_.emplace_back(w.onMoneysChanged.Subscribe([this](MoneyType, float) { PollWallet(); }));
+    }
+}
+
+void HeadlessSession::PollWallet() {
+    UserData* w = wallet_.get();
+    if (!w) return;
+    const std::array<int, 4> now{w->moneys, w->secondoryMoneys, w->currentStageMoneys, w->currentStageSecondoryMoneys};
+    for (int secondary = 0; secondary < 2; ++secondary) {
+        const int balance = secondary ? 1 : 0, stage = secondary ? 3 : 2;
+        if (now[balance] == lastWallet_[balance] && now[stage] == lastWallet_[stage]) continue;
+        Write({{"event", "money"},
+               {"currency", secondary ? "SecondoryCurrency" : "MainCurrency"},
+               {"balance", now[balance]},
+               {"stageMoneys", now[stage]}});
+    }
+    lastWallet_ = now;
 }
 
 void HeadlessSession::OnLifecycle(const char* name) {

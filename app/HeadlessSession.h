@@ -16,6 +16,7 @@
 // With a level limit, once that many levels have ended (won or failed) the session quits through
 // Engine::Quit at the start of the next frame, so every component sees the application quit and the hub
 // saves the level manager's advance as it does on a desktop quit. Main thread only; the engine outlives it.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,10 @@ class HeadlessSession final : public eng::EngineModule {
   private:
     void Attach();
     void OnLifecycle(const char* name);
+    template <class Wallet>
+    void SubscribeWallet(Wallet& wallet);
+    // Writes a "money" line for each currency whose balance or stage amount changed since the last look.
+    void PollWallet();
 
     eng::Engine& engine_;
     std::ostream* out_;
@@ -74,6 +79,7 @@ class HeadlessSession final : public eng::EngineModule {
     // Weak: a reloaded scene's hub may reuse the old one's address.
     eng::WeakRef<User> hub_;
     eng::WeakRef<UserData> wallet_;
+    std::array<int, 4> lastWallet_{};  // moneys, secondoryMoneys, and the two stage amounts
     std::vector<eng::ScopedConnection> hubConnections_;
     std::vector<eng::ScopedConnection> walletConnections_;
     std::vector<eng::ScopedConnection> classConnections_;

@@ -16,6 +16,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "characters/MovementBehaviour.h"
+#include "engine/assets/ParseContext.h"
+#include "levels/ColliderEvent.h"
+#include "levels/OnCollisionHandler.h"
 #include "levels/OnTriggerHandler.h"
 #include "levels/PuzzleArea.h"
 #include "levels/Stage.h"
@@ -54,6 +58,27 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
     std::vector<AreaInfo> areas;
     for (PuzzleArea* a : root.GetComponentsInChildren<PuzzleArea>(true)) areas.push_back({a, {}});
     if (areas.empty()) errors.push_back("error: the level has no PuzzleArea");
+    // Every wired call must reach something: a target object and an operation the game knows.
+    auto checkCalls = [&](const eng::GameObject& owner, const std::vector<ColliderCall>& calls, const char* event) {
+        for (const ColliderCall& call : calls) {
+            if (!call.target)
+                errors.push_back("error: the " + std::string(event) + " call \"" + call.method + "\" of " +
+                                 Quote(owner) + " is wired to nothing (its target resolves to no object)");
+            else if (!ColliderReceivers::Has(call.method))
+                errors.push_back("error: the " + std::string(event) + " call of " + Quote(owner) +
+                                 " names the unknown operation \"" + call.method + "\"");
+        }
+    };
+    for (OnTriggerHandler* h : root.GetComponentsInChildren<OnTriggerHandler>(true)) {
+        checkCalls(h->gameObject(), h->onTriggerEnter.calls, "onTriggerEnter");
+        checkCalls(h->gameObject(), h->onTriggerStay.calls, "onTriggerStay");
+        checkCalls(h->gameObject(), h->onTriggerExit.calls, "onTriggerExit");
+    }
+    for (OnCollisionHandler* h : root.GetComponentsInChildren<OnCollisionHandler>(true)) {
+        checkCalls(h->gameObject(), h->onCollisionEnter.calls, "onCollisionEnter");
+        checkCalls(h->gameObject(), h->onCollisionStay.calls, "onCollisionStay");
+        checkCalls(h->gameObject(), h->onCollisionExit.calls, "onCollisionExit");
+    }
     for (OnTriggerHandler* h : root.GetComponentsInChildren<OnTriggerHandler>(true)) {
         for (const ColliderCall& call : h->onTriggerEnter.calls) {
             if (call.method != "PuzzleArea.ProceedEntered") continue;
@@ -88,6 +113,11 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
     if (managers.empty()) {
         errors.push_back("error: the level has no waypoint route (WaypointsManager)");
     } else {
+        // The gunner follows the level's one route; a second one is wired to nothing.
+        for (size_t k = 1; k < managers.size(); ++k)
+            errors.push_back("error: the route " + Quote(managers[k]->gameObject()) +
+                             " is wired to nothing: the gunner follows only the route " +
+                             Quote(managers.front()->gameObject()));
         WaypointsManager* m = managers.front();
         std::vector<Waypoint*> points;
         for (auto& w : m->waypoints)
@@ -96,6 +126,21 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
         if (points.empty()) errors.push_back("error: the route " + Quote(m->gameObject()) + " has no waypoints");
         for (Waypoint* w : points) route.push_back(w->transform().position());
     }
+    // A route point belongs to the gunner's route or to a walking character's route; any other is a route
+    // wired to nothing (a point the designer meant to be walked that nobody walks).
+    std::vector<const eng::Transform*> routeRoots;
+    for (WaypointsManager* m : managers) routeRoots.push_back(&m->transform());
+    for (MovementBehaviour* b : root.GetComponentsInChildren<MovementBehaviour>(true))
+        if (eng::Transform* t = b->movementPointsParent.get()) routeRoots.push_back(t);
+    for (Waypoint* w : root.GetComponentsInChildren<Waypoint>(true)) {
+        bool wired = false;
+        for (const eng::Transform* t = &w->transform(); t && !wired; t = t->parent())
+            wired = std::find(routeRoots.begin(), routeRoots.end(), t) != routeRoots.end();
+        if (!wired)
+            errors.push_back("error: the waypoint " + Quote(w->gameObject()) +
+                             " is wired to nothing (it is on no route and no character walks it)");
+    }
+
     // Which areas the route passes through, in the order it reaches them.
     std::vector<const AreaInfo*> reached;
     auto touch = [&](const eng::Vec3& p) {
@@ -148,7 +193,55 @@ private:
     std::filesystem::path path_;
 };
 
+// Creates one level from its template in the scratch engine, checks it and removes it again. `errors` may
+// already hold the template reader's lines.
+void CheckTemplate(eng::Engine& engine, const eng::Template& t, std::vector<std::string>& errors) {
+    eng::log::Capture capture;
+    eng::GameObject* root = t.Instantiate(engine.world());
+    for (const auto& line : capture.lines())
+        if (line.level == eng::log::Level::Error) errors.push_back("error: " + line.text);
+    if (!root) {
+        errors.push_back("error: the template creates no object");
+        return;
+    }
+    CheckInstance(*root, errors);
+    engine.world().DestroyImmediate(root);
+}
+
+std::unique_ptr<eng::Engine> ScratchEngine(const ScratchStore& store, const std::filesystem::path& assetsRoot) {
+    AppOptions o;
+    o.headless = true;
+    o.storePath = store.path().string();
+    o.assetsPath = assetsRoot.string();
+    return CreateGameEngine(o);
+}
+
 }  // namespace
+
+std::vector<std::string> CheckLevelData(const std::string& key, const nlohmann::json& data,
+                                        const std::filesystem::path& assetsRoot) {
+    std::vector<std::string> errors;
+    {
+        ScratchStore store;
+        auto engine = ScratchEngine(store, assetsRoot);
+        eng::Assets* assets = engine->GetModule<eng::Assets>();
+        eng::ParseContext ctx(key, assets->registry(), assets);
+        std::shared_ptr<const eng::Template> t;
+        {
+            eng::log::Capture capture;
+            t = eng::Template::Compile(key, data, ctx, assets);
+            for (const auto& line : capture.lines())
+                if (line.level == eng::log::Level::Error) errors.push_back("error: " + line.text);
+        }
+        for (const auto& e : ctx.errors()) errors.push_back("error: " + e);
+        if (!t)
+            errors.push_back("error: the template does not compile");
+        else
+            CheckTemplate(*engine, *t, errors);
+    }
+    User::instance = nullptr;
+    return errors;
+}
 
 std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile,
                                           const std::filesystem::path& assetsRoot) {
@@ -161,11 +254,7 @@ std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile
     if (!list) return out;
 
     ScratchStore store;
-    AppOptions o;
-    o.headless = true;
-    o.storePath = store.path().string();
-    o.assetsPath = assetsRoot.string();
-    auto engine = CreateGameEngine(o);
+    auto engine = ScratchEngine(store, assetsRoot);
     auto* assets = engine->GetModule<eng::Assets>();
     for (const auto& pack : list->stagesPacks) {
         for (const auto& stage : pack.stageData) {
@@ -173,16 +262,17 @@ std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile
             rep.level = StageManager::ResourceKeyFromPath(stage.path);
             if (std::any_of(out.begin(), out.end(), [&](const LevelCheckReport& r) { return r.level == rep.level; }))
                 continue;  // listed twice: checked once
-            eng::log::Capture capture;
-            std::shared_ptr<const eng::Template> t = assets ? assets->Load<eng::Template>(rep.level) : nullptr;
-            eng::GameObject* root = t ? t->Instantiate(engine->world()) : nullptr;
-            for (const auto& line : capture.lines())
-                if (line.level == eng::log::Level::Error) rep.errors.push_back("error: " + line.text);
+            std::shared_ptr<const eng::Template> t;
+            {
+                eng::log::Capture capture;
+                t = assets ? assets->Load<eng::Template>(rep.level) : nullptr;
+                for (const auto& line : capture.lines())
+                    if (line.level == eng::log::Level::Error) rep.errors.push_back("error: " + line.text);
+            }
             if (!t) {
                 if (rep.errors.empty()) rep.errors.push_back("error: the template does not load");
-            } else if (root) {
-                CheckInstance(*root, rep.errors);
-                engine->world().DestroyImmediate(root);
+            } else {
+                CheckTemplate(*engine, *t, rep.errors);
             }
             out.push_back(std::move(rep));
         }

@@ -4,7 +4,9 @@
 //   levels/level_03: error: area "Area 2" has no goals
 // Checked per level: the template loads (a missing file, an unknown component type, a bad field value or a
 // reference that resolves to nothing are the template reader's own error lines, kept as they are); the
-// level has a Stage with a spawn point; every PuzzleArea has goals, a camera position (cameraHolders) and
+// level has a Stage with a spawn point; every trigger call has a target and a known operation; there is one
+// gunner route, and every waypoint belongs to it or to a walking character's route (else it is a route
+// wired to nothing); every PuzzleArea has goals, a camera position (cameraHolders) and
 // an entry trigger wired to it (an OnTriggerHandler calling "PuzzleArea.ProceedEntered" on the area); the
 // level has a waypoint route with points, and the route (from the spawn point through its waypoints)
 // passes through every area's entry trigger; the spawn point lies inside the first area's entry trigger (the
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace app {
 
 struct LevelCheckReport {
@@ -28,6 +32,10 @@ struct LevelCheckReport {
 // The problems of every level of the list; the first entry (level "packs") holds the list's own errors.
 std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile,
                                           const std::filesystem::path& assetsRoot);
+
+// The problems of one level given as template data (`key` names it in messages), checked as above.
+std::vector<std::string> CheckLevelData(const std::string& key, const nlohmann::json& data,
+                                        const std::filesystem::path& assetsRoot);
 
 // `packsFile` empty: `defaultPacks`. Prints the list to `out` and returns the exit code.
 int RunLevelsCheck(const std::string& packsFile, const std::filesystem::path& defaultPacks,

@@ -32,6 +32,15 @@ void AttackBehaviour::InitializeAI() {
     initialized_ = true;
     Enemy* h = GetComponent<Enemy>();
     host.Reset(h);
+    // The animator calls the IK of components on its own object; a body built at creation has its animator
+    // only from then on, so a template cannot place the handler there: it is added here when missing.
+    if (!ikHandler && h && h->anim) {
+        eng::GameObject& animated = h->anim->gameObject();
+        IKHandler* ik = animated.GetComponent<IKHandler>();
+        if (!ik) ik = animated.AddComponent<IKHandler>();
+        if (!ik->anim) ik->anim = h->anim.get();
+        ikHandler = ik;
+    }
     if (eng::Slider* slider = attackProgress.get()) slider->maxValue = attackTime;
     if (attackHostage && !attackTarget) attackHostage = false;
 

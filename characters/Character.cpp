@@ -62,11 +62,14 @@ void Character::AdoptHumanoidBody() {
     eng::SkinnedMeshRenderer* bodyRenderer = body->bodyRenderer();
     if (!skinnedMesh) skinnedMesh = bodyRenderer;
     if (!face) face = body->faceRenderer();
-    if (allRenders.empty())
-        for (eng::HumanoidBody* b : bodies) {
-            if (b->bodyRenderer()) allRenders.emplace_back(b->bodyRenderer());
-            if (b->faceRenderer()) allRenders.emplace_back(b->faceRenderer());
-        }
+    if (allRenders.empty()) {
+        // Every look's body first, then the faces in the same order: a hostage's four variants stand at 0-3
+        // and their second parts at 4-7.
+        for (eng::HumanoidBody* b : bodies)
+            for (eng::SkinnedMeshRenderer* r : b->lookRenderers()) allRenders.emplace_back(r);
+        for (eng::HumanoidBody* b : bodies)
+            for (eng::SkinnedMeshRenderer* r : b->lookFaceRenderers()) allRenders.emplace_back(r);
+    }
     if (!anim) anim = body->animator();
     if (!graphic && body->visual()) graphic = &body->visual()->transform();
 
@@ -139,11 +142,19 @@ void Character::UpdateMovement() {
     const float t = engine ? engine->time().deltaTime() : 0.0f;
     const eng::Vec3 d = moveDirection_;
     const float s = currentSpeed * speedFactor;
-    if (canMove) body->MovePosition(body->position() + d * s * t);
-    if (canRotate && glm::length(d) > 0.0f) {
-        const eng::Quat target = eng::LookRotation(d);
-        body->MoveRotation(eng::RotateTowards(transform().rotation(), target, t * kTurnDegreesPerSecond));
-    }
+    // From the object's pose, not the body's: a teleport of this frame (a replay's restored snapshot, an
+    // aim turning the body at once) is in the object until the next step, and a kinematic move started from
+    // the body's older pose would undo it. The same goes for the part of the pose a move leaves alone, so a
+    // move always names both. Standing still queues no move at all.
+    const eng::Vec3 step = d * s * t;
+    const bool moves = canMove && glm::dot(step, step) > 0.0f;
+    const bool turns = canRotate && glm::dot(d, d) > 0.0f;
+    if (!moves && !turns) return;
+    const eng::Quat rotation =
+        turns ? eng::RotateTowards(transform().rotation(), eng::LookRotation(d), t * kTurnDegreesPerSecond)
+              : transform().rotation();
+    body->MovePosition(transform().position() + (moves ? step : eng::Vec3(0.0f)));
+    body->MoveRotation(rotation);
 }
 
 bool Character::isGrounded() {

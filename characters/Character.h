@@ -113,8 +113,8 @@ public:
     // Fills the references still empty from the HumanoidBody components on this object or below: the first
     // body gives skinnedMesh, face, anim, graphic, the shock's skeleton (an x-ray double of the body) and
     // the Ragdoll (added to the first physical copy found and wired); allRenders, when empty, gets the body
-    // and face renderers of every body, in order (several looks on one character). Called from Awake and
-    // Initialize; safe to repeat.
+    // renderers of every body and look, then their face renderers in the same order (a hostage's variants
+    // at 0-3, their faces at 4-7). Called from Awake and Initialize; safe to repeat.
     void AdoptHumanoidBody();
 
     int currentEmotion() const { return emotionID; }

@@ -1,5 +1,6 @@
 #include "characters/CharacterIcons.h"
 
+#include <map>
 #include <set>
 
 #include "core/Database.h"
@@ -12,8 +13,22 @@
 
 int CharacterIcons::requested_ = 0;
 
+namespace {
+std::map<std::string, int>& RequestedByKey() {
+    static std::map<std::string, int> counts;
+    return counts;
+}
+}  // namespace
+
+int CharacterIcons::requestedCount(const std::string& spriteKey) {
+    auto& counts = RequestedByKey();
+    auto it = counts.find(spriteKey);
+    return it == counts.end() ? 0 : it->second;
+}
+
 IconPopup* CharacterIcons::Show(const Request& request) {
     ++requested_;
+    ++RequestedByKey()[request.spriteKey];
     auto* popups = UIManager::GetModule<Core::UIPopups>();
     if (!popups) return nullptr;
 

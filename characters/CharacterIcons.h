@@ -30,6 +30,8 @@ public:
     static IconPopup* Show(const Request& request);
     // How many icons were requested since the process started (diagnostics and tests).
     static int requestedCount() { return requested_; }
+    // The same for one sprite key ("angry", "help", "wtf_2").
+    static int requestedCount(const std::string& spriteKey);
 
 private:
     static int requested_;

@@ -48,7 +48,8 @@ eng::MaterialPtr CharacterMaterials::Get(const std::string& key) {
     std::string shader = DatabaseValue(&Database::materials, key);
     if (shader.empty()) {
         shader = BuiltInShader(key);
-        if (FirstTime("material " + key))
+        // The x-ray double is the characters' own look; a Database entry may only replace it.
+        if (key != "xray" && FirstTime("material " + key))
             eng::log::Warning("Database has no material \"{}\"; using the built-in shader {} instead", key, shader);
     } else if (!eng::Shader::Exists(shader)) {
         if (FirstTime("material " + key))

@@ -11,6 +11,8 @@
 #include "characters/Ragdoll.h"
 #include "core/AudioHandler.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/HumanoidBody.h"
+#include "engine/anim/HumanoidBones.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -30,10 +32,9 @@
 #include "shooting/ShellBase.h"
 
 namespace {
-// The shaders read "_Grayscale" as the amount of grey, clamped to [0, 1]: 3 is fully grey, 0 is the
-// character's own colours.
+// The shaders read "_Grayscale" 1 (or below) as the character's own colours and 3 as fully grey.
 constexpr float kGrayscaleOn = 3.0f;
-constexpr float kGrayscaleOff = 0.0f;
+constexpr float kGrayscaleOff = 1.0f;
 constexpr float kElectricResetDelay = 1.5f;
 constexpr float kFearIconHeight = 2.0f;
 
@@ -48,6 +49,21 @@ void HeavyPulse() {
 
 PuzzleArea* Enemy::puzzleArea() const { return puzzleArea_.get(); }
 void Enemy::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+
+void Enemy::Awake() {
+    Character::Awake();
+    PutGunInHand();
+}
+
+void Enemy::PutGunInHand() {
+    eng::Transform* g = gun.get();
+    if (!gunHolder) {
+        if (auto* body = gameObject().GetComponentInChildren<eng::HumanoidBody>(true))
+            gunHolder.Reset(body->Bone(eng::humanoid::kRightHand));
+        if (!gunHolder) return;
+        if (g && g->parent() != gunHolder.get()) g->SetParent(gunHolder.get(), false);
+    }
+}
 
 void Enemy::Start() { Initialize(); }
 

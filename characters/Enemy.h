@@ -72,11 +72,16 @@ public:
     eng::GameObject* GetGoalObject() override { return &gameObject(); }
     eng::Event<>& goalCondition() override { return goalCondition_; }
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    // A body built by a HumanoidBody has its hand bone only from its creation on, so a template cannot name
+    // it: without a holder set, the right hand becomes the holder and takes the gun with its authored local
+    // pose (the template places the gun as it should sit in the hand).
+    void PutGunInHand();
     void DropGun();
     eng::Event<> goalCondition_;
     eng::WeakRef<PuzzleArea> puzzleArea_;

@@ -14,6 +14,12 @@
 
 void EnemyShell::SetTarget(Character* target) { characterTarget.Reset(target); }
 
+void EnemyShell::SetDirection(const eng::Vec3& direction) {
+    if (glm::dot(direction, direction) <= 1e-12f) return;
+    flight_ = glm::normalize(direction);
+    ShellBase::SetDirection(direction);
+}
+
 void EnemyShell::Update() {
     if (isDone) return;
     Character* target = characterTarget.get();
@@ -30,7 +36,7 @@ void EnemyShell::FixedUpdate() {
     const auto settings = Settings::GetSettings();
     const float speed = settings ? settings->enemiesBulletSpeed : Settings().enemiesBulletSpeed;
     const float step = world().time().fixedDeltaTime();
-    const eng::Vec3 direction = bulletDirection();
+    const eng::Vec3 direction = glm::dot(flight_, flight_) > 0.0f ? flight_ : bulletDirection();
     const eng::Quat rotation = eng::LookRotation(direction, eng::kUp);
     const eng::Vec3 next = transform().position() + direction * (speed * step / 50.0f);
     if (eng::Rigidbody* body = rg.get()) {

@@ -11,7 +11,9 @@
 #include "core/AudioHandler.h"
 #include "core/User.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Mesh.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -61,14 +63,33 @@ void Hostage::Initialize() {
 }
 
 void Hostage::ChangeSkin(int id) {
+    if (allRenders.size() < 2 * kVariants || id < 0 || id >= kVariants) {
+        eng::log::Warning("Hostage '{}': skin {} of {} renderers (four variants and their second parts are "
+                          "eight); it keeps the look it has",
+                          name(), id, allRenders.size());
+        return;
+    }
     skinID = id;
     for (auto& ref : allRenders)
         if (eng::SkinnedMeshRenderer* r = ref.get()) r->gameObject().SetActive(false);
-    for (int index : {id, id + kVariants}) {
-        if (index < 0 || index >= static_cast<int>(allRenders.size())) continue;
+    for (int index : {id, id + kVariants})
         if (eng::SkinnedMeshRenderer* r = allRenders[static_cast<size_t>(index)].get())
             r->gameObject().SetActive(true);
+
+    // Emotions show on the chosen variant's face, and the body that falls wears the same clothes.
+    if (auto* chosenFace = allRenders[static_cast<size_t>(id + kVariants)].get(); chosenFace && face != chosenFace) {
+        const int shown = emotionID;
+        face = chosenFace;
+        emotionID = -1;
+        if (shown >= 0) PlayEmotion(shown);
     }
+    Ragdoll* r = ragdoll.get();
+    eng::GameObject* copy = r ? r->ragdoll.get() : nullptr;
+    eng::SkinnedMeshRenderer* copyRenderer = copy ? copy->GetComponent<eng::SkinnedMeshRenderer>() : nullptr;
+    eng::SkinnedMeshRenderer* chosen = allRenders[static_cast<size_t>(id)].get();
+    if (copyRenderer && chosen && chosen->sharedMesh && copyRenderer->sharedMesh &&
+        chosen->sharedMaterials().size() >= copyRenderer->sharedMesh->submeshes.size())
+        copyRenderer->SetSharedMaterials(chosen->sharedMaterials());
 }
 
 void Hostage::Update() { UpdateMovement(); }

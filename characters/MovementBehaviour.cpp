@@ -33,6 +33,8 @@ void MovementBehaviour::InitializeAI() {
         h->canRotate = true;
         h->speedFactor = 1.0f;
         h->outline = false;  // walking characters are never outlined
+        // A level names only the route's parent: its waypoints are the route.
+        if (movementPoints.empty() && movementPointsParent) UpdatePoints();
         if (eng::Transform* parent = movementPointsParent.get()) parent->SetParent(nullptr, true);
         // The route as the waypoints' current positions when none was collected in the editor.
         if (waypontsPositions.empty()) {

@@ -7,6 +7,7 @@
 #include "core/AudioHandler.h"
 #include "core/Database.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/HumanoidClips.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
@@ -50,6 +51,12 @@ void Pigeon::SetPuzzleArea(PuzzleArea* area) {
 void Pigeon::Start() {
     if (started_) return;
     started_ = true;
+    // A template names the bird's animated model; its controller is the bird's own unless code bound another.
+    if (!animator) animator = GetComponentInChildren<eng::Animator>(true);
+    if (eng::Animator* a = animator.get(); a && !a->controller() && &a->gameObject() != &gameObject()) {
+        static const eng::ClipLibrary clips = eng::HumanoidClips::LibraryWithAssets();
+        if (eng::ControllerPtr c = eng::HumanoidClips::LoadController("pigeon", clips)) a->SetController(c);
+    }
     savedTrf = SerializedTransformInfo::FromWorld(transform());
     StartRoutine(Pecking());
 }

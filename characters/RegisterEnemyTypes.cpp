@@ -1,5 +1,7 @@
 #include "characters/RegisterEnemyTypes.h"
 
+#include "characters/RegisterCharacterTypes.h"
+
 #include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
 #include "characters/EnemyShell.h"
@@ -16,29 +18,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MaterialFields.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "levels/Waypoint.h"
 
 namespace {
-
-// The editor fields every character kind shares, bound on the concrete class.
-template <class T>
-void CharacterFields(eng::FieldBinder<T>& b) {
-    b.Field("rg", &Character::rg)
-        .Field("ragdoll", &Character::ragdoll)
-        .Field("currentCollider", &Character::currentCollider)
-        .Field("anim", &Character::anim)
-        .Field("graphic", &Character::graphic)
-        .Field("skinnedMesh", &Character::skinnedMesh)
-        .Field("allRenders", &Character::allRenders)
-        .Field("shootTarget", &Character::shootTarget)
-        .Field("outline", &Character::outline)
-        .Field("face", &Character::face)
-        .Field("checkGroundPivot", &Character::checkGroundPivot)
-        .Field("canMove", &Character::canMove)
-        .Field("canRotate", &Character::canRotate);
-}
 
 // The shell fields set on a bullet template.
 template <class T>
@@ -57,21 +42,24 @@ void ShellFields(eng::FieldBinder<T>& b) {
 }  // namespace
 
 void RegisterEnemyTypes(eng::TypeRegistry& r) {
+    // The body machinery the characters' templates use (Ragdoll, IKHandler...) comes with them.
+    RegisterCharacterTypes(r);
     r.Enum<AttackBehaviour::AttackMode>({{"AttackAndStay", AttackBehaviour::AttackMode::AttackAndStay},
                                          {"AttackOnMovementEnd", AttackBehaviour::AttackMode::AttackOnMovementEnd},
                                          {"AttackWhileMove", AttackBehaviour::AttackMode::AttackWhileMove}});
 
-    auto enemy = r.Component<Enemy>("Enemy");
-    CharacterFields(enemy);
-    enemy.Field("bulletStartPoint", &Enemy::bulletStartPoint)
+    RegisterCharacterFields(r.Component<Enemy>("Enemy"))
+        .Field("bulletStartPoint", &Enemy::bulletStartPoint)
         .Field("gun", &Enemy::gun)
         .Field("gunHolder", &Enemy::gunHolder)
         .Field("enemyShell", &Enemy::enemyShell)
         .Field("movementBehaviour", &Enemy::movementBehaviour)
         .Field("attackBehaviour", &Enemy::attackBehaviour);
 
-    auto hostage = r.Component<Hostage>("Hostage");
-    CharacterFields(hostage);
+    eng::BindMaterialField<Enemy>(r, "emotions", &Character::emotions);
+
+    RegisterCharacterFields(r.Component<Hostage>("Hostage"));
+    eng::BindMaterialField<Hostage>(r, "emotions", &Character::emotions);
 
     auto shell = r.Component<EnemyShell>("EnemyShell");
     ShellFields(shell);

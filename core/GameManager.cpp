@@ -57,6 +57,10 @@ void GameManager::Awake() {
     hub->onGamePreInit.Subscribe(this, &GameManager::ShowTranstition);
 }
 
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+}
+
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }

@@ -37,6 +37,7 @@ public:
     // fadeIgnoreTimescale); `delay` s of real time after it is in, the hub restarts the scene.
     void RestartGame(float startDelay, float delay, bool fadeIgnoreTimescale);
 
+    ~GameManager() override;
     void Awake() override;
     void OnDestroy() override;
 

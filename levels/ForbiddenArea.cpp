@@ -7,7 +7,11 @@
 #include "engine/scene/Layers.h"
 #include "shooting/ShellBase.h"
 
-void ForbiddenArea::OnTriggerStay(eng::Collider& other) {
+void ForbiddenArea::OnTriggerEnter(eng::Collider& other) { TurnShell(other); }
+
+void ForbiddenArea::OnTriggerStay(eng::Collider& other) { TurnShell(other); }
+
+void ForbiddenArea::TurnShell(eng::Collider& other) {
     eng::GameObject& object = other.gameObject();
     if (object.layer() != eng::Layers::NameToLayer("Shell")) return;
     ShellBase* shell = object.GetComponentInParent<ShellBase>();

@@ -144,7 +144,8 @@ std::optional<StageManager::PackList> StagePackList::Parse(const Json& data, Rep
 std::optional<StageManager::PackList> StagePackList::ParseText(std::string_view text, Report& report) {
     Json data;
     try {
-        data = Json::parse(text.begin(), text.end());
+        // Comments are allowed, as in every other asset of the game.
+        data = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
         report.errors.push_back(fmt::format("the pack list is not valid JSON ({})", e.what()));
         return std::nullopt;

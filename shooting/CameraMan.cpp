@@ -16,6 +16,13 @@
 CameraMan* CameraMan::instance = nullptr;
 eng::Camera* CameraMan::mainCamera = nullptr;
 
+CameraMan::~CameraMan() {
+    if (instance == this) {
+        instance = nullptr;
+        mainCamera = nullptr;
+    }
+}
+
 namespace {
 constexpr float kDampTime = 0.1f;
 constexpr float kMoveFactor = 0.5f;

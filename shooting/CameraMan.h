@@ -35,6 +35,9 @@ public:
     void ResetZoom(float zoom, bool orthographic);
     void ResetCamera(const eng::Vec3& currentPosition);
 
+    // A world torn down without game hooks still leaves no dangling instance.
+    ~CameraMan() override;
+
     void Awake() override;
     void OnDestroy() override;
 

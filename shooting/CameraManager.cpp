@@ -18,6 +18,10 @@
 
 CameraManager* CameraManager::instance = nullptr;
 
+CameraManager::~CameraManager() {
+    if (instance == this) instance = nullptr;
+}
+
 namespace {
 // The replay shot starts up to this many whole units to either side of the area's first camera position.
 constexpr int kReplaySideRange = 2;
@@ -161,6 +165,11 @@ void CameraManager::AnimateCameraUp(eng::Transform* target) {
     }
     TransformFollower* f = userCamera.get();
     eng::Transform* camera = CameraTransform();
+    if (f && !replayShotActive_) {
+        // The offsets of normal play, with the turns of the corners passed and the zoom, for the way back.
+        replaySavedPositionOffset_ = f->positionOffset;
+        replaySavedEulerOffset_ = f->eulerOffset;
+    }
     if (f) {
         f->ChangePositionMode(TransformFollower::PositionMode::None);
         f->ChangeRotationMode(TransformFollower::RotationMode::lookAtMode);
@@ -168,6 +177,8 @@ void CameraManager::AnimateCameraUp(eng::Transform* target) {
         f->eulerOffset = eng::Vec3{0.0f};
         f->SetEnabled(true);
     }
+    // From here the follower looks at the area, path or not: the gunner running on must take it back.
+    if (f) replayShotActive_ = true;
     eng::Transform* holder = locationHolders.empty() ? nullptr : locationHolders[0].get();
     if (!holder || !camera) {
         eng::log::Warning("CameraManager: the area has no camera position for the replay shot; the camera "
@@ -195,8 +206,11 @@ void CameraManager::EndReplayShot() {
         ReturnCameraToPlayer();
         return;
     }
+    // The preset brings back the follow modes, damping and field of view; the offsets are those the replay
+    // found (the preset's own would undo the corners' turns and the zoom).
     SetCameraPreset(*game, false);
-    if (zoomCoeff != 0.0f) f->positionOffset *= zoomCoeff;
+    f->positionOffset = replaySavedPositionOffset_;
+    f->eulerOffset = replaySavedEulerOffset_;
     f->SetEnabled(false);
     f->SetTarget(Player::instance ? &Player::instance->transform() : nullptr);
     GlideThenFollow(*f, kBackToPlayerTime, TransformFollower::AnimateType::PositionAndRotation);

@@ -11,7 +11,8 @@
 //
 // After a replay shot the follower is left on its path looking at the area; the next time the game needs the
 // gunner followed again (EndReplayShot, called when the gunner runs on, and by CameraZoom) the path is
-// killed, the "Game" preset is applied and the follower glides back onto the player.
+// killed, the "Game" preset is applied with the offsets of before the replay and the follower glides back
+// onto the player.
 //
 // Scripted moves switch the follower's per-frame following off for their duration and back on at the end.
 // Every glide and path is a tween of the engine's TweenManager bound to the camera's transform.
@@ -78,8 +79,9 @@ public:
     void AnimateCameraUp(eng::Transform* target);
     // The 5 path points relative to the start: U-F, 3U-1.5F, 5U-3F, 7U-4F, 10U-5F (F = anchor's forward).
     static std::vector<eng::Vec3> GetCameraUpPath(const eng::Transform& anchor);
-    // Ends a replay shot still holding the camera: kills its path, applies "Game" (keeping the current zoom)
-    // and glides the follower back onto the player. Nothing when no replay shot holds the camera.
+    // Ends a replay shot still holding the camera: kills its path, applies "Game" with the offsets the
+    // follower had when the replay began (the corners' turns and the zoom kept) and glides the follower
+    // back onto the player. Nothing when no replay shot holds the camera.
     void EndReplayShot();
     bool replayShotActive() const { return replayShotActive_; }
 
@@ -88,6 +90,9 @@ public:
     void SwitchCameraLocationStatic(eng::Transform* target);
     void SwitchCameraLocationDynamic(eng::Transform* target);
     void ReturnCameraToPlayer();
+
+    // A world torn down without game hooks still leaves no dangling instance.
+    ~CameraManager() override;
 
     void Awake() override;
     void OnDestroy() override;
@@ -101,6 +106,9 @@ private:
     static void GlideThenFollow(TransformFollower& follower, float time, TransformFollower::AnimateType type);
 
     bool replayShotActive_ = false;
+    // The follower's offsets when the replay shot took the camera, given back when it ends.
+    eng::Vec3 replaySavedPositionOffset_{0.0f};
+    eng::Vec3 replaySavedEulerOffset_{0.0f};
     eng::TweenHandle replayPath_;
     eng::TweenHandle fovTween_;
 };

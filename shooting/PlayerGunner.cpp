@@ -471,7 +471,10 @@ void PlayerGunner::WearSkin(const ISkin* skin) {
 }
 
 void PlayerGunner::WearGun(Gun* gun) {
-    if (Gun* held = currentGun.get(); held && held != gun) world().Destroy(&held->gameObject());
+    // The gun already in hand stays as it is: destroying it would drop the gun being worn, and wearing it
+    // again would shrink its model a second time.
+    if (gun && gun == currentGun.get()) return;
+    if (Gun* held = currentGun.get()) world().Destroy(&held->gameObject());
     currentGun.Reset(nullptr);
     if (!gun) return;
     gun->host.Reset(this);

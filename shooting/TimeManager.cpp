@@ -4,6 +4,10 @@
 #include "engine/tween/Tween.h"
 
 TimeManager* TimeManager::instance = nullptr;
+
+TimeManager::~TimeManager() {
+    if (instance == this) instance = nullptr;
+}
 bool TimeManager::isTimeScaleChanged = false;
 float TimeManager::previousTimeScale = 1.0f;
 eng::TweenHandle TimeManager::SlowmotionTween;

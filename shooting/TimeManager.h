@@ -36,6 +36,9 @@ public:
 
     static float CurrentScale();
 
+    // A world torn down without game hooks still leaves no dangling instance.
+    ~TimeManager() override;
+
     void Awake() override;
     void OnDestroy() override;
 

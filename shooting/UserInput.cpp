@@ -9,6 +9,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"
+#include "shooting/CameraManager.h"
+#include "ui/UIInput.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -56,14 +59,48 @@ double TimeSinceLevelLoad() {
 
 }  // namespace
 
-std::function<eng::Camera*()> UserInput::mainCameraSource = [] { return eng::Camera::main(); };
-std::function<eng::Camera*()> UserInput::uiCameraSource;
-std::function<IInputJoystickView*()> UserInput::joystickViewSource;
+namespace {
+
+// The rays start from the camera rig's main camera; a scene without a rig uses the main-tagged camera.
+eng::Camera* RigMainCamera() {
+    if (CameraManager* rig = CameraManager::instance)
+        if (eng::Camera* cam = rig->mainCamera.get()) return cam;
+    return eng::Camera::main();
+}
+
+// The relative positions are taken in the rig's UI camera.
+eng::Camera* RigUiCamera() {
+    CameraManager* rig = CameraManager::instance;
+    return rig ? rig->uiCamera.get() : nullptr;
+}
+
+// The input UI module's joystick picture, looked up in the screen registry at each use (screens are never
+// held by reference).
+class InputModuleJoystick final : public IInputJoystickView {
+public:
+    void MoveJoystick(eng::Vec2 direction) override {
+        if (UIInput* module = UIManager::GetModule<UIInput>()) module->MoveJoystick(direction);
+    }
+    void FadeJoystick() override {
+        if (UIInput* module = UIManager::GetModule<UIInput>()) module->FadeJoystick();
+    }
+};
+
+IInputJoystickView* InputModuleJoystickView() {
+    static InputModuleJoystick view;
+    return &view;
+}
+
+}  // namespace
+
+std::function<eng::Camera*()> UserInput::mainCameraSource = RigMainCamera;
+std::function<eng::Camera*()> UserInput::uiCameraSource = RigUiCamera;
+std::function<IInputJoystickView*()> UserInput::joystickViewSource = InputModuleJoystickView;
 
 void UserInput::ResetHooks() {
-    mainCameraSource = [] { return eng::Camera::main(); };
-    uiCameraSource = nullptr;
-    joystickViewSource = nullptr;
+    mainCameraSource = RigMainCamera;
+    uiCameraSource = RigUiCamera;
+    joystickViewSource = InputModuleJoystickView;
 }
 
 const UserInputSettings& UserInput::DefaultSettings() {
@@ -97,11 +134,23 @@ bool UserInput::isTouchHoverUI() {
 eng::Vec2 UserInput::GetRelativeMousePosition() {
     const eng::Input* input = eng::Input::Current();
     const eng::Vec2 screen = input ? input->pointerPosition() : eng::Vec2(0.0f);
-    eng::Camera* ui = uiCameraSource ? uiCameraSource() : nullptr;
+    if (!uiCameraSource) return screen;  // tests that want plain pixels
+    eng::Camera* ui = uiCameraSource();
     if (!ui) {
         if (!warnedNoUiCamera_) {
             warnedNoUiCamera_ = true;
             eng::log::Warning("UserInput: no UI camera; swipe, joystick and drag use screen pixels instead");
+        }
+        return screen;
+    }
+    if (!ui->orthographic) {
+        // A perspective camera's local units grow with the depth of its own position (and turn over behind
+        // it): a drag would steer harder, softer or backwards as the camera moves.
+        if (!warnedNoUiCamera_) {
+            warnedNoUiCamera_ = true;
+            eng::log::Warning("UserInput: the UI camera '{}' is not orthographic; swipe, joystick and drag use "
+                              "screen pixels instead",
+                              ui->gameObject().name());
         }
         return screen;
     }

@@ -11,10 +11,14 @@
 //
 // Distances of swipe, joystick and drag are in the UI camera's local units (GetRelativeMousePosition).
 //
-// Hooks: the camera rig and the input UI module are reached through the static sources below until those
-// parts exist; each is a plain function the owner sets (and tests replace). Without a main camera the ray
-// casts hit nothing; without a UI camera the relative position is the screen position in pixels; each of
-// these is logged once per component.
+// Hooks: the cameras and the joystick picture are reached through the static sources below (plain
+// functions tests replace). By default the rays start from the camera rig's main camera (the main-tagged
+// camera without a rig), the relative positions are taken in the rig's UI camera and the joystick picture is
+// the input UI module's. The game's UI camera is orthographic with half the reference height (480) as its
+// size, so its local units are the pixels of the 540 x 960 reference screen on any screen: the bullet's
+// steering sensitivity is tuned in those units. Without a UI camera, or with a perspective one (whose local
+// units change with its depth), the relative position is the screen position in pixels; without a main
+// camera the ray casts hit nothing; each of these is logged once per component.
 //
 // Lifetime: a scene component living one level. Main thread only; events are raised synchronously from
 // Update.
@@ -72,12 +76,12 @@ public:
     // True when the pointer is over at least one UI element (false without an Input module).
     static bool isTouchHoverUI();
 
-    // --- Hooks (until the camera rig and the UI module registry exist) ---
-    // The camera the tap and hold rays start from. Default: eng::Camera::main().
+    // --- Hooks ---
+    // The camera the tap and hold rays start from. Default: the rig's main camera, else eng::Camera::main().
     static std::function<eng::Camera*()> mainCameraSource;
-    // The UI camera of the relative positions. Default: none.
+    // The UI camera of the relative positions (orthographic). Default: the rig's uiCamera.
     static std::function<eng::Camera*()> uiCameraSource;
-    // The input UI module's joystick picture. Default: none.
+    // The joystick picture. Default: the input UI module (UIInput) found in the screen registry.
     static std::function<IInputJoystickView*()> joystickViewSource;
     // Puts the three hooks back to their defaults (tests).
     static void ResetHooks();

@@ -2,6 +2,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 
 namespace meta_tweens {
 
@@ -52,6 +54,35 @@ void Kill(eng::GameObject* object) {
     if (!object) return;
     eng::Tween::Kill(&object->transform());
     for (auto& c : object->components()) eng::Tween::Kill(c.get());
+}
+
+void SetGroup(eng::CanvasGroup* group, float alpha, bool interactable) {
+    if (!group) return;
+    group->alpha = alpha;
+    group->interactable = interactable;
+    group->blocksRaycasts = interactable;
+}
+
+eng::TweenHandle SpinForever(eng::Transform* t, float secondsPerTurn, eng::Vec3 axis) {
+    if (!t || secondsPerTurn <= 0.0f) return {};
+    return eng::DoLocalRotate(*t, axis * 360.0f, secondsPerTurn, eng::RotateMode::FastBeyond360)
+        .SetRelative(true)
+        .SetEase(eng::Ease::Linear)
+        .SetLoops(-1, eng::LoopType::Incremental)
+        .SetUpdate(eng::UpdateType::Real);
+}
+
+void SetButtonLook(eng::Button* button, bool interactable, float alpha) {
+    if (!button) return;
+    button->interactable = interactable;
+    if (auto* t = button->GetComponentInChildren<eng::Text>()) t->color.a = alpha;
+    if (auto* img = button->GetComponent<eng::UiImage>()) img->color.a = alpha;
+}
+
+void FadeButton(eng::Button* button, float alpha, float duration) {
+    if (!button) return;
+    if (auto* t = button->GetComponentInChildren<eng::Text>()) Fade(t, alpha, duration);
+    if (auto* img = button->GetComponent<eng::UiImage>()) Fade(img, alpha, duration);
 }
 
 }  // namespace meta_tweens

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace meta_tweens {
 
@@ -18,5 +19,12 @@ void SetAlpha(eng::Graphic* graphic, float alpha);
 void SetScale(eng::Transform* t, float scale);
 // Kills every tween aimed at the object's transform, graphics and groups.
 void Kill(eng::GameObject* object);
+// Sets a group's alpha and whether it takes input (interactable and blocking raycasts together).
+void SetGroup(eng::CanvasGroup* group, float alpha, bool interactable);
+// Turns `t` about `axis` by a full turn every `secondsPerTurn`, forever (linear, real time).
+eng::TweenHandle SpinForever(eng::Transform* t, float secondsPerTurn, eng::Vec3 axis = eng::Vec3{0.0f, 1.0f, 0.0f});
+// A "no thanks" button: pressable or not, and the alpha of its label and picture.
+void SetButtonLook(eng::Button* button, bool interactable, float alpha);
+void FadeButton(eng::Button* button, float alpha, float duration);
 
 }  // namespace meta_tweens

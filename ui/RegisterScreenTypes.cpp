@@ -101,7 +101,9 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("nameField", &UIStart::nameField)
         .Field("levelText", &UIStart::levelText)
         .Field("playButton", &UIStart::playButton)
-        .Field("settingsButton", &UIStart::settingsButton);
+        .Field("playControl", &UIStart::playControl)
+        .Field("settingsButton", &UIStart::settingsButton)
+        .Field("shopButton", &UIStart::shopButton);
     r.Record<UIGame::SubstageSlot>("SubstageSlot")
         .Field("subStageFill", &UIGame::SubstageSlot::subStageFill)
         .Field("subStageMain", &UIGame::SubstageSlot::subStageMain);

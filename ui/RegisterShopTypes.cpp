@@ -2,6 +2,16 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "ui/ISkin.h"
+#include "ui/UIChest.h"
+#include "ui/UIChestRoom.h"
+#include "ui/UICounter.h"
+#include "ui/UICounterManager.h"
+#include "ui/UIGift.h"
+#include "ui/UIGiveSkin.h"
+#include "ui/UIKeys.h"
+#include "ui/UISkinProgress.h"
+#include "ui/UIStagesProgress.h"
+#include "ui/UIXP.h"
 #include "ui/UIEffects.h"
 #include "ui/UIFlyCoin.h"
 #include "ui/UIGameShop.h"
@@ -148,9 +158,128 @@ void RegisterCurrency(eng::TypeRegistry& r) {
         .Field("playOnAwake", &UIPerfectButton::playOnAwake);
 }
 
+void RegisterProgress(eng::TypeRegistry& r) {
+    Screen<UIStagesProgress>(r, "UIStagesProgress")
+        .Field("levelsPointsFill", &UIStagesProgress::levelsPointsFill)
+        .Field("labels", &UIStagesProgress::labels)
+        .Field("levelText", &UIStagesProgress::levelText)
+        .Field("layout", &UIStagesProgress::layout)
+        .Field("hightlightCurrent", &UIStagesProgress::hightlightCurrent)
+        .Field("stagesInLeague", &UIStagesProgress::stagesInLeague)
+        .Field("currentSprite", &UIStagesProgress::currentSprite)
+        .Field("completeSprite", &UIStagesProgress::completeSprite)
+        .Field("currentSkin", &UIStagesProgress::currentSkin)
+        .Field("nextSkin", &UIStagesProgress::nextSkin)
+        .Field("stageSkins", &UIStagesProgress::stageSkins)
+        .Field("currentLevelImage", &UIStagesProgress::currentLevelImage);
+    Screen<UISkinProgress>(r, "UISkinProgress")
+        .Field("itemIcon", &UISkinProgress::itemIcon)
+        .Field("itemFill", &UISkinProgress::itemFill)
+        .Field("itemSliderFill", &UISkinProgress::itemSliderFill)
+        .Field("itemProgress", &UISkinProgress::itemProgress)
+        .Field("progressValue", &UISkinProgress::progressValue);
+    r.Component<UIXP>("UIXP")
+        .Field("currentRank", &UIXP::currentRank)
+        .Field("slider", &UIXP::slider)
+        .Field("currentLevelText", &UIXP::currentLevelText)
+        .Field("nextLevelText", &UIXP::nextLevelText)
+        .Field("rankXPText", &UIXP::rankXPText);
+}
+
+void RegisterRewards(eng::TypeRegistry& r) {
+    Screen<UIKeys>(r, "UIKeys")
+        .Field("unlockedKeysIcons", &UIKeys::unlockedKeysIcons)
+        .Field("keySprite", &UIKeys::keySprite)
+        .Field("keyPrefab", &UIKeys::keyPrefab)
+        .Field("addKeySfx", &UIKeys::addKeySfx);
+    Screen<UIGift>(r, "UIGift")
+        .Field("group", &UIGift::group)
+        .Field("header", &UIGift::header)
+        .Field("buttonCanvas", &UIGift::buttonCanvas)
+        .Field("adButton", &UIGift::adButton)
+        .Field("noThanks", &UIGift::noThanks)
+        .Field("gift", &UIGift::gift)
+        .Field("giftAnimator", &UIGift::giftAnimator)
+        .Field("openGiftFX", &UIGift::openGiftFX)
+        .Field("itemFX", &UIGift::itemFX)
+        .Field("treasureCanvas", &UIGift::treasureCanvas)
+        .Field("treasureIcon", &UIGift::treasureIcon)
+        .Field("RubiesIcon", &UIGift::RubiesIcon)
+        .Field("rubiesCountGroup", &UIGift::rubiesCountGroup)
+        .Field("rays", &UIGift::rays)
+        .Field("rubiesText", &UIGift::rubiesText)
+        .Field("treasureNameText", &UIGift::treasureNameText)
+        .Field("treasureTextCanvas", &UIGift::treasureTextCanvas)
+        .Field("treasurePreview", &UIGift::treasurePreview)
+        .Field("treasurePreviewHolder", &UIGift::treasurePreviewHolder)
+        .Field("showDelay", &UIGift::showDelay);
+    Screen<UIGiveSkin>(r, "UIGiveSkin")
+        .Field("showDelay", &UIGiveSkin::showDelay)
+        .Field("previewsHandler", &UIGiveSkin::previewsHandler)
+        .Field("header", &UIGiveSkin::header)
+        .Field("buttonCanvas", &UIGiveSkin::buttonCanvas)
+        .Field("adButton", &UIGiveSkin::adButton)
+        .Field("noThanks", &UIGiveSkin::noThanks)
+        .Field("openGiftFX", &UIGiveSkin::openGiftFX)
+        .Field("itemFX", &UIGiveSkin::itemFX)
+        .Field("rays", &UIGiveSkin::rays)
+        .Field("skinIcon", &UIGiveSkin::skinIcon)
+        .Field("skinName", &UIGiveSkin::skinName);
+    r.Record<UIChest::ChestTreasure>("ChestTreasure")
+        .Field("treasureName", &UIChest::ChestTreasure::treasureName)
+        .Field("icon", &UIChest::ChestTreasure::icon)
+        .Field("count", &UIChest::ChestTreasure::count);
+    r.Component<UIChest>("UIChest")
+        .Field("openEffect", &UIChest::openEffect)
+        .Field("chestPivot", &UIChest::chestPivot)
+        .Field("chestAnimation", &UIChest::chestAnimation)
+        .Field("spinCurve", &UIChest::spinCurve)
+        .Field("hightlight", &UIChest::hightlight)
+        .Field("goldIcon", &UIChest::goldIcon)
+        .Field("itemUI", &UIChest::itemUI)
+        .Field("goldText", &UIChest::goldText);
+    Screen<UIChestRoom>(r, "UIChestRoom")
+        .Field("chestRoomGroup", &UIChestRoom::chestRoomGroup)
+        .Field("choseChestGroup", &UIChestRoom::choseChestGroup)
+        .Field("noThanksText", &UIChestRoom::noThanksText)
+        .Field("chestsGrid", &UIChestRoom::chestsGrid)
+        .Field("keysIcons", &UIChestRoom::keysIcons)
+        .Field("bestTreasureIcon", &UIChestRoom::bestTreasureIcon)
+        .Field("bestRubies", &UIChestRoom::bestRubies)
+        .Field("GetKeyAD", &UIChestRoom::GetKeyAD)
+        .Field("treasurePopupGroup", &UIChestRoom::treasurePopupGroup)
+        .Field("treasurePopup", &UIChestRoom::treasurePopup)
+        .Field("treasurePopupIcon", &UIChestRoom::treasurePopupIcon)
+        .Field("popupRays", &UIChestRoom::popupRays)
+        .Field("chestTreasures", &UIChestRoom::chestTreasures)
+        .Field("chestPrefab", &UIChestRoom::chestPrefab);
+    using Count = CounterData::CountType;
+    r.Enum<Count>({{"realtime", Count::realtime}, {"timestamp", Count::timestamp}, {"manual", Count::manual}});
+    r.Record<CounterData>("CounterData")
+        .Field("timerActivated", &CounterData::timerActivated)
+        .Field("timerName", &CounterData::timerName)
+        .Field("timerIcon", &CounterData::timerIcon)
+        .Field("timerBackground", &CounterData::timerBackground)
+        .Field("timerCountType", &CounterData::timerCountType)
+        .Field("timeTotal", &CounterData::timeTotal)
+        .Field("timeEstimated", &CounterData::timeEstimated)
+        .Field("timeStamp", &CounterData::timeStamp);
+    Screen<UICounterManager>(r, "UICounterManager")
+        .Field("timersLayout", &UICounterManager::timersLayout)
+        .Field("timerPrefab", &UICounterManager::timerPrefab)
+        .Field("timersData", &UICounterManager::timersData);
+    r.Component<UICounter>("UICounter")
+        .Field("timerIcon", &UICounter::timerIcon)
+        .Field("timerBackground", &UICounter::timerBackground)
+        .Field("timerNameText", &UICounter::timerNameText)
+        .Field("timerTimeText", &UICounter::timerTimeText);
+}
+
 }  // namespace
 
 void RegisterShopTypes(eng::TypeRegistry& registry) {
     RegisterShop(registry);
     RegisterCurrency(registry);
+    RegisterProgress(registry);
+    RegisterRewards(registry);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// One chest of the chest room: pressed, it opens (when the room is ready and has a key) and shows its prize.
-// Main thread only.
+// One chest of the chest room: pressed, it opens (when the room is ready and has a key left) and shows its
+// prize. The press takes the key at once (UIChestRoom::TakeKey), so quick presses on several chests never
+// open more chests than there are keys. Animations run on real time. Main thread only.
 #include <string>
 
 #include "engine/core/Curve.h"
@@ -10,6 +11,8 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/ParticleSystem.h"
 
 class UIChestRoom;
 
@@ -22,7 +25,9 @@ public:
     };
 
     ChestTreasure chestTreasure;
+    eng::WeakRef<eng::ParticleSystem> openEffect;
     eng::WeakRef<eng::Transform> chestPivot;
+    eng::WeakRef<eng::Animator> chestAnimation;
     eng::WeakRef<UIChestRoom> chestRoom;
     bool isDone = false;
     eng::AnimationCurve spinCurve;

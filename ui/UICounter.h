@@ -1,6 +1,8 @@
 #pragma once
 // One row of the timers list: the timer's icon, name and time left ("mm:ss") or count ("LVL n/total").
 // Main thread only.
+#include <string>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Text.h"
@@ -23,6 +25,11 @@ public:
     void Refresh(float value);
 
     static UICounter* CreateRow(eng::World& world, eng::RectTransform* parent);
+
+    // Forgets the entry (its manager is going away or has finished it).
+    void Detach() { timerData_ = nullptr; }
+
+    void OnDestroy() override;
 
 private:
     CounterData* timerData_ = nullptr;

@@ -54,6 +54,7 @@ public:
     void LoadText(const std::string& text);
 
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void Save();

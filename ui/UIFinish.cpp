@@ -18,6 +18,8 @@
 #include "levels/Stage.h"
 #include "levels/StageManager.h"
 #include "shooting/PlayerGunner.h"
+#include "ui/UIChestRoom.h"
+#include "ui/UIGift.h"
 #include "ui/UIGiveSkin.h"
 #include "ui/UIManager.h"
 #include "ui/UIMoneys.h"
@@ -200,13 +202,18 @@ void UIFinish::Complete() {
         done->interactable = false;
         ui_tweens::FadeGroup(*done, 0.0f, kCountTime);
     }
-    // The rate-us panel opens here when it may (two levels passed in this run...); the level restarts once
-    // it closes.
+    // What may follow the win screen, first come first served; the level restarts once it closes: the chest
+    // room when the keys bar is full, the money gift after every fifth level, the rate-us panel when it may
+    // show (two levels passed in this run...).
+    auto restart = [] {
+        if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, false);
+    };
+    if (UIChestRoom::OpenWhenKeysFull(restart)) return;
+    StageManager* stages = StageManager::instance.get();
+    if (UIGift::OpenAfterWin(stages ? stages->currentStageID : 1, restart)) return;
     UIRateUs* rateUs = UIManager::GetModule<UIRateUs>();
     if (rateUs && rateUs->IsAvailable()) {
-        rateUs->onScreenClose = [] {
-            if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, false);
-        };
+        rateUs->onScreenClose = restart;
         rateUs->Show();
         return;
     }

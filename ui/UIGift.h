@@ -1,6 +1,9 @@
 #pragma once
 // The money gift: a spinning present opened by a rewarded video (placement: the gift object's name); it holds
-// 300–449 coins, or a skin when one is given. Delays run on real time. Main thread only.
+// 300–449 coins, or a skin when one is given (InitializeGift with a skin, from a derived gift). A skin prize
+// is granted through the shop when the present opens, as the coins are credited: a player who watched the
+// video gets what the gift showed. A video that is not rewarded closes the gift. Delays run on real time.
+// Main thread only.
 #include <functional>
 
 #include "core/ICurrency.h"
@@ -12,6 +15,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/ParticleSystem.h"
 #include "ui/ISkin.h"
 
 class UIPerfectButton;
@@ -25,6 +30,9 @@ public:
     eng::WeakRef<UIPerfectButton> adButton;
     eng::WeakRef<eng::Button> noThanks;
     eng::WeakRef<eng::Transform> gift;
+    eng::WeakRef<eng::Animator> giftAnimator;
+    eng::WeakRef<eng::ParticleSystem> openGiftFX;
+    eng::WeakRef<eng::ParticleSystem> itemFX;
     eng::WeakRef<eng::CanvasGroup> treasureCanvas;
     eng::WeakRef<eng::UiImage> treasureIcon;
     eng::WeakRef<eng::UiImage> RubiesIcon;
@@ -43,6 +51,12 @@ public:
 
     static constexpr int kMinMoneys = 300;
     static constexpr int kMaxMoneys = 449;
+    // The money gift follows every this many won levels.
+    static constexpr int kEveryLevels = 5;
+
+    // After the win of stage `wonStageID`: opens the gift on every kEveryLevels-th stage; `onClose` runs
+    // when it closes. False (and nothing happens) on other stages or without a gift in the scene.
+    static bool OpenAfterWin(int wonStageID, std::function<void()> onClose);
 
     virtual void OnGiftActive();
     virtual bool IsAvailable() const { return true; }
@@ -59,5 +73,6 @@ public:
 
 private:
     ICurrency* Wallet() const;
-    bool hiding_ = false;
+    void BindButtons();
+    bool buttonsBound_ = false;
 };

@@ -77,12 +77,22 @@ void UIGiveSkin::InitializeGift(const std::string& headerText) {
         no->interactable = true;
         FadeNoThanks(no.get(), 0.5f, 1.0f);
     });
+    // The buttons are bound once: a gift shown twice in a scene must not hand its skins over twice.
+    if (buttonsBound_) return;
+    buttonsBound_ = true;
     if (eng::Button* b = noThanks.get()) b->onClick.Subscribe(lifetime(), [this] { Hide(); });
     if (UIPerfectButton* b = adButton.get())
         if (eng::Button* button = b->button.get()) button->onClick.Subscribe(lifetime(), [this] { WatchAD(); });
 }
 
 void UIGiveSkin::ShowPreviews() {
+    if (!treasure.empty()) {
+        if (eng::UiImage* icon = skinIcon.get()) {
+            icon->sprite = treasure.front()->GetIcon();
+            icon->gameObject().SetActive(true);
+        }
+        if (eng::Text* t = skinName.get()) t->text = treasure.front()->GetName();
+    }
     UIPreviewsHandler* p = previewsHandler.get();
     if (!p) return;
     for (size_t i = 0; i < treasure.size(); ++i) {

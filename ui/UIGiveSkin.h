@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 #include "ui/ISkin.h"
 
 class UIPreviewsHandler;
@@ -31,6 +32,9 @@ public:
     eng::WeakRef<eng::GameObject> openGiftFX;
     eng::WeakRef<eng::GameObject> itemFX;
     eng::WeakRef<eng::RectTransform> rays;
+    // A flat picture of the first skin, for screens without 3D previews (optional).
+    eng::WeakRef<eng::UiImage> skinIcon;
+    eng::WeakRef<eng::Text> skinName;
     std::vector<ISkin*> treasure;
     bool opened = false;
 
@@ -43,4 +47,5 @@ public:
 private:
     void GiveSkins();
     void ShowPreviews();
+    bool buttonsBound_ = false;
 };

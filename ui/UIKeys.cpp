@@ -23,8 +23,12 @@ void UIKeys::Awake() {
     if (User::instance) {
         User::instance->onApplicationSaved.Subscribe(lifetime(), [this] { SaveKeys(); });
         // Keys picked up in a level become the player's when the level is won. The hub raises finished after
-        // its save, so they are written by the next save (the restart into the next level).
-        User::instance->onGameFinished.Subscribe(lifetime(), [this] { AcceptTemporalKey(); });
+        // its save pass, so the count is written to the store at once and committed by the next save (the
+        // restart into the next level, or the application's pause or quit).
+        User::instance->onGameFinished.Subscribe(lifetime(), [this] {
+            AcceptTemporalKey();
+            SaveKeys();
+        });
     }
     collectedKeys = eng::Prefs::GetInt(kKeysKey, 0);
 }

@@ -15,6 +15,10 @@ void UIManager::Awake() {
     if (!mainCanvasRect) mainCanvasRect = GetComponent<eng::RectTransform>();
 }
 
+UIManager::~UIManager() {
+    if (instance == this) instance = nullptr;
+}
+
 void UIManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }

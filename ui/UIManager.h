@@ -62,6 +62,7 @@ public:
     // Input's bottom-left pixels; zero without a laid-out canvas rectangle.
     eng::Vec2 ScreenToCanvasPoint(eng::Vec2 bottomLeftScreen) const;
 
+    ~UIManager() override;
     void Awake() override;
     void OnDestroy() override;
 };

@@ -1,5 +1,6 @@
 #include "ui/UIRateUs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ads/EventsManager.h"
@@ -38,9 +39,22 @@ void UIRateUs::InitializeRateUs() {
     daysPassed = eng::Prefs::GetInt(kDaysPassedKey, 0);
     timestamp = eng::Prefs::GetString(kTimeStampKey, "");
     totalCount = eng::Prefs::GetInt(kAttemptsKey, 0);
+    if (daysPassed < 0 || totalCount < 0 || totalCount > kNeverAgain) {
+        eng::log::Warning("UIRateUs: saved counters out of range (days {}, attempts {}); they are clamped",
+                          daysPassed, totalCount);
+        daysPassed = std::max(daysPassed, 0);
+        totalCount = std::clamp(totalCount, 0, kNeverAgain);
+    }
+    const float passed = timestamp.empty() ? 0.0f : Utilities::SecondsPassedFromTimestamp(timestamp);
+    if (!timestamp.empty() && passed < 0.0f) {
+        // Unreadable, or in the future (a clock set back): the days would never be counted again.
+        eng::log::Warning("UIRateUs: the saved time stamp \"{}\" is unusable; counting starts again from now",
+                          timestamp);
+        timestamp.clear();
+    }
     if (timestamp.empty()) {
         timestamp = TimestampText(Utilities::GetTimestamp());
-    } else if (Utilities::SecondsPassedFromTimestamp(timestamp) > kDaySeconds) {
+    } else if (passed > kDaySeconds) {
         // One day at most per start, however long the absence.
         ++daysPassed;
         timestamp = TimestampText(Utilities::GetTimestamp());

@@ -7,13 +7,16 @@
 
 UIManager* UIScreen::manager() const { return UIManager::instance; }
 
-void UIScreen::Awake() {
-    if (!canvas) canvas = GetComponent<eng::CanvasGroup>();
-}
+void UIScreen::Awake() { group(); }
 
 eng::CanvasGroup* UIScreen::group() {
     if (!canvas) canvas = GetComponent<eng::CanvasGroup>();
-    return canvas.get();
+    eng::CanvasGroup* g = canvas.get();
+    if (g && !blockingKnown_) {
+        blocksRaycasts_ = g->blocksRaycasts;
+        blockingKnown_ = true;
+    }
+    return g;
 }
 
 bool UIScreen::isShown() const { return gameObject().activeSelf() && !hiding_; }
@@ -26,6 +29,7 @@ void UIScreen::Show() {
     eng::CanvasGroup* g = group();
     if (!g) return;
     g->interactable = true;
+    g->blocksRaycasts = blocksRaycasts_;
     g->alpha = 0.0f;
     fadeTween_ = ui_tweens::FadeGroup(*g, 1.0f, kFadeTime);
 }
@@ -36,6 +40,9 @@ void UIScreen::Hide() {
     eng::CanvasGroup* g = group();
     auto finish = [this] {
         hiding_ = false;
+        // Inactive, the screen catches nothing anyway; a screen later opened by activating its object finds
+        // its group as designed.
+        if (eng::CanvasGroup* gr = canvas.get()) gr->blocksRaycasts = blocksRaycasts_;
         if (onScreenClose) onScreenClose();
         gameObject().SetActive(false);
     };
@@ -45,5 +52,6 @@ void UIScreen::Hide() {
     }
     hiding_ = true;
     g->interactable = false;
+    g->blocksRaycasts = false;
     fadeTween_ = ui_tweens::FadeGroup(*g, 0.0f, kFadeTime).OnComplete(finish);
 }

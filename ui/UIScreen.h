@@ -7,7 +7,9 @@
 // onScreenClose and deactivates the object. A Show while the screen is active does nothing (its fade is not
 // restarted) — except while a Hide is still fading out: that fade is cancelled and the screen fades back in,
 // so a screen asked for again during its fade-out does not vanish a moment later. A Hide on an inactive screen
-// does nothing, and does not call onScreenClose.
+// does nothing, and does not call onScreenClose. A screen fading out no longer catches touches (its group stops
+// blocking raycasts at once), so the level's first touch is not swallowed by the start screen going away;
+// the blocking it was designed with comes back once the fade has ended (or with a Show).
 //
 // Screens are not held by reference by the rest of the game: they are found through the registry,
 // UIManager::GetModule<T>(). Main thread only.
@@ -48,4 +50,7 @@ protected:
     // The running fade of Show or Hide.
     eng::TweenHandle fadeTween_;
     bool hiding_ = false;
+    // The group's designed blocksRaycasts, read when the group is first resolved.
+    bool blocksRaycasts_ = true;
+    bool blockingKnown_ = false;
 };

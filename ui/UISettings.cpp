@@ -52,6 +52,7 @@ void UISettings::Show() {
     gameObject().SetActive(true);
     if (eng::CanvasGroup* g = group()) {
         g->interactable = true;
+        g->blocksRaycasts = blocksRaycasts_;
         g->alpha = 0.0f;
         fadeTween_ = ui_tweens::FadeGroup(*g, 1.0f, 0.1f);
     }

@@ -3,14 +3,18 @@
 #include <algorithm>
 
 #include "core/Settings.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "levels/StageManager.h"
 #include "engine/ui/Selectable.h"
+#include "levels/IdleStage.h"
+#include "levels/StageManager.h"
 #include "ui/UIManager.h"
 #include "ui/UISettings.h"
+#include "ui/UIShop.h"
 #include "ui/UIStagesProgress.h"
 #include "ui/UiTweens.h"
 
@@ -23,6 +27,24 @@ void UIStart::Awake() {
     if (eng::Button* b = settingsButton.get()) b->onClick.Subscribe(lifetime(), [] {
         if (auto* settings = UIManager::GetModule<UISettings>()) settings->Show();
     });
+    if (eng::Button* b = shopButton.get()) b->onClick.Subscribe(lifetime(), [] {
+        if (auto* shop = UIManager::GetModule<UIShop>()) shop->OpenCategory(0);
+    });
+    if (eng::Button* b = playControl.get()) b->onClick.Subscribe(this, &UIStart::Play);
+    // The prompt itself may be a button too (it lies above the full-screen control).
+    if (eng::RectTransform* prompt = playButton.get())
+        if (auto* b = prompt->GetComponent<eng::Button>(); b && b != playControl.get())
+            b->onClick.Subscribe(this, &UIStart::Play);
+}
+
+void UIStart::Play() {
+    if (!isShown()) return;
+    IdleStage* idle = world().FindObjectOfType<IdleStage>();
+    if (!idle) {
+        eng::log::Warning("UIStart: the scene has no idle stage to start the level; the tap does nothing");
+        return;
+    }
+    idle->TransitionToStage();
 }
 
 void UIStart::Start() {

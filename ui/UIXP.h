@@ -26,7 +26,12 @@ public:
     eng::WeakRef<eng::Text> nextLevelText;
     eng::WeakRef<eng::Text> rankXPText;
 
+    // How long an amount takes to flow in, seconds of game time.
+    static constexpr float kFlowTime = 1.2f;
+
     static float RankThreshold(int rank);
+    // The experience inside the current rank (what the bar shows).
+    float value() const { return value_; }
 
     void Initialize(float myXP, int myRank);
     void SetXP(float XP, float delay);
@@ -34,4 +39,5 @@ public:
 private:
     eng::Routine LevelUpRoutine(float addXP, float delay);
     void UpdateTexts();
+    float value_ = 0.0f;
 };

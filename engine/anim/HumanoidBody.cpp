@@ -54,18 +54,18 @@ const PartDef kParts[] = {
     {kLeftUpperArm, kSpine, Shape::Capsule, {0, -0.14f, 0}, {0.05f, 0.28f, 0}, JointKind::Cone, 70, 70, -30, 30,
      0.05f},
     {kLeftLowerArm, kLeftUpperArm, Shape::Capsule, {0, -0.19f, 0}, {0.035f, 0.38f, 0}, JointKind::Hinge, 0, 0,
-     -120, 0, 0.04f},
+     -120, 4, 0.04f},
     {kRightUpperArm, kSpine, Shape::Capsule, {0, -0.14f, 0}, {0.05f, 0.28f, 0}, JointKind::Cone, 70, 70, -30, 30,
      0.05f},
     {kRightLowerArm, kRightUpperArm, Shape::Capsule, {0, -0.19f, 0}, {0.035f, 0.38f, 0}, JointKind::Hinge, 0, 0,
-     -120, 0, 0.04f},
+     -120, 4, 0.04f},
     {kLeftUpperLeg, kHips, Shape::Capsule, {0, -0.21f, 0}, {0.055f, 0.42f, 0}, JointKind::Cone, 50, 30, -15, 15,
      0.10f},
-    {kLeftLowerLeg, kLeftUpperLeg, Shape::Capsule, {0, -0.22f, 0}, {0.045f, 0.45f, 0}, JointKind::Hinge, 0, 0, 0,
+    {kLeftLowerLeg, kLeftUpperLeg, Shape::Capsule, {0, -0.22f, 0}, {0.045f, 0.45f, 0}, JointKind::Hinge, 0, 0, -4,
      120, 0.07f},
     {kRightUpperLeg, kHips, Shape::Capsule, {0, -0.21f, 0}, {0.055f, 0.42f, 0}, JointKind::Cone, 50, 30, -15, 15,
      0.10f},
-    {kRightLowerLeg, kRightUpperLeg, Shape::Capsule, {0, -0.22f, 0}, {0.045f, 0.45f, 0}, JointKind::Hinge, 0, 0, 0,
+    {kRightLowerLeg, kRightUpperLeg, Shape::Capsule, {0, -0.22f, 0}, {0.045f, 0.45f, 0}, JointKind::Hinge, 0, 0, -4,
      120, 0.07f},
 };
 
@@ -128,6 +128,7 @@ bool HumanoidBody::Build() {
     }
 
     MeshPtr bodyMesh = rig_.mesh;
+    MeshPtr faceMesh;
     if (separateFace && faceSlot >= 0 && bodyMesh) {
         // The face mask becomes a mesh of its own (same vertices and bones, the face triangles only), so that
         // a face material swap leaves the rest of the body alone.
@@ -144,8 +145,48 @@ bool HumanoidBody::Build() {
         faceObject->SetLayer(gameObject().layer());
         faceRenderer_ = AddRenderer(*faceObject, rig_, face, {materials[static_cast<size_t>(faceSlot)]},
                                     vis->transform());
+        faceMesh = face;
     }
-    bodyRenderer_ = AddRenderer(*vis, rig_, bodyMesh, materials, vis->transform());
+    // Without extra looks the body renderer sits on Visual itself; with them each look has an object of its
+    // own, so that one look can be hidden without hiding the skeleton and the animator.
+    GameObject* bodyObject = vis;
+    if (!looks.empty()) {
+        bodyObject = w.CreateGameObject("Look 1");
+        bodyObject->transform().SetParent(&vis->transform(), false);
+        bodyObject->SetLayer(gameObject().layer());
+    }
+    bodyRenderer_ = AddRenderer(*bodyObject, rig_, bodyMesh, materials, vis->transform());
+    lookRenderers_.emplace_back(bodyRenderer_.get());
+    if (faceRenderer_) lookFaceRenderers_.emplace_back(faceRenderer_.get());
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const Look& look = looks[i];
+        HumanoidStyle ls = s;
+        if (look.skin.a > 0.0f) ls.skin = ls.face = look.skin;
+        if (look.shirt.a > 0.0f) ls.shirt = look.shirt;
+        if (look.trousers.a > 0.0f) ls.trousers = look.trousers;
+        if (look.hair.a > 0.0f) ls.hair = look.hair;
+        const std::unordered_map<std::string, Color> bySlot = {
+            {kSlotSkin, ls.skin}, {kSlotBody, ls.shirt}, {kSlotLegs, ls.trousers},
+            {kSlotFace, ls.face}, {kSlotEyes, ls.eyes},  {kSlotHair, ls.hair}};
+        std::vector<MaterialPtr> lookMaterials;
+        for (size_t k = 0; k < rig_.materialSlots.size(); ++k) {
+            auto c = bySlot.find(rig_.materialSlots[k]);
+            lookMaterials.push_back(LitMaterial(c != bySlot.end() ? c->second : rig_.slotColors[k]));
+        }
+        const std::string name = "Look " + std::to_string(i + 2);
+        GameObject* lookObject = w.CreateGameObject(name);
+        lookObject->transform().SetParent(&vis->transform(), false);
+        lookObject->SetLayer(gameObject().layer());
+        lookRenderers_.emplace_back(AddRenderer(*lookObject, rig_, bodyMesh, lookMaterials, vis->transform()));
+        if (faceMesh) {
+            GameObject* faceObject = w.CreateGameObject(name + " Face");
+            faceObject->transform().SetParent(&vis->transform(), false);
+            faceObject->SetLayer(gameObject().layer());
+            lookFaceRenderers_.emplace_back(AddRenderer(*faceObject, rig_, faceMesh,
+                                                        {lookMaterials[static_cast<size_t>(faceSlot)]},
+                                                        vis->transform()));
+        }
+    }
 
     if (!controller.empty()) {
         ControllerPtr c = HumanoidClips::LoadController(controller, Clips());
@@ -219,8 +260,8 @@ void HumanoidBody::BuildRagdoll(const HumanoidStyle& s, const std::vector<Materi
         auto* rb = g.AddComponent<Rigidbody>();
         rb->SetMass(std::max(0.1f, ragdollMass * p.massShare / shares));
         rb->SetKinematic(true);
-        rb->SetDrag(0.05f);
-        rb->SetAngularDrag(0.85f);
+        rb->SetDrag(0.2f);
+        rb->SetAngularDrag(2.0f);
         rb->SetSleepThreshold(0.05f);
         rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
         bodies[p.bone] = rb;
@@ -265,6 +306,20 @@ Routine HumanoidBody::HideRagdollAfterFirstStep() {
     }
     root->SetActive(false);
     if (auto* r = root->GetComponent<SkinnedMeshRenderer>()) r->SetEnabled(true);
+}
+
+std::vector<SkinnedMeshRenderer*> HumanoidBody::lookRenderers() const {
+    std::vector<SkinnedMeshRenderer*> out;
+    for (const auto& r : lookRenderers_)
+        if (r) out.push_back(r.get());
+    return out;
+}
+
+std::vector<SkinnedMeshRenderer*> HumanoidBody::lookFaceRenderers() const {
+    std::vector<SkinnedMeshRenderer*> out;
+    for (const auto& r : lookFaceRenderers_)
+        if (r) out.push_back(r.get());
+    return out;
 }
 
 Transform* HumanoidBody::Bone(const std::string& name) const {

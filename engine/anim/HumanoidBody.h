@@ -38,6 +38,14 @@ class SkinnedMeshRenderer;
 
 class HumanoidBody : public Component {
   public:
+    // Another look of the same body: the colours that differ (alpha 0 keeps the body's own).
+    struct Look {
+        Color skin{0, 0, 0, 0};
+        Color shirt{0, 0, 0, 0};
+        Color trousers{0, 0, 0, 0};
+        Color hair{0, 0, 0, 0};
+    };
+
     // ---- template fields ----
     std::string style = "default";
     float height = 0.0f;    // 0: the style's
@@ -53,6 +61,11 @@ class HumanoidBody : public Component {
     bool ragdoll = false;
     std::string ragdollLayer;  // layer name of the copy's bones
     float ragdollMass = 20.0f;  // total mass of the copy's bodies
+    // Extra looks on the same skeleton (a hostage's skin variants). With any, every look's body renderer
+    // sits on a child of its own under Visual ("Look 1" is the body's own colours, then "Look 2"...), each
+    // with its own face renderer ("Face", "Look 2 Face"...), so code can show one look by activating its
+    // two objects; all looks are shown until then.
+    std::vector<Look> looks;
 
     // Builds the body (once; later calls return the same). False when it could not be built.
     bool Build();
@@ -64,6 +77,10 @@ class HumanoidBody : public Component {
     GameObject* visual() const { return visual_.get(); }
     SkinnedMeshRenderer* bodyRenderer() const { return bodyRenderer_.get(); }
     SkinnedMeshRenderer* faceRenderer() const { return faceRenderer_.get(); }
+    // Every look's body renderer, the body's own first (just bodyRenderer() without extra looks), and their
+    // face renderers in the same order (empty without a separate face).
+    std::vector<SkinnedMeshRenderer*> lookRenderers() const;
+    std::vector<SkinnedMeshRenderer*> lookFaceRenderers() const;
     Animator* animator() const { return animator_.get(); }
     const HumanoidRig& rig() const { return rig_; }
     // A bone of the animated skeleton by name (null when absent).
@@ -89,6 +106,8 @@ class HumanoidBody : public Component {
     WeakRef<GameObject> visual_;
     WeakRef<SkinnedMeshRenderer> bodyRenderer_;
     WeakRef<SkinnedMeshRenderer> faceRenderer_;
+    std::vector<WeakRef<SkinnedMeshRenderer>> lookRenderers_;
+    std::vector<WeakRef<SkinnedMeshRenderer>> lookFaceRenderers_;
     WeakRef<Animator> animator_;
     WeakRef<GameObject> ragdollRoot_;
     std::vector<WeakRef<Rigidbody>> ragdollBodies_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/CommandLine.h"
 
 namespace {
 
@@ -62,5 +63,51 @@ TEST(RunnerOptionsFiles, EventsAndScriptPathsAreKeptAndAMissingScriptIsRefused) 
     app::AddCommonOptions(cli, o);
     EXPECT_THROW(cli.parse(std::vector<std::string>{"/no/such/script.jsonl", "--script"}), CLI::ParseError);
 }
+
+}  // namespace
+
+namespace {
+
+// The tools' subcommands, with the common options before or after them.
+struct ToolLine {
+    std::vector<std::string> args;
+    const char* parsed;  // "dump", "get", "check", "plan" or "game"
+    std::string store;
+    std::string assets;
+};
+
+std::ostream& operator<<(std::ostream& os, const ToolLine& t) {
+    for (const auto& a : t.args) os << a << ' ';
+    return os;
+}
+
+class ToolCommandLine : public ::testing::TestWithParam<ToolLine> {};
+
+TEST_P(ToolCommandLine, FindsTheSubcommandAndTheCommonOptionsWhereverTheyStand) {
+    CLI::App cli;
+    app::AppOptions o;
+    app::ToolCommands t;
+    app::BuildCommandLine(cli, o, t);
+    std::vector<std::string> argv = GetParam().args;
+    std::reverse(argv.begin(), argv.end());
+    ASSERT_NO_THROW(cli.parse(argv));
+    const std::string which = t.dump->parsed()    ? "dump"
+                              : t.get->parsed()   ? "get"
+                              : t.check->parsed() ? "check"
+                              : t.plan->parsed()  ? "plan"
+                                                  : "game";
+    EXPECT_EQ(which, GetParam().parsed);
+    EXPECT_EQ(o.storePath, GetParam().store);
+    EXPECT_EQ(o.assetsPath, GetParam().assets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ToolCommandLine,
+    ::testing::Values(ToolLine{{"store", "dump", "--store", "S"}, "dump", "S", ""},
+                      ToolLine{{"--store", "S", "store", "dump"}, "dump", "S", ""},
+                      ToolLine{{"store", "get", "Stage", "--store", "S"}, "get", "S", ""},
+                      ToolLine{{"levels", "check", "--assets", "A"}, "check", "", "A"},
+                      ToolLine{{"levels", "plan", "--count", "3", "--assets", "A"}, "plan", "", "A"},
+                      ToolLine{{"--headless", "--store", "S"}, "game", "S", ""}));
 
 }  // namespace

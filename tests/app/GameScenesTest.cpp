@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Slider.h"
 #include "levels/StageManager.h"
+#include "app/GameProcess.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -27,8 +28,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        User::instance = nullptr;
-        AudioHandler::ResetClassState();
+        app_tests::ForgetGame();
     }
 };
 

@@ -14,6 +14,7 @@
 #include "core/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
+#include "app/GameProcess.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -32,8 +33,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        User::instance = nullptr;
-        AudioHandler::ResetClassState();
+        app_tests::ForgetGame();
     }
     std::vector<nlohmann::json> Lines() const {
         std::vector<nlohmann::json> out;

@@ -64,6 +64,19 @@ TEST(StagePackList, MissingKeysTakeTheirDefaults) {
     EXPECT_TRUE(list->stagesPacks[1].stageData.empty()) << "a pack without a stage array has no stages";
 }
 
+TEST(StagePackList, CommentsAreAllowedAsInEveryOtherAsset) {
+    StagePackList::Report report;
+    const auto list = StagePackList::ParseText(
+        R"({
+            // The shipped list opens with a note like this one.
+            "stagesPacks": [{"stageData": [{"path": "Assets/Resources/x.prefab"}]}]  /* one pack */
+        })",
+        report);
+    ASSERT_TRUE(list.has_value()) << Joined(report.lines());
+    ASSERT_EQ(list->stagesPacks.size(), 1u);
+    EXPECT_EQ(list->stagesPacks[0].stageData[0].path, "Assets/Resources/x.prefab");
+}
+
 struct BadCase {
     const char* name;
     const char* text;

@@ -22,6 +22,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "shooting/CameraManager.h"
 #include "shooting/RegisterUserInputTypes.h"
 #include "support/EngineTest.h"
 
@@ -438,15 +439,79 @@ TEST_F(TouchInput, AComponentWithoutSettingsWarnsOnceAndUsesTheDefaults) {
     EXPECT_EQ(warnings, 1);
 }
 
-TEST_F(TouchInput, WithoutAUiCameraPositionsFallBackToPixelsWithOneWarning) {
+TEST_F(TouchInput, WithoutAUiCameraHookPositionsAreScreenPixelsSilently) {
     UserInput::uiCameraSource = nullptr;
+    eng::log::Capture capture;
+    input.PushPointerMove({100.0f, 200.0f});
+    Frames(1);
+    EXPECT_EQ(ui->GetRelativeMousePosition(), Vec2(100.0f, 200.0f));
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+// A UI camera that is missing or perspective gives pixels, with one warning.
+struct UiCameraCase {
+    const char* name;
+    bool present;
+    const char* warning;
+};
+
+class UiCameraFallback : public TouchInput, public testing::WithParamInterface<UiCameraCase> {};
+
+TEST_P(UiCameraFallback, PositionsFallBackToPixelsWithOneWarning) {
+    if (GetParam().present) {
+        uiCam->orthographic = false;  // its local units would grow with its depth, and flip behind it
+    } else {
+        UserInput::uiCameraSource = [] { return static_cast<eng::Camera*>(nullptr); };
+    }
     eng::log::Capture capture;
     input.PushPointerMove({100.0f, 200.0f});
     Frames(1);
     EXPECT_EQ(ui->GetRelativeMousePosition(), Vec2(100.0f, 200.0f));
     EXPECT_EQ(ui->GetRelativeMousePosition(), Vec2(100.0f, 200.0f));
     EXPECT_EQ(capture.lines().size(), 1u);
-    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "no UI camera"));
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, GetParam().warning));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiCameraFallback,
+                         testing::Values(UiCameraCase{"Missing", false, "no UI camera"},
+                                         UiCameraCase{"Perspective", true, "not orthographic"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(TouchInput, TheDefaultHooksUseTheRigsCamerasAndTheInputModulesJoystick) {
+    UserInput::ResetHooks();
+    ASSERT_TRUE(UserInput::joystickViewSource);
+    EXPECT_NE(UserInput::joystickViewSource(), nullptr);
+    UserInput::joystickViewSource()->FadeJoystick();  // no screen registry here: nothing to fade, no crash
+
+    // A rig names the cameras; without one the main-tagged camera is used and there is no UI camera.
+    auto* rig = world().CreateGameObject("Cameras")->AddComponent<CameraManager>();
+    rig->mainCamera.Reset(mainCam);
+    rig->uiCamera.Reset(uiCam);
+    EXPECT_EQ(UserInput::mainCameraSource(), mainCam);
+    EXPECT_EQ(UserInput::uiCameraSource(), uiCam);
+    world().DestroyImmediate(&rig->gameObject());
+    EXPECT_EQ(UserInput::mainCameraSource(), eng::Camera::main());
+    EXPECT_EQ(UserInput::uiCameraSource(), nullptr);
+}
+
+TEST_F(TouchInput, AUiCameraHalfTheReferenceHeightTallMeasuresReferencePixelsOnAnyScreen) {
+    // The game's UI camera: orthographic, size 480 (the 960-pixel reference height).
+    uiCam->orthographicSize = 480.0f;
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        input.SetScreenSize({540.0f * scale, 960.0f * scale});
+        eng::Screen::SetSize(static_cast<int>(540.0f * scale), static_cast<int>(960.0f * scale));
+        input.PushPointerMove({100.0f * scale, 200.0f * scale});
+        Frames(1);
+        const Vec2 a = ui->GetRelativeMousePosition();
+        input.PushPointerMove({160.0f * scale, 120.0f * scale});  // 60 right, 80 down, in reference pixels
+        Frames(1);
+        const Vec2 b = ui->GetRelativeMousePosition();
+        EXPECT_NEAR(b.x - a.x, 60.0f, 1e-2f);
+        EXPECT_NEAR(b.y - a.y, -80.0f, 1e-2f);
+    }
+    eng::Screen::ResetToDefault();
+    input.SetScreenSize({540.0f, 960.0f});
 }
 
 class ShippedUserInputSettings : public testing_support::EngineTest {};

@@ -133,7 +133,8 @@ TEST_P(AttackFacingTest, OnlyAttackAndStayKeepsFacingItsTarget) {
     EXPECT_NEAR(glm::dot(enemy->transform().forward(), eng::Vec3(1, 0, 0)), 1.0f, 1e-3f);
     EXPECT_EQ(ik->ikTargetPosition, hostage->transform().position());
 
-    hostage->transform().SetPosition({0.0f, 0.0f, -5.0f});
+    // Through its body: a kinematic body's pose wins over a bare transform write at the next step.
+    hostage->rg->SetPosition({0.0f, 0.0f, -5.0f});
     Frames(2);
     const eng::Vec3 expected = GetParam().followsTarget ? eng::Vec3(0, 0, -1) : eng::Vec3(1, 0, 0);
     EXPECT_NEAR(glm::dot(enemy->transform().forward(), expected), 1.0f, 1e-3f);
@@ -163,12 +164,13 @@ TEST_F(AttackTest, EndOfWalkAttackerGetsAngryWhenItStartsAndFiresHalfAGameSecond
 
     eng::log::Capture quiet;
     StartArea();
-    const int icons = CharacterIcons::requestedCount();
+    // Only the anger icons count: the hostage it aims at calls for help meanwhile.
+    const int icons = CharacterIcons::requestedCount("angry");
     RealSeconds(1.0);
-    EXPECT_EQ(CharacterIcons::requestedCount(), icons);  // waits for the player's shot
+    EXPECT_EQ(CharacterIcons::requestedCount("angry"), icons);  // waits for the player's shot
     area->StartTurn();
     Frames(1);
-    EXPECT_EQ(CharacterIcons::requestedCount(), icons + 1);  // the angry icon
+    EXPECT_EQ(CharacterIcons::requestedCount("angry"), icons + 1);
 
     time().SetTimeScale(0.5f);
     for (int i = 0; i < 600 && ends == 0; ++i) Frames(1);

@@ -274,25 +274,5 @@ TEST_F(HumanoidRagdollTest, ABulletPushOnALimbMovesThatLimb) {
     EXPECT_EQ(nearest->gameObject().name(), eng::humanoid::kHead);
 }
 
-TEST_F(HumanoidRagdollTest, DiagTmp) {
-    Floor();
-    TestCharacter* c = Enemy(Vec3(0));
-    Steps(10);
-    Ragdoll& r = *c->ragdoll;
-    c->Dead();
-    for (int k = 0; k < 20; ++k) {
-        Steps(25);
-        std::string line = std::to_string((k + 1) * 0.5) + "s:";
-        for (auto& b : r.allRagdollBodyParts) {
-            char buf[64];
-            snprintf(buf, sizeof buf, " %s=%.3f%s", b->gameObject().name().substr(0, 6).c_str(), glm::length(b->velocity()), b->IsSleeping() ? "z" : "");
-            line += buf;
-        }
-        char buf[64];
-        snprintf(buf, sizeof buf, " hipY=%.2f", r.ragdollHip->transform().position().y);
-        printf("%s%s\n", line.c_str(), buf);
-    }
-}
-
 }  // namespace
 }  // namespace body_test

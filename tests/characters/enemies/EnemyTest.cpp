@@ -5,6 +5,7 @@
 #include "characters/CharacterIcons.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/characters/enemies/EnemiesTestRig.h"
 
 namespace {
@@ -145,6 +146,35 @@ TEST_F(EnemyTest, FearShowsOneIconPerFrightAndLapsesAfterOneSecondOfRealTime) {
 
     enemy->PlayFearEmotion();  // a new fright, a new icon
     EXPECT_EQ(CharacterIcons::requestedCount(), icons + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The grey tint of a dead enemy: "_Grayscale" 3 on each body renderer's own material instance, 1 after the
+// reset (the shaders read 1 as the character's own colours), and no shared material is touched.
+TEST_F(EnemyTest, DeathTurnsEveryBodyGreyAndTheResetGivesTheColoursBack) {
+    area = MakeArea([&](eng::Transform& root) {
+        enemy = AddEnemy(root, {});
+        for (const char* part : {"Body", "Face"}) {
+            auto* r = world().CreateGameObject(part, &enemy->transform())->AddComponent<eng::SkinnedMeshRenderer>();
+            r->SetSharedMaterials({std::make_shared<eng::Material>("Slowshot/Lit")});
+            enemy->allRenders.emplace_back(r);
+        }
+    });
+    Frames(1);
+    const eng::MaterialPtr shared = enemy->allRenders[0]->sharedMaterials()[0];
+    eng::log::Capture quiet;
+    HitWith(*enemy, *MakePlayerShell());
+    ASSERT_TRUE(enemy->isDead);
+    for (auto& r : enemy->allRenders) EXPECT_FLOAT_EQ(r->materials()[0]->GetFloat("_Grayscale"), 3.0f);
+    EXPECT_NE(enemy->allRenders[0]->sharedMaterials()[0], shared) << "an instance of its own";
+    EXPECT_FLOAT_EQ(shared->GetFloat("_Grayscale"), 0.0f);
+
+    enemy->ResetPuzzle();
+    ASSERT_FALSE(enemy->isDead);
+    for (auto& r : enemy->allRenders) EXPECT_FLOAT_EQ(r->materials()[0]->GetFloat("_Grayscale"), 1.0f);
 }
 
 }  // namespace

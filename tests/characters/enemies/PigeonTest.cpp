@@ -2,6 +2,7 @@
 // and the reset brings the bird back pecking where it stood.
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "tests/characters/enemies/EnemiesTestRig.h"
 
@@ -23,6 +24,8 @@ protected:
             eng::GameObject* model = world().CreateGameObject("Model", &g->transform());
             body = &model->transform();
             pigeon = g->AddComponent<Pigeon>();
+            // The animated node is the one that shrinks away: the bird needs its animator to know it.
+            pigeon->animator = model->AddComponent<eng::Animator>();
         });
         Frames(1);
     }

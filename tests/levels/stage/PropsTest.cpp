@@ -42,10 +42,15 @@ protected:
         g->transform().SetPosition(at);
         auto* body = g->AddComponent<eng::Rigidbody>();
         body->SetKinematic(true);
-        g->AddComponent<eng::SphereCollider>()->SetRadius(0.1f);
-        return g->AddComponent<Shell>();
+        auto* sphere = g->AddComponent<eng::SphereCollider>();
+        sphere->SetRadius(0.1f);
+        Shell* shell = g->AddComponent<Shell>();
+        shell->rg = body;  // as the bullet templates wire it
+        shell->currentCollider = sphere;
+        return shell;
     }
     static BulletHitInfo Preset() { return BulletHitInfo{}; }
+    static constexpr int kTriggerLayer = 18;
 };
 
 TEST_F(PropsTest, OnePassZoneLetsOneBulletThroughPerShotAndTheAreaResetClearsIt) {
@@ -106,6 +111,9 @@ class ForbiddenZoneTest : public PropsTest, public testing::WithParamInterface<F
 TEST_P(ForbiddenZoneTest, ABulletInsideLeavesAlongTheZonesForward) {
     const ForbiddenCase& c = GetParam();
     eng::GameObject* zone = world().CreateGameObject("Forbidden");
+    // On a layer the bullet does not stop on, as level templates place their zones.
+    if (eng::Layers::NameToLayer("Trigger") < 0) eng::Layers::SetName(kTriggerLayer, "Trigger");
+    zone->SetLayer(eng::Layers::NameToLayer("Trigger"));
     zone->transform().SetRotation(eng::Euler({0.0f, 90.0f, 0.0f}));  // forward is +x
     auto* box = zone->AddComponent<eng::BoxCollider>();
     box->SetSize({4.0f, 4.0f, 4.0f});

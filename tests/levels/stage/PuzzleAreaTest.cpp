@@ -368,4 +368,81 @@ TEST_F(PuzzleAreaTest, TurnEndsWithoutARunningSequenceAndResetsAfterTheLevelAreI
     EXPECT_FALSE(area->turnIsRunning());
 }
 
+// Calls the turn state machine must ignore in a given state: nothing is raised, nothing changes, nothing is
+// paid, even after the settling delay would have run out.
+enum class AreaState { Waiting, Settling, Finished };
+enum class IgnoredCall { EndTurn, EnableArea, ProceedEntered, EndTurnInstant, ReachGoal };
+
+struct IgnoredCase {
+    const char* name;
+    AreaState state;
+    IgnoredCall call;
+};
+
+class IgnoredCallTest : public PuzzleAreaTest, public testing::WithParamInterface<IgnoredCase> {
+protected:
+    struct Snapshot {
+        size_t events;
+        bool running, settling, finished, complete, won;
+        int bullets, stageMoneys, kills;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Take(const PuzzleArea& area) const {
+        return {events.size(), area.turnIsRunning(), area.settling(), area.areaFinished(), area.IsComplete(),
+                hub->gameWinned(), player->bulletsCount(), wallet->currentStageMoneys, player->totalKillsCount};
+    }
+};
+
+TEST_P(IgnoredCallTest, ChangesNothing) {
+    const IgnoredCase& c = GetParam();
+    MakeStage();
+    PuzzleArea* area = nullptr;
+    Enemy* enemy = nullptr;
+    {
+        eng::World::CreationBatch batch(world());
+        area = MakeArea("Area", 0);
+        enemy = world().CreateGameObject("Enemy", &area->transform())->AddComponent<Enemy>();
+        MakeArea("Next", 1);  // the level goes on after the area
+    }
+    MakePlayer();
+    auto* playerCollider = player->gameObject().AddComponent<eng::SphereCollider>();
+    RunLevel();
+    if (c.state != AreaState::Waiting) {
+        area->EnableArea(player);
+        area->StartTurn();
+        if (c.state == AreaState::Finished) {
+            enemy->goalCondition().Raise();
+            EndShotAndSettle(*area);
+            ASSERT_TRUE(area->areaFinished());
+        } else {
+            area->EndTurn();
+            ASSERT_TRUE(area->settling());
+        }
+    }
+    const Snapshot before = Take(*area);
+    switch (c.call) {
+        case IgnoredCall::EndTurn: area->EndTurn(); break;
+        case IgnoredCall::EnableArea: area->EnableArea(player); break;
+        case IgnoredCall::ProceedEntered: area->ProceedEntered(*playerCollider); break;
+        case IgnoredCall::EndTurnInstant: area->EndTurnInstant(); break;
+        case IgnoredCall::ReachGoal: enemy->goalCondition().Raise(); break;
+    }
+    EXPECT_EQ(Take(*area), before) << "at once";
+    if (c.state == AreaState::Settling) return;  // the running evaluation changes the area by itself
+    Frames(60);
+    EXPECT_EQ(Take(*area), before) << "a second later";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, IgnoredCallTest,
+    testing::Values(IgnoredCase{"EndTurnBeforeTheEntry", AreaState::Waiting, IgnoredCall::EndTurn},
+                    IgnoredCase{"SecondEndTurnWhileSettling", AreaState::Settling, IgnoredCall::EndTurn},
+                    IgnoredCase{"EntryAfterTheFirstShot", AreaState::Settling, IgnoredCall::ProceedEntered},
+                    IgnoredCase{"SecondEnableArea", AreaState::Settling, IgnoredCall::EnableArea},
+                    IgnoredCase{"EndTurnAfterTheFinish", AreaState::Finished, IgnoredCall::EndTurn},
+                    IgnoredCase{"ReplaySkipAfterTheFinish", AreaState::Finished, IgnoredCall::EndTurnInstant},
+                    IgnoredCase{"EntryAfterTheFinish", AreaState::Finished, IgnoredCall::ProceedEntered},
+                    IgnoredCase{"GoalReachedAgainAfterTheFinish", AreaState::Finished, IgnoredCall::ReachGoal}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace

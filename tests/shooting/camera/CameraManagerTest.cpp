@@ -271,6 +271,8 @@ TEST_F(Rig, AfterAReplayTheCameraComesBackToTheGunnerWithTheGamePreset) {
     rig->SetCameraHolders({eng::WeakRef<eng::Transform>(&holder->transform())});
     eng::GameObject* area = world().CreateGameObject("Area");
     area->transform().SetPosition({0, 0, 25});
+    ASSERT_TRUE(rig->SetCameraPreset("Game", false));  // normal play, as the level starts it
+    camera->fieldOfView = 40.0f;
 
     rig->AnimateCameraUp(&area->transform());
     RealSeconds(3.0);  // mid-rise, the gunner runs on
@@ -299,6 +301,7 @@ TEST_F(Rig, AZoomWhenTheGunnerRunsOnAlsoEndsTheReplayShotAndKeepsTheZoom) {
     eng::GameObject* holder = world().CreateGameObject("Holder");
     holder->transform().SetPosition({0, 3, 20});
     rig->SetCameraHolders({eng::WeakRef<eng::Transform>(&holder->transform())});
+    ASSERT_TRUE(rig->SetCameraPreset("Game", false));
     rig->AnimateCameraUp(&holder->transform());
     RealSeconds(1.0);
     rig->CameraZoom(0.8f);
@@ -308,6 +311,28 @@ TEST_F(Rig, AZoomWhenTheGunnerRunsOnAlsoEndsTheReplayShotAndKeepsTheZoom) {
     EXPECT_THAT(follower->positionOffset, Near3(game->positionOffset * 0.8f, 1e-4f));
     rig->ResetZoom();
     EXPECT_THAT(follower->positionOffset, Near3(game->positionOffset, 1e-4f));
+}
+
+TEST_F(Rig, AReplayAfterACornerTurnGivesTheTurnedViewBack) {
+    auto* player = world().CreateGameObject("Gunner")->AddComponent<StandInPlayer>();
+    Player::instance = player;
+    eng::GameObject* holder = world().CreateGameObject("Holder");
+    holder->transform().SetPosition({10, 3, 0});
+    rig->SetCameraHolders({eng::WeakRef<eng::Transform>(&holder->transform())});
+    ASSERT_TRUE(rig->SetCameraPreset("Game", false));
+    rig->ChangeCameraAngle(90.0f);  // the route turned east
+    RealSeconds(1.1);
+    const Vec3 turnedOffset = follower->positionOffset;
+    const Vec3 turnedEuler = follower->eulerOffset;
+    ASSERT_EQ(turnedEuler.y, 90.0f);
+
+    rig->AnimateCameraUp(&holder->transform());
+    RealSeconds(2.0);
+    rig->AnimateCameraUp(&holder->transform());  // a second replay shot before the gunner runs on
+    EXPECT_EQ(follower->eulerOffset, Vec3{0.0f}) << "the replay shot looks straight at the area";
+    rig->EndReplayShot();
+    EXPECT_THAT(follower->positionOffset, Near3(turnedOffset, 1e-5f));
+    EXPECT_THAT(follower->eulerOffset, Near3(turnedEuler, 1e-5f)) << "still looking east, not back north";
 }
 
 TEST_F(Rig, EndingAReplayShotWhenNoneRunsChangesNothing) {

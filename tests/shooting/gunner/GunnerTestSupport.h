@@ -4,10 +4,12 @@
 // 60 Hz clock, so every wait is stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "characters/Character.h"
+#include "core/RegisterCoreTypes.h"
 #include "core/User.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Assets.h"
@@ -16,6 +18,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -43,7 +46,8 @@ namespace gunner_test {
 class GunnerLevel : public testing_support::EngineTest {
 protected:
     testing_support::TempDir dir;
-    eng::PhysicsWorld& physics = engine.AddModule<eng::PhysicsWorld>();
+    // The shipped physics settings: the game's layer names ("Player", "Shell"...) and collision matrix.
+    eng::PhysicsWorld& physics = engine.AddModule<eng::PhysicsWorld>(UseShippedPhysics());
     eng::TweenManager& tweens = engine.AddModule<eng::TweenManager>();
     // The shipped data: settings (the run speed, the bullet speed) and the templates under assets/.
     eng::Assets& assets = engine.AddModule<eng::Assets>();
@@ -59,6 +63,7 @@ protected:
     void SetUp() override {
         engine.AddModule<eng::PrefsModule>(dir / "store.db");
         eng::RegisterEngineTypes(eng::TypeRegistry::Shared());
+        RegisterCoreTypes(eng::TypeRegistry::Shared());  // the Settings asset the shipped data reads
         RegisterBulletTypes(eng::TypeRegistry::Shared());
         RegisterGunnerTypes(eng::TypeRegistry::Shared());
         ResetClassState();
@@ -84,7 +89,18 @@ protected:
         Frames(1);  // the hub's first frame, the area becomes ready
     }
 
-    void TearDown() override { ResetClassState(); }
+    void TearDown() override {
+        ResetClassState();
+        eng::Layers::ResetToDefaults();
+    }
+
+    // Reads the shipped physics settings and names the layers the templates use.
+    static eng::PhysicsSettings UseShippedPhysics() {
+        eng::PhysicsSettings shipped =
+            eng::PhysicsSettings::LoadFromFile(std::filesystem::path(SLOWSHOT_ASSETS_DIR) / "settings/physics.json");
+        shipped.ApplyLayerNames();
+        return shipped;
+    }
 
     // The engine tears its world down without game hooks: class-wide instances must not outlive it.
     static void ResetClassState() {

@@ -59,15 +59,20 @@ TEST_F(GunnerLooks, WearingAGunPutsItInTheHandAndDividesTheModelsScaleByAHundred
     Frames(1);
     EXPECT_FALSE(oldObject) << "the gun held before is destroyed";
 
-    gunner->WearGun(rifle);  // the same gun again: kept, its model not shrunk twice... by a new authoring
+    // The same gun again: kept in hand, its model not shrunk a second time.
+    eng::WeakRef<Gun> held(rifle);
+    gunner->WearGun(rifle);
     EXPECT_EQ(gunner->currentGun.get(), rifle);
     Frames(1);
-    EXPECT_TRUE(rifle->alive());
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(Near(rifle->transform().GetChild(0)->localScale(), eng::Vec3{1.0f}));
+    EXPECT_EQ(rifle->transform().parent(), gunner->gunHolder.get());
 
+    // None only drops the gun in hand (a destroyed component is read through a weak reference only).
     gunner->WearGun(nullptr);
     EXPECT_EQ(gunner->currentGun.get(), nullptr);
     Frames(1);
-    EXPECT_FALSE(rifle->alive());
+    EXPECT_FALSE(held);
 }
 
 TEST_F(GunnerLooks, TheShopsSelectedWeaponIsWornAtStartAndAWeaponSelectionReplacesItAtOnce) {

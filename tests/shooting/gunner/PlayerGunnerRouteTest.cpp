@@ -2,6 +2,8 @@
 // turning the camera at a corner waypoint, jumping at a jump waypoint, and stopping when the level ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -80,12 +82,15 @@ TEST_F(GunnerRoute, RunningTheRouteTurnsTheCameraAtTheCornerAndJumpsAtTheJumpWay
     gunner->SetPlayerEngaged(false);
     std::optional<eng::Vec3> turnedAt, jumpedAt;
     std::optional<State> stateAfterJumpMark;
+    float eastLegDrift = 0.0f;
     const double end = time().time() + 4.0;
     while (time().time() < end) {
         engine.Tick();
         if (!turnedAt && follower->eulerOffset.y == 90.0f) turnedAt = at();
         if (!jumpedAt && gunner->movementState == State::jump) jumpedAt = at();
         if (jumpedAt && !stateAfterJumpMark && at().z > 6.0f) stateAfterJumpMark = gunner->movementState;
+        // The east leg, from the corner to the jump mark (the ends lie within the arrival radius).
+        if (at().x > 0.5f && at().x < 3.5f) eastLegDrift = std::max(eastLegDrift, std::abs(at().z - 4.0f));
     }
     ASSERT_TRUE(turnedAt.has_value()) << "the corner waypoint turns the view";
     EXPECT_LT(glm::distance(*turnedAt, eng::Vec3(0, 0, 4)), 0.4f + 0.25f);
@@ -93,8 +98,10 @@ TEST_F(GunnerRoute, RunningTheRouteTurnsTheCameraAtTheCornerAndJumpsAtTheJumpWay
     EXPECT_LT(glm::distance(*jumpedAt, eng::Vec3(4, 0, 4)), 0.4f + 0.25f);
     ASSERT_TRUE(stateAfterJumpMark.has_value());
     EXPECT_EQ(*stateAfterJumpMark, State::jump) << "the jump lasts until the next waypoint";
-    // Along the east leg it ran east: the route, not a straight line to the end.
-    EXPECT_NEAR(at().x, 4.0f, 1e-3f);
+    // Along the east leg it ran east: the route, not a straight line to the end (which would leave z = 4
+    // at once). A mark counts as reached 0.4 units early, so the leg may start up to that far off.
+    EXPECT_LT(eastLegDrift, 0.4f);
+    EXPECT_NEAR(at().x, 4.0f, 0.4f);
     // Past the last waypoint it stands on it instead of circling it.
     EXPECT_LT(glm::distance(at(), eng::Vec3(4, 0, 8)), 0.4f);
     const eng::Vec3 rest = at();

@@ -104,16 +104,25 @@ TEST_F(ShopTest, FreeSkinVideoDrawsWithoutCoinsButAdvancesThePrice) {
 }
 
 TEST_F(ShopTest, HiddenPageShowsNoBuyAreaAndMoneysVideoPays200) {
-    shop = MakeShop(Catalogue(), 1, true);
+    auto catalogue = Catalogue();
+    catalogue[1].pages[0].buttonsType = Buttons::FreeMoneysAD;
+    shop = MakeShop(std::move(catalogue), 1, true);
     shop->ChangeCategory(2, false);
     EXPECT_FLOAT_EQ(shop->buttonGroup->alpha, 0.0f);
     EXPECT_FALSE(shop->buttonGroup->interactable);
+    // A page holding only video and level items has nothing to buy with coins: no buy area either.
     shop->ChangeCategory(0, false);
     Tap(shop->rightPageArrow.get());
     EXPECT_EQ(shop->currentPage, 1);
+    EXPECT_FALSE(shop->buttonGroup->interactable);
+
+    shop->ChangeCategory(1, false);
+    EXPECT_TRUE(shop->buttonGroup->interactable);
     ASSERT_TRUE(shop->watchADButton->gameObject().activeSelf());
+    EXPECT_FALSE(shop->videoSkinButton->gameObject().activeSelf());
     Tap(shop->watchADButton.get());
     EXPECT_EQ(wallet.balance, 200);
+    EXPECT_TRUE(shop->isInteractable);
 }
 
 TEST_F(ShopTest, VideoItemUnlocksAfterItsVideosAndTheCountIsSavedInBetween) {
@@ -354,20 +363,3 @@ TEST_F(ShopTest, RandomSlotHonoursBansAndOwnership) {
 }
 
 }  // namespace
-namespace {
-TEST_F(ShopTest, DebugArrow) {
-    shop = MakeShop(Catalogue(), 1, true);
-    shop->ChangeCategory(2, false);
-    shop->ChangeCategory(0, false);
-    ui->Layout();
-    auto* rect = shop->rightPageArrow->gameObject().GetComponent<eng::RectTransform>();
-    const eng::Vec2 p = rect->LocalToScreen(rect->rect().center());
-    auto* hit = ui->Raycast(p);
-    std::cout << "pos " << p.x << "," << p.y << " hit " << (hit ? hit->gameObject().name() : "none") << " inter "
-              << shop->rightPageArrow->IsInteractable() << "\n";
-    int clicks = 0;
-    shop->rightPageArrow->onClick.Subscribe([&] { ++clicks; });
-    Tap(shop->rightPageArrow.get());
-    std::cout << "pos clicks " << clicks << " page " << shop->currentPage << " run " << shop->isRunning << " int " << shop->isInteractable << "\n";
-}
-}

@@ -20,6 +20,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "support/EngineTest.h"
@@ -164,12 +165,26 @@ protected:
         return s;
     }
 
+    static bool IsInside(const eng::GameObject* object, const eng::GameObject* root) {
+        for (const eng::Transform* t = &object->transform(); t; t = t->parent())
+            if (&t->gameObject() == root) return true;
+        return false;
+    }
+
     // Presses the centre of a widget through the canvas hit test and steps until the click is delivered.
+    // Like a player, it waits (at most 2 s) until the widget is there to be touched: pages pop their slots
+    // in, buttons grow in. Whatever the hit test finds then is what gets the press.
     void Tap(eng::Component* target) {
         ASSERT_NE(target, nullptr);
-        ui->Layout();
         auto* rect = target->gameObject().GetComponent<eng::RectTransform>();
         ASSERT_NE(rect, nullptr);
+        for (int i = 0; i < 120; ++i) {
+            ui->Layout();
+            const eng::Graphic* hit = ui->Raycast(rect->LocalToScreen(rect->rect().center()));
+            if (hit && IsInside(&hit->gameObject(), &target->gameObject())) break;
+            Frames(1);
+        }
+        ui->Layout();
         const eng::Vec2 topLeft = rect->LocalToScreen(rect->rect().center());
         const eng::Vec2 bottomLeft{topLeft.x, 1920.0f - topLeft.y};
         eng::ScriptedPointer pointer(*input);

@@ -1,0 +1,43 @@
+#include "app/CommandLine.h"
+
+#include <iostream>
+
+#include "app/LevelsCheckCommand.h"
+#include "app/LevelsPlanCommand.h"
+#include "app/StoreCommand.h"
+
+namespace app {
+
+void BuildCommandLine(CLI::App& cli, AppOptions& options, ToolCommands& t) {
+    AddCommonOptions(cli, options);
+
+    t.store = cli.add_subcommand("store", "Inspect the saved settings store");
+    t.store->require_subcommand(1);
+    t.dump = t.store->add_subcommand("dump", "Print every key with its type and value as JSON");
+    t.get = t.store->add_subcommand("get", "Print one key's value");
+    t.get->add_option("KEY", t.key, "The key")->required();
+
+    t.levels = cli.add_subcommand("levels", "Tools for the level list");
+    t.levels->require_subcommand(1);
+    t.plan = t.levels->add_subcommand("plan", "Print the level order a pack list produces, one JSON line a level");
+    t.plan->add_option("--count", t.planCount, "Levels to plan")->required()->check(CLI::Range(0, kMaxLevelsPlanCount));
+    t.plan->add_option("--packs", t.planPacks, "A pack list file (default: the shipped one)");
+    t.check = t.levels->add_subcommand("check", "Load every level of a pack list and list what would break them");
+    t.check->add_option("--packs", t.checkPacks, "A pack list file (default: the shipped one)");
+
+    // The common options may also follow a subcommand: `slowshot store dump --store S`.
+    for (CLI::App* sub : {t.store, t.dump, t.get, t.levels, t.plan, t.check}) sub->fallthrough();
+}
+
+int RunCommandLine(const AppOptions& options, const ToolCommands& t) {
+    if (t.check->parsed())
+        return RunLevelsCheck(t.checkPacks, options.AssetsPath() / "levels/packs.json", options.AssetsPath(),
+                              std::cout);
+    if (t.plan->parsed())
+        return RunLevelsPlan(t.planCount, t.planPacks, options.AssetsPath() / "levels/packs.json", options.seed);
+    if (t.dump->parsed()) return RunStoreDump(options.StorePath());
+    if (t.get->parsed()) return RunStoreGet(options.StorePath(), t.key);
+    return RunGame(options);
+}
+
+}  // namespace app

@@ -1,0 +1,159 @@
+// `slowshot levels check`: each kind of broken level is reported with a line that names the problem, a
+// clean level with none, and the command's exit code follows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameProcess.h"
+#include "app/LevelsCheckCommand.h"
+#include "engine/core/Log.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json TestLevel() {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data/levels/one_area.json");
+    return Json::parse(in, nullptr, true, /*ignore_comments=*/true);
+}
+
+// The test level's pieces by name (the top-level children, and the area's children).
+Json& Child(Json& node, const std::string& name) {
+    for (auto& c : node["children"])
+        if (c.value("name", "") == name) return c;
+    throw std::runtime_error("the test level has no " + name);
+}
+Json& Area(Json& level) { return Child(level, "Area 1"); }
+
+struct BrokenLevel {
+    const char* name;
+    std::function<void(Json&)> breakIt;
+    const char* expected;  // a part of the line that must be reported
+};
+
+std::ostream& operator<<(std::ostream& os, const BrokenLevel& b) { return os << b.name; }
+
+const BrokenLevel kBroken[] = {
+    {"AreaWithoutGoals",
+     [](Json& l) {
+         auto& kids = Area(l)["children"];
+         kids.erase(std::remove_if(kids.begin(), kids.end(),
+                                   [](const Json& c) { return c.contains("template"); }),
+                    kids.end());
+     },
+     "area \"Area 1\" has no goals"},
+    {"AreaWithoutCamera", [](Json& l) { Area(l)["components"][0]["cameraHolders"] = Json::array(); },
+     "area \"Area 1\" has no camera position"},
+    {"AreaWiredToNothing",
+     [](Json& l) { Child(Area(l), "Entry")["components"].erase(1); },
+     "area \"Area 1\" is wired to nothing"},
+    {"RouteMissesAnArea",
+     [](Json& l) {
+         Json second = Area(l);
+         second["name"] = "Area 2";
+         second["position"] = {40, 0, 0};
+         second["components"][0]["cameraHolders"] = {{{"ref", "Area 2/Camera"}}};
+         Child(second, "Entry")["components"][1]["onTriggerEnter"]["calls"][0]["target"] = {{"ref", "Area 2"}};
+         l["children"].push_back(second);
+     },
+     "the route does not reach area \"Area 2\""},
+    {"SpawnOutsideTheFirstArea", [](Json& l) { Child(l, "Spawn")["position"] = {0, 0, -12}; },
+     "the spawn point lies outside the entry trigger of the first area \"Area 1\""},
+    {"UnknownComponent", [](Json& l) { Child(l, "Floor")["components"].push_back({{"type", "NoSuchPart"}}); },
+     "NoSuchPart"},
+    {"BrokenReference", [](Json& l) { l["components"][0]["spawnPoint"] = {{"ref", "Nowhere"}}; }, "Nowhere"},
+    {"MissingTemplate",
+     [](Json& l) { Area(l)["children"].push_back({{"template", "characters/no_such_enemy"}, {"name", "Ghost"}}); },
+     "no_such_enemy"},
+    {"TriggerCallWiredToNothing",
+     [](Json& l) {
+         Child(Area(l), "Entry")["components"][1]["onTriggerExit"]["calls"] = {
+             {{"target", {{"ref", "Gone"}}}, {"method", "PuzzleArea.ProceedEntered"}}};
+     },
+     "is wired to nothing (its target resolves to no object)"},
+    {"TriggerCallToAnUnknownOperation",
+     [](Json& l) {
+         Child(Area(l), "Entry")["components"][1]["onTriggerExit"]["calls"] = {
+             {{"target", {{"ref", "Area 1"}}}, {"method", "PuzzleArea.Explode"}}};
+     },
+     "unknown operation \"PuzzleArea.Explode\""},
+    {"StrayWaypoint",
+     [](Json& l) {
+         l["children"].push_back({{"name", "Stray"}, {"position", {3, 0, 3}}, {"components", {{{"type", "Waypoint"}}}}});
+     },
+     "the waypoint \"Stray\" is wired to nothing"},
+    {"SecondRoute",
+     [](Json& l) {
+         Json r = Child(l, "Route");
+         r["name"] = "Other Route";
+         l["children"].push_back(r);
+     },
+     "the route \"Other Route\" is wired to nothing"},
+    {"NoRoute",
+     [](Json& l) {
+         auto& kids = l["children"];
+         kids.erase(std::remove_if(kids.begin(), kids.end(), [](const Json& c) { return c["name"] == "Route"; }),
+                    kids.end());
+     },
+     "the level has no waypoint route"},
+    {"NoStage", [](Json& l) { l["components"] = Json::array(); }, "the level has no Stage component"},
+};
+
+class LevelsCheckBroken : public ::testing::TestWithParam<BrokenLevel> {
+protected:
+    void TearDown() override { app_tests::ForgetGame(); }
+};
+
+TEST_P(LevelsCheckBroken, IsReportedWithALineNamingTheProblem) {
+    eng::log::Capture quiet;
+    Json level = TestLevel();
+    GetParam().breakIt(level);
+    const auto errors = app::CheckLevelData("tests/broken", level, SLOWSHOT_ASSETS_DIR);
+    std::string all;
+    for (const auto& e : errors) all += e + "\n";
+    EXPECT_NE(all.find(GetParam().expected), std::string::npos) << "expected \"" << GetParam().expected
+                                                                << "\" among:\n" << all;
+    for (const auto& e : errors) EXPECT_EQ(e.rfind("error: ", 0), 0u) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LevelsCheckBroken, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class LevelsCheck : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    void TearDown() override { app_tests::ForgetGame(); }
+};
+
+TEST_F(LevelsCheck, ACleanLevelHasNoProblem) {
+    eng::log::Capture quiet;
+    const auto errors = app::CheckLevelData("tests/one_area", TestLevel(), SLOWSHOT_ASSETS_DIR);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(LevelsCheck, AListedLevelWithoutATemplateIsAProblemAndTheCommandExitsWithOne) {
+    eng::log::Capture quiet;
+    const auto packs = dir / "packs.json";
+    std::ofstream(packs) << R"({"stagesPacks": [{"name": "p", "stageData": [
+        {"eventsNumber": 1, "path": "Assets/Resources/levels/no_such_level.prefab"}]}]})";
+    std::ostringstream out;
+    EXPECT_EQ(app::RunLevelsCheck(packs.string(), {}, SLOWSHOT_ASSETS_DIR, out), 1);
+    EXPECT_NE(out.str().find("levels/no_such_level: error:"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("1 levels"), std::string::npos) << out.str();
+}
+
+TEST_F(LevelsCheck, AnUnplayablePackListIsAProblemOfThePacksEntry) {
+    eng::log::Capture quiet;
+    const auto packs = dir / "packs.json";
+    std::ofstream(packs) << R"({"stagesPacks": []})";
+    std::ostringstream out;
+    EXPECT_EQ(app::RunLevelsCheck(packs.string(), {}, SLOWSHOT_ASSETS_DIR, out), 1);
+    EXPECT_NE(out.str().find("packs: error:"), std::string::npos) << out.str();
+}
+
+}  // namespace

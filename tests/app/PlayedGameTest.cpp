@@ -1,0 +1,172 @@
+// Whole games played headless by the autoplay bot through the game's own engine and shipped game scene,
+// with a small pack of test levels (tests/app/data/levels) in place of the shipped one: the start screen,
+// every area, the finish or failure screen, the scene reload, the next level, and the quit at the end.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AutoplayBot.h"
+#include "app/GameEngine.h"
+#include "app/GameProcess.h"
+#include "app/HeadlessSession.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/ParseContext.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/store/Store.h"
+#include "levels/PuzzleArea.h"
+#include "levels/StageManager.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+std::filesystem::path LevelFile(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path() / "data" / "levels" / (name + ".json");
+}
+
+// Gives every game scene's level manager the test pack and a factory that creates its levels from the
+// test data (compiled once against the shipped assets, so the placed enemies are the game's own).
+class TestPack final : public eng::EngineModule {
+public:
+    TestPack(eng::Engine& engine, std::vector<std::string> levels) : engine_(engine), levels_(std::move(levels)) {}
+
+    void SceneLoaded(int) override {
+        StageManager* m = StageManager::instance.get();
+        if (!m) return;
+        StageManager::PackList list;
+        StageManager::StagesPackData pack{"tests", {}};
+        for (size_t i = 0; i < levels_.size(); ++i)
+            pack.stageData.push_back(StageManager::StageData{static_cast<int>(i + 1), false, false, false,
+                                                             "Assets/Resources/tests/" + levels_[i] + ".prefab"});
+        list.stagesPacks.push_back(pack);
+        m->SetPackList(list);
+        m->stageFactory = [this](const std::string& key) -> eng::GameObject* {
+            const std::string name = key.substr(key.rfind('/') + 1);
+            auto t = Compile(name);
+            return t ? t->Instantiate(engine_.world()) : nullptr;
+        };
+    }
+
+    std::shared_ptr<const eng::Template> Compile(const std::string& name) {
+        if (auto it = compiled_.find(name); it != compiled_.end()) return it->second;
+        std::ifstream in(LevelFile(name));
+        if (!in) return nullptr;
+        const nlohmann::json data = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+        eng::Assets* assets = engine_.GetModule<eng::Assets>();
+        eng::ParseContext ctx(LevelFile(name).string(), assets->registry(), assets);
+        auto t = eng::Template::Compile(name, data, ctx, assets);
+        errors_.insert(errors_.end(), ctx.errors().begin(), ctx.errors().end());
+        compiled_[name] = t;
+        return t;
+    }
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    eng::Engine& engine_;
+    std::vector<std::string> levels_;
+    std::map<std::string, std::shared_ptr<const eng::Template>> compiled_;
+    std::vector<std::string> errors_;
+};
+
+// Frames one level may take at most (three simulated minutes).
+constexpr int kFramesPerLevel = 60 * 180;
+
+class PlayedGame : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::unique_ptr<eng::Engine> engine;
+    std::ostringstream log;
+    app::HeadlessSession* session = nullptr;
+    app::AutoplayBot* bot = nullptr;
+    TestPack* pack = nullptr;
+
+    std::filesystem::path StorePath() const { return dir / "store.db"; }
+
+    void Start(std::vector<std::string> levels, int levelLimit, app::AutoplayBot::Aim aim) {
+        app::AppOptions o;
+        o.headless = true;
+        o.storePath = StorePath().string();
+        engine = app::CreateGameEngine(o);
+        pack = &engine->AddModule<TestPack>(*engine, std::move(levels));
+        session = &engine->AddModule<app::HeadlessSession>(*engine, &log, levelLimit);
+        bot = &engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(), aim);
+        // As the application starts: the start scene with its loading bar, which loads the game scene.
+        engine->scenes().LoadScene(0);
+    }
+    // Runs until the session has quit through the application's quit path, within a bound.
+    bool RunToQuit(int levels) {
+        for (int i = 0; i < levels * kFramesPerLevel && !engine->quitRequested(); ++i) engine->Tick();
+        return engine->quitRequested();
+    }
+    void TearDown() override {
+        engine.reset();
+        app_tests::ForgetGame();
+    }
+    std::vector<nlohmann::json> Events(const std::string& name = "") const {
+        std::vector<nlohmann::json> out;
+        std::istringstream in(log.str());
+        for (std::string l; std::getline(in, l);) {
+            auto j = nlohmann::json::parse(l);
+            if (name.empty() || j.at("event") == name) out.push_back(j);
+        }
+        return out;
+    }
+    // The event names so far, for failure messages.
+    std::string Story() const {
+        std::string out;
+        for (auto& e : Events()) out += e.at("event").get<std::string>() + " ";
+        return out;
+    }
+    // A saved int as the store holds it once the engine is gone; `fallback` when absent.
+    int Saved(const std::string& key, int fallback) {
+        eng::Store store(StorePath());
+        return store.GetInt(key, fallback);
+    }
+};
+
+TEST_F(PlayedGame, TheBotWinsEveryLevelAndTheStoreHoldsTheNextLevelAndTheSumOfTheEarnings) {
+    //eng::log::Capture quiet;
+    // one_area: 2 kills in its only area (35 x 2); two_areas: 1 then 2 (35 x 1 + 35 x 3).
+    Start({"one_area", "two_areas", "one_area"}, 3, app::AutoplayBot::Aim::Win);
+    ASSERT_TRUE(RunToQuit(3)) << "the run never reached its level limit: " << Story();
+    ASSERT_TRUE(pack->errors().empty()) << pack->errors().front();
+
+    const app::SessionSummary s = session->Summary();
+    EXPECT_EQ(s.won, 3);
+    EXPECT_EQ(s.failed, 0);
+    EXPECT_EQ(s.levelsPlayed, 3);
+    EXPECT_EQ(bot->shotsFired(), 4) << "one bullet per area";
+    const auto finished = Events("onGameFinished");
+    ASSERT_EQ(finished.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(finished[i].at("level").get<int>(), i + 1);
+    EXPECT_EQ(Events("kill").size(), 7u);
+    EXPECT_FALSE(Events("onApplicationQuit").empty()) << "the run ends through the quit path";
+
+    engine.reset();
+    EXPECT_EQ(Saved("Stage", 0), 4) << "the last level's advance was saved on quit";
+    EXPECT_EQ(Saved("moneys", -1), 70 + 140 + 70);
+}
+
+TEST_F(PlayedGame, AMissFailsTheLevelAndTheRetryPlaysTheSameLevelAgain) {
+    eng::log::Capture quiet;
+    Start({"one_area", "two_areas"}, 2, app::AutoplayBot::Aim::Miss);
+    ASSERT_TRUE(RunToQuit(2)) << Story();
+    const app::SessionSummary s = session->Summary();
+    EXPECT_EQ(s.failed, 2);
+    EXPECT_EQ(s.won, 0);
+    const auto failed = Events("onGameFailed");
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].at("level").get<int>(), 1);
+    EXPECT_EQ(failed[1].at("level").get<int>(), 1) << "retry plays the same level";
+    EXPECT_TRUE(Events("onAreaСompleted").empty());
+    engine.reset();
+    EXPECT_EQ(Saved("Stage", 1), 1);
+    EXPECT_EQ(Saved("moneys", 0), 0);
+}
+
+}  // namespace

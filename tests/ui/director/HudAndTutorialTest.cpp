@@ -1,0 +1,180 @@
+// The head-up display's bullets and area slots, and the tutorial overlay's hints, on the shipped templates.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "ui/UIGame.h"
+#include "ui/UITutorial.h"
+#include "ui/director/DirectorTestSupport.h"
+
+namespace {
+
+using director_test::DirectorTest;
+
+class Hud : public DirectorTest {
+protected:
+    UIGame* hud = nullptr;
+    void SetUp() override {
+        DirectorTest::SetUp();
+        StartGame(1);
+        User::instance->RunGame();
+        hud = Module<UIGame>();
+        ASSERT_NE(hud, nullptr);
+        RealSeconds(0.5);
+    }
+    // Active images among `images`, once the pops have finished.
+    static int Active(const std::vector<eng::UiImage*>& images) {
+        int n = 0;
+        for (eng::UiImage* i : images) n += i && i->gameObject().activeSelf();
+        return n;
+    }
+    std::vector<eng::UiImage*> Bullets() const {
+        std::vector<eng::UiImage*> v;
+        for (auto& b : hud->bullets) v.push_back(b.get());
+        return v;
+    }
+};
+
+struct BulletCase {
+    int count;
+    int shown;
+};
+
+class HudBullets : public Hud, public ::testing::WithParamInterface<BulletCase> {};
+
+TEST_P(HudBullets, ShowsTheFirstCountImagesClampedToTheirNumber) {
+    ASSERT_EQ(hud->bullets.size(), 5u) << "the shipped HUD has five bullet images";
+    hud->SetBulletsCount(3);
+    RealSeconds(0.5);
+    hud->SetBulletsCount(GetParam().count);
+    RealSeconds(0.5);  // the pops run 0.35 s on real time
+    EXPECT_EQ(Active(Bullets()), GetParam().shown);
+    for (int i = 0; i < GetParam().shown; ++i)
+        EXPECT_NEAR(hud->bullets[size_t(i)]->transform().localScale().x, 1.0f, 1e-4f) << "image " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, HudBullets,
+                         ::testing::Values(BulletCase{0, 0}, BulletCase{1, 1}, BulletCase{5, 5}, BulletCase{10, 5},
+                                           BulletCase{-1, 0}));
+
+TEST_F(Hud, BulletPopsKeepTheirPaceInSlowMotion) {
+    hud->SetBulletsCount(5);
+    RealSeconds(0.5);
+    TimeManager::SetTimescale(0.05f);
+    hud->SetBulletsCount(4);
+    RealSeconds(0.4);
+    EXPECT_FALSE(hud->bullets[4]->gameObject().activeSelf());
+}
+
+TEST_F(Hud, SlotsPastTheStageAreasDisappearAndTheFirstPassedOnesFill) {
+    ASSERT_EQ(hud->subStages.size(), 5u);
+    hud->SetSubstagePassed(3, 3);
+    RealSeconds(0.5);
+    hud->SetSubstagePassed(2, 3);
+    RealSeconds(0.5);
+    for (size_t i = 0; i < 5; ++i) {
+        const UIGame::SubstageSlot& slot = hud->subStages[i];
+        EXPECT_EQ(slot.subStageMain->gameObject().activeSelf(), i < 3) << "slot " << i;
+        EXPECT_EQ(slot.subStageFill->gameObject().activeSelf(), i < 2) << "fill " << i;
+    }
+}
+
+TEST_F(Hud, TheLevelLabelShowsTheCurrentLevel) {
+    ASSERT_TRUE(hud->levelText);
+    EXPECT_EQ(hud->levelText->text, "LEVEL 1");
+}
+
+class Tutorial : public DirectorTest {
+protected:
+    UITutorial* tutorial = nullptr;
+    void SetUp() override {
+        DirectorTest::SetUp();
+        StartGame(1);
+        tutorial = Module<UITutorial>();
+        ASSERT_NE(tutorial, nullptr);
+        tutorial->Show();
+        RealSeconds(0.5);
+    }
+};
+
+TEST_F(Tutorial, HideAllBeforeAnyHintDoesNothing) {
+    ASSERT_TRUE(tutorial->gameObject().activeSelf());
+    tutorial->HideAll();
+    RealSeconds(0.5);
+    EXPECT_TRUE(tutorial->gameObject().activeSelf()) << "no fade, no deactivation";
+    EXPECT_EQ(tutorial->GetComponent<eng::CanvasGroup>()->alpha, 1.0f);
+}
+
+TEST_F(Tutorial, TheCaptionPulsesUntilHideAllFadesTheModuleOut) {
+    tutorial->ShowTutorialText(std::string("DRAG TO AIM"));
+    EXPECT_TRUE(tutorial->isAnyTutorialRunning());
+    ASSERT_TRUE(tutorial->tutorialText);
+    EXPECT_EQ(tutorial->tutorialText->text, "DRAG TO AIM");
+    EXPECT_TRUE(tutorial->tutorialGroup->gameObject().activeSelf());
+    RealSeconds(0.3);
+    EXPECT_GT(tutorial->tutorialText->transform().localScale().x, 1.01f) << "the caption pulses";
+
+    tutorial->ShowTutorialText();  // no text keeps the caption
+    EXPECT_EQ(tutorial->tutorialText->text, "DRAG TO AIM");
+
+    tutorial->HideAll();
+    EXPECT_FALSE(tutorial->isAnyTutorialRunning()) << "idle at once";
+    EXPECT_TRUE(tutorial->gameObject().activeSelf()) << "the fade-out runs first";
+    RealSeconds(0.5);
+    EXPECT_FALSE(tutorial->gameObject().activeSelf());
+    EXPECT_FALSE(tutorial->tutorialGroup->gameObject().activeSelf());
+}
+
+struct TapCase {
+    bool hideOnClick;
+    bool hidden;
+};
+
+class TutorialTap : public Tutorial, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(TutorialTap, ATapHidesTheHintsOnlyWhenTheModuleIsSetTo) {
+    tutorial->hideOnClick = GetParam().hideOnClick;
+    tutorial->ClickAnimatation();
+    Frames(1);
+    const uint64_t f = engine->time().frameCount() + 1;
+    pointer->At(f).Press({540.0f, 900.0f});
+    pointer->At(f + 1).Release({540.0f, 900.0f});
+    eng::log::Capture quiet;  // the tap also lands on the start screen, which has no idle stage to start here
+    Frames(2);
+    EXPECT_EQ(tutorial->isAnyTutorialRunning(), !GetParam().hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, TutorialTap, ::testing::Values(TapCase{true, true}, TapCase{false, false}));
+
+TEST_F(Tutorial, AnEmptyPathShowsNothingAndPointsAreTurnedIntoCanvasPoints) {
+    std::vector<eng::Vec3> none;
+    tutorial->ShowFingerPath(&none);
+    tutorial->ShowFingerPath(nullptr);
+    EXPECT_FALSE(tutorial->isAnyTutorialRunning());
+    EXPECT_FALSE(tutorial->pathCursorCanvas->gameObject().activeSelf());
+
+    std::vector<eng::Vec3> points{{0.0f, 0.0f, 5.0f}, {1.0f, 0.0f, 5.0f}, {1.0f, 1.0f, 5.0f}};
+    tutorial->ShowFingerPath(&points);
+    EXPECT_TRUE(tutorial->isAnyTutorialRunning());
+    EXPECT_TRUE(tutorial->pathCursorCanvas->gameObject().activeSelf());
+    for (const eng::Vec3& p : points) EXPECT_EQ(p.z, 0.0f) << "the caller's array holds canvas points";
+    const eng::Vec2 start = tutorial->pathCursor->anchoredPosition;
+    EXPECT_EQ(start, (eng::Vec2{points[0].x, points[0].y}));
+    RealSeconds(0.3);
+    EXPECT_NE(tutorial->pathCursor->anchoredPosition, start) << "the finger walks the path";
+}
+
+TEST_F(Tutorial, ASecondOneWaySwipeStartsAgainFromItsFixedPlace) {
+    tutorial->SwipeOneDirection(true, "SWIPE");
+    RealSeconds(0.6);
+    eng::RectTransform* finger = tutorial->cursorSwipe.get();
+    ASSERT_NE(finger, nullptr);
+    EXPECT_GT(finger->anchoredPosition.x, -150.0f) << "moving";
+    tutorial->SwipeOneDirection(false, "");
+    EXPECT_EQ(finger->anchoredPosition, (eng::Vec2{150.0f, 18.0f}));
+    EXPECT_EQ(tutorial->tutorTextSwipe->text, "SWIPE") << "an empty caption keeps the last one";
+}
+
+}  // namespace
