@@ -193,6 +193,7 @@ void Enemy::Dead() {
     if (Ragdoll* r = ragdoll.get()) r->EnableRagdoll();
     gameObject().SetActive(false);
     onDead.Raise();
+    onAnyDead.Raise(*this);
     if (!isShooted) goalCondition_.Raise();
 }
 

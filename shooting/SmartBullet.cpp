@@ -42,7 +42,6 @@ constexpr float kLookAhead = 0.01f;
 
 void SmartBullet::LaunchTrajectory(const std::vector<SavedTrajectoryPoint>* trajectory) {
     if (rotateAround) RotateAround();
-    timeDebug = static_cast<float>(world().time().time());
     if (!trajectory) {
         EnableDrag();
         return;
@@ -81,8 +80,6 @@ void SmartBullet::ProceedDrag(bool active, eng::Vec2 direction) {
 }
 
 void SmartBullet::DisableDrag() {
-    const float now = static_cast<float>(world().time().time());
-    eng::log::Info("{}", now - timeDebug);
     dragControl = false;
     if (UserInput::joystickViewSource)
         if (IInputJoystickView* joystick = UserInput::joystickViewSource()) joystick->FadeJoystick();
@@ -258,7 +255,6 @@ eng::Routine SmartBullet::MoveOnPathLerp(std::vector<SavedTrajectoryPoint> traje
         MoveBody(trajectory.back().nextPoint, trajectory.back().nextRotation);
         co_await eng::NextFixedStep();
     }
-    eng::log::Info("{}", static_cast<float>(world().time().time()) - timeDebug);
     if (onComplete) onComplete();
 }
 

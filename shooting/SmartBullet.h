@@ -63,7 +63,6 @@ public:
     bool dragControl = false;        // live and steerable
     float trackDelay = 0.0f;         // game time after which the next sample may be recorded
     std::vector<SavedTrajectoryPoint> trackedTrajectory;
-    float timeDebug = 0.0f;    // game time at launch
     float trackedTime = 0.0f;  // game time when steering began
     bool destroyed = false;    // the end of flight has been carried out
 

@@ -140,7 +140,6 @@ void UICounterManager::Update() {
 void UICounterManager::ManualCountTimer(float count, int index) {
     if (index < 0 || static_cast<size_t>(index) >= timersData.size()) return;
     CounterData& d = timersData[static_cast<size_t>(index)];
-    eng::log::Info("{}", count);
     d.timeEstimated = count;
     if (UICounter* row = d._UITimer.get()) row->Refresh(count);
     if (d.onTimerTick) d.onTimerTick(count);

@@ -75,7 +75,6 @@ bool UIRateUs::IsAvailable() const {
 
 void UIRateUs::Show() {
     if (!IsAvailable() || isShown()) return;
-    eng::log::Info("rateus");
     rating = 0;
     for (auto& s : stars)
         if (eng::UiImage* star = s.get()) star->color.a = 0.35f;

@@ -130,7 +130,7 @@ protected:
 };
 
 TEST_F(PlayedGame, TheBotWinsEveryLevelAndTheStoreHoldsTheNextLevelAndTheSumOfTheEarnings) {
-    //eng::log::Capture quiet;
+    eng::log::Capture quiet;
     // one_area: 2 kills in its only area (35 x 2); two_areas: 1 then 2 (35 x 1 + 35 x 3).
     Start({"one_area", "two_areas", "one_area"}, 3, app::AutoplayBot::Aim::Win);
     ASSERT_TRUE(RunToQuit(3)) << "the run never reached its level limit: " << Story();

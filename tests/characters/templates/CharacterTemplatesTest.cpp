@@ -174,7 +174,7 @@ TEST_P(EachEnemyLook, ReadsCleanlyAndKeepsTheEnemyRigAndLayers) {
     ASSERT_NE(e->movementBehaviour.get(), nullptr);
     ASSERT_NE(e->attackBehaviour.get(), nullptr);
     EXPECT_FALSE(e->movementBehaviour->movementEnabled) << "levels switch walking on";
-    EXPECT_TRUE(e->attackBehaviour->attackEnabled) << "armed: it shoots back after a failed turn";
+    EXPECT_FALSE(e->attackBehaviour->attackEnabled) << "levels arm the enemies that shoot back";
     EXPECT_EQ(e->attackBehaviour->attackMode, AttackBehaviour::AttackMode::AttackAndStay);
     EXPECT_FLOAT_EQ(e->attackBehaviour->attackTime, 60.0f);
     ASSERT_NE(e->attackBehaviour->ikHandler.get(), nullptr) << "the aim needs an IK handler on the animator";
