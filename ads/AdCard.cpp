@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +16,10 @@
 #include "engine/ui/UiImage.h"
 
 namespace Core::Advertisement {
+
+namespace {
+const eng::Color kBackdropColor{0.05f, 0.05f, 0.08f, 0.94f};
+}  // namespace
 
 AdCard* AdCard::Create(eng::GameObject& parent) {
     eng::GameObject* holder = parent.world().CreateGameObject("AdCard", &parent.transform());
@@ -35,7 +40,7 @@ void AdCard::Build() {
     eng::RectTransform* backdrop = eng::CreateUiObject(w, "Backdrop", root);
     backdrop->StretchToParent();
     auto* dim = backdrop->gameObject().AddComponent<eng::UiImage>();
-    dim->color = {0.05f, 0.05f, 0.08f, 0.94f};
+    dim->color = kBackdropColor;
 
     eng::RectTransform* panel = eng::CreateUiObject(w, "Advertisement", root);
     panel->SetFixed({0.5f, 0.5f}, {860.0f, 1100.0f});
@@ -75,6 +80,8 @@ void AdCard::Build() {
     });
 
     root_ = rootObject;
+    panel_ = &panel->gameObject();
+    backdrop_ = dim;
     title_ = titleText;
     countdown_ = countText;
     closeButton_ = button;
@@ -91,11 +98,34 @@ void AdCard::Show(const std::string& place, Kind kind, float seconds, bool close
     closesItself_ = closesItself;
     onClose_ = std::move(onClose);
     showing_ = true;
+    blocking_ = false;
+    ShowPicture(true);
     if (eng::GameObject* r = root_.get()) r->SetActive(true);
     Refresh();
 }
 
+void AdCard::ShowPicture(bool on) {
+    if (eng::GameObject* p = panel_.get()) p->SetActive(on);
+    if (eng::UiImage* b = backdrop_.get()) {
+        eng::Color c = kBackdropColor;
+        if (!on) c.a = 0.0f;  // still a raycast target: it keeps taking the pointer
+        b->color = c;
+    }
+}
+
+bool AdCard::PointerBusy() {
+    const eng::Input* input = eng::Input::Current();
+    return input && (input->GetPointer() || input->GetPointerUp());
+}
+
 void AdCard::Update() {
+    if (blocking_) {
+        if (world().time().frameCount() > closedFrame_ && !PointerBusy()) {
+            blocking_ = false;
+            if (eng::GameObject* r = root_.get()) r->SetActive(false);
+        }
+        return;
+    }
     if (!showing_) return;
     // Real time: the card ignores slow motion and a paused (time scale 0) game.
     if (!finished_) {
@@ -115,7 +145,11 @@ void AdCard::Update() {
 void AdCard::Close() {
     if (!showing_) return;
     showing_ = false;
-    if (eng::GameObject* r = root_.get()) r->SetActive(false);
+    // The picture goes at once; the transparent backdrop stays until the pointer that closed the card is
+    // done with (Update), so that pointer never reaches the game.
+    ShowPicture(false);
+    blocking_ = true;
+    closedFrame_ = world().time().frameCount();
     // Taken out first: the callback may show the next card, and must never run twice.
     CloseCallback callback = std::move(onClose_);
     onClose_ = nullptr;
@@ -125,6 +159,7 @@ void AdCard::Close() {
 void AdCard::OnDestroy() {
     // A card destroyed while it shows (the process ends, the adapter goes) still closes exactly once.
     Close();
+    blocking_ = false;
 }
 
 void AdCard::Refresh() {

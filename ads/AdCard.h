@@ -10,11 +10,18 @@
 // - It is a Canvas with a very high sorting order whose backdrop is a raycast target over the whole
 //   screen, so UiSystem::IsPointerOverUI is true everywhere while it shows: clicking its close button (or
 //   anywhere) never fires the gun.
+// - The pointer that closes the card is not the game's: the release that clicks the close button (or a
+//   finger that was on the card when it closed itself) is seen by the game's touch input later in the same
+//   frame or in a later one. So on close the card first hides its picture and keeps its transparent
+//   backdrop over the screen until a frame after the close in which the pointer is neither held nor
+//   released; only then does it stop counting as interface. (`showing()` is false at once: the next
+//   advertisement may start during that wait.)
 // - The close callback runs exactly once per card: Close() takes it out before calling it, and a card
 //   destroyed while showing closes as "not completed".
 //
 // `completed` in the callback is true when the countdown had ended before the card closed. The component
 // sits on an always-active object; only its visual root is switched on and off. Main thread only.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,6 +32,7 @@ namespace eng {
 class GameObject;
 class Text;
 class Button;
+class UiImage;
 }  // namespace eng
 
 namespace Core::Advertisement {
@@ -45,6 +53,8 @@ public:
     void Close();
 
     bool showing() const { return showing_; }
+    // The card still takes the pointer after closing (see above).
+    bool blocking() const { return blocking_; }
     float remaining() const { return remaining_; }
     const std::string& place() const { return place_; }
     eng::Button* closeButton() const { return closeButton_.get(); }
@@ -56,8 +66,14 @@ public:
 private:
     void Build();
     void Refresh();
+    // Picture shown (a card on screen) or hidden (only the transparent backdrop left).
+    void ShowPicture(bool on);
+    // The pointer is down or was released this frame.
+    static bool PointerBusy();
 
     eng::WeakRef<eng::GameObject> root_;
+    eng::WeakRef<eng::GameObject> panel_;
+    eng::WeakRef<eng::UiImage> backdrop_;
     eng::WeakRef<eng::Text> title_, countdown_;
     eng::WeakRef<eng::Button> closeButton_;
     std::string place_;
@@ -67,6 +83,8 @@ private:
     bool showing_ = false;
     bool finished_ = false;
     bool closesItself_ = true;
+    bool blocking_ = false;          // closed, the backdrop still over the screen
+    uint64_t closedFrame_ = 0;       // the frame the card closed in
 };
 
 }  // namespace Core::Advertisement

@@ -1,7 +1,8 @@
 #pragma once
 // The kit's level reports, appended as JSON lines to a file in the user data folder, next to the settings
-// store: $XDG_DATA_HOME/slowshot/analytics.jsonl (or ~/.local/share/slowshot/analytics.jsonl), unless a path
-// is set. One object per line, for example
+// store: $XDG_DATA_HOME/slowshot/analytics.jsonl (or ~/.local/share/slowshot/analytics.jsonl); a store
+// opened elsewhere (--store) takes the file along into its folder; ADSettings "analyticsFile" overrides
+// both. One object per line, for example
 //   {"event":"level_started","level":12,"timestamp":1766469600}
 //   {"event":"level_failed","level":12,"score":0,"timestamp":1766469655}
 // "level" is the stage's eventsNumber. A file that cannot be written is logged once and the reports are

@@ -3,6 +3,7 @@
 #include "ads/ADSettings.h"
 #include "ads/VokketConfig.h"
 #include "ads/VokketKit.h"
+#include "core/Loading.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 
@@ -23,6 +24,10 @@ void VokketApp::init(std::shared_ptr<const ADSettings> settings, bool headless) 
             "with default placements");
     }
     VokketKit::Shared().Init(config, std::move(settings), headless);
+    // The start scene's loading bar waits on the kit's consent answer and its support control opens the
+    // kit's support page.
+    Loading::kitConsentSettled = [] { return VokketKit::Shared().IsConsentSettled(); };
+    Loading::kitOpenSupport = [](const std::string& argument) { VokketKit::Shared().ShowSupport(argument); };
 }
 
 }  // namespace Core::Advertisement

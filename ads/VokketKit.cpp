@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "ads/AdCard.h"
 #include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
+#include "engine/store/Store.h"
 
 namespace Core::Advertisement {
 
@@ -23,6 +27,16 @@ nlohmann::json Report(const char* event, int level) {
     return {{"event", event}, {"level", level}, {"timestamp", static_cast<long long>(std::time(nullptr))}};
 }
 
+// The reports go next to the settings store the process uses (the player's data folder, or wherever the
+// store was put, so a run on a scratch store never writes into the player's folder), unless the settings
+// name a file.
+std::filesystem::path AnalyticsPath(const ADSettings& settings) {
+    if (!settings.analyticsFile.empty()) return settings.analyticsFile;
+    if (const eng::Store* store = eng::Prefs::Current())
+        return store->path().parent_path() / AnalyticsLog::DefaultPath().filename();
+    return AnalyticsLog::DefaultPath();
+}
+
 }  // namespace
 
 VokketKit& VokketKit::Shared() {
@@ -35,18 +49,25 @@ void VokketKit::Init(const VokketConfig& config, std::shared_ptr<const ADSetting
         eng::log::Warning("Vokket kit: already initialised; the second initialisation is ignored");
         return;
     }
+    // The key is a setting of the build (ADSettings "appKey"); it is never written to the log, only its
+    // shape is reported.
     if (!IsValidAppKey(config.appKey))
         eng::log::Warning(
-            "Vokket kit: application key \"{}\" is not seven lowercase letters; the kit runs "
-            "with it anyway",
-            config.appKey);
+            "Vokket kit: the application key setting ({} characters) is not seven lowercase letters; "
+            "the kit runs with it anyway",
+            config.appKey.size());
     config_ = config;
     settings_ = settings ? std::move(settings) : std::make_shared<const ADSettings>();
     headless_ = headless;
     browser_.headless = headless;
-    analytics_.SetPath(settings_->analyticsFile);
-    consent_ = ConsentStatus::Granted;
-    analytics_.enabled = true;
+    analytics_.SetPath(AnalyticsPath(*settings_));
+    // A withdrawal made in an earlier run holds: the marker's presence is the answer, whatever it holds.
+    consentFile_ = analytics_.path().parent_path() / "consent_withdrawn";
+    std::error_code ec;
+    const bool withdrawn = std::filesystem::exists(consentFile_, ec);
+    consent_ = withdrawn ? ConsentStatus::Withdrawn : ConsentStatus::Granted;
+    analytics_.enabled = !withdrawn;
+    if (withdrawn) eng::log::Info("Vokket kit: privacy consent was withdrawn earlier; no level reports are written");
     initialized_ = true;
 }
 
@@ -173,6 +194,14 @@ void VokketKit::WithdrawConsent() {
     consent_ = ConsentStatus::Withdrawn;
     analytics_.enabled = false;
     eng::log::Info("Vokket kit: privacy consent withdrawn; no more level reports are written");
+    if (!initialized_) return;  // nowhere to remember it yet; this process stays withdrawn
+    std::error_code ec;
+    if (consentFile_.has_parent_path()) std::filesystem::create_directories(consentFile_.parent_path(), ec);
+    std::ofstream marker(consentFile_, std::ios::trunc);
+    marker << "The player withdrew the privacy consent; the analytics reports stay off.\n";
+    if (!marker)
+        eng::log::Warning("Vokket kit: cannot write {}; the withdrawal holds only until the game closes",
+                          consentFile_.string());
 }
 
 void VokketKit::ReportLevelStarted(int level) {
@@ -200,6 +229,7 @@ void VokketKit::Reset() {
     browser_ = BrowserOpener();
     analytics_ = AnalyticsLog();
     consent_ = ConsentStatus::Unknown;
+    consentFile_.clear();
     initialized_ = false;
     headless_ = false;
     bannerVisible_ = false;

@@ -9,10 +9,12 @@
 //   - runs the rate-the-app prompt and the custom rating, opens the support page and the store address in
 //     the desktop browser (BrowserOpener; logged instead when headless),
 //   - keeps the privacy-consent status (settled as granted at start-up, because the desktop kit only
-//     writes a local file; withdrawing stops the analytics reports for the rest of the process),
+//     writes a local file; withdrawing stops the analytics reports, and is remembered by a marker file
+//     next to the analytics file, so a later start stays withdrawn),
 //   - appends the level reports to the analytics file (AnalyticsLog).
 // Every close callback is called exactly once, on the main thread, from the card's Update (or at once when
 // nothing can be shown). Process-wide; Shared() lives until exit. Main thread only.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +65,8 @@ public:
     bool OpenURL(const std::string& url);
 
     ConsentStatus consentStatus() const { return consent_; }
+    // The marker file of a withdrawn consent (next to the analytics file).
+    const std::filesystem::path& consentFile() const { return consentFile_; }
     bool IsConsentSettled() const { return consent_ != ConsentStatus::Unknown; }
     void WithdrawConsent();
 
@@ -87,6 +91,7 @@ private:
     BrowserOpener browser_;
     AnalyticsLog analytics_;
     ConsentStatus consent_ = ConsentStatus::Unknown;
+    std::filesystem::path consentFile_;
     bool initialized_ = false;
     bool headless_ = false;
     bool bannerVisible_ = false;

@@ -118,10 +118,11 @@ static int RunHeadlessGame(eng::Engine& engine, const AppOptions& options, int w
     const SessionSummary summary = session.Summary();
     std::printf("%s\n", summary.ToJson().dump().c_str());
     std::fflush(stdout);
-    if (eventsFile.is_open()) {
-        nlohmann::json line = summary.ToJson();
-        eventsFile << line.dump() << '\n';
-    }
+    // The log's last line: the same figures, as an event with the common fields.
+    nlohmann::json line = summary.ToJson();
+    line.erase("summary");
+    line["event"] = "summary";
+    session.Write(std::move(line));
     return code;
 }
 

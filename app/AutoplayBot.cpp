@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "characters/Enemy.h"
 #include "characters/Hostage.h"
@@ -19,46 +21,22 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Graphic.h"
 #include "levels/PuzzleArea.h"
+#include "shooting/Gun.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
 #include "shooting/UserInput.h"
 #include "shooting/UserInputSettings.h"
 #include "core/User.h"
-// The screens are being written alongside this bot: one whose implementation is not in the tree yet cannot
-// be shown, so the bot is built without it (its class would not link). Each guard goes once its .cpp lands.
-#if __has_include("ui/UIChest.cpp") && __has_include("ui/UIChestRoom.cpp")
 #include "ui/UIChest.h"
 #include "ui/UIChestRoom.h"
-#define SLOWSHOT_BOT_CHESTS 1
-#endif
-#if __has_include("ui/UIFailed.cpp")
 #include "ui/UIFailed.h"
-#define SLOWSHOT_BOT_FAILED 1
-#endif
-#if __has_include("ui/UIFinish.cpp")
 #include "ui/UIFinish.h"
-#define SLOWSHOT_BOT_FINISH 1
-#endif
-#if __has_include("ui/UIGift.cpp")
 #include "ui/UIGift.h"
-#define SLOWSHOT_BOT_GIFT 1
-#endif
-#if __has_include("ui/UIGiveSkin.cpp")
 #include "ui/UIGiveSkin.h"
-#define SLOWSHOT_BOT_GIVESKIN 1
-#endif
-#if __has_include("ui/UIReviveScreen.cpp")
-#include "ui/UIReviveScreen.h"
-#define SLOWSHOT_BOT_REVIVE 1
-#endif
-#if __has_include("ui/UIRateUs.cpp")
+#include "ui/UIManager.h"
 #include "ui/UIRateUs.h"
-#define SLOWSHOT_BOT_RATEUS 1
-#endif
-#if __has_include("ui/UIStart.cpp")
+#include "ui/UIReviveScreen.h"
 #include "ui/UIStart.h"
-#define SLOWSHOT_BOT_START 1
-#endif
 
 namespace app {
 
@@ -67,22 +45,33 @@ namespace {
 // Aim at the chest, not the feet.
 constexpr float kTargetHeight = 1.1f;
 
+// The screen of class T if it is up: the interface registry's module, or (a scene without that module) the
+// first active one in the scene.
 template <class T>
-[[maybe_unused]] T* ShownScreen(eng::World& world) {
-    for (T* s : world.FindObjectsOfType<T>())
-        if (s->isShown()) return s;
-    return nullptr;
+T* ShownScreen(eng::World& world) {
+    T* s = UIManager::GetModule<T>();
+    if (!s) s = world.FindObjectOfType<T>();
+    return s && s->isShown() ? s : nullptr;
 }
 
-[[maybe_unused]] eng::RectTransform* RectOf(eng::Component* c) {
+eng::RectTransform* RectOf(eng::Component* c) {
     return c ? c->gameObject().GetComponent<eng::RectTransform>() : nullptr;
 }
 
-// A label that acts as a button (the revive screen's no-thanks): the button it belongs to.
-[[maybe_unused]] eng::RectTransform* ButtonRectOf(eng::Component* label) {
+// A label that acts as a button (the revive screen's and the chest room's no-thanks): the button it belongs
+// to.
+eng::RectTransform* ButtonRectOf(eng::Component* label) {
     if (!label) return nullptr;
     if (auto* b = label->gameObject().GetComponentInParent<eng::Selectable>()) return RectOf(b);
     return RectOf(label);
+}
+
+// The player's live, steerable bullet, if one is in flight.
+SmartBullet* LiveBullet() {
+    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    Gun* gun = gunner ? gunner->currentGun.get() : nullptr;
+    SmartBullet* b = gun ? gun->currentShell() : nullptr;
+    return b && b->dragControl ? b : nullptr;
 }
 
 bool IsInside(const eng::GameObject* inner, const eng::GameObject* outer) {
@@ -102,16 +91,15 @@ void AutoplayBot::Input() {
     const uint64_t now = engine_.time().frameCount();
     const uint64_t next = now + 1;
 
-    if (SmartBullet* live = steered_.get(); live && live->dragControl) {
+    if (SmartBullet* live = LiveBullet()) {
+        if (live != steered_.get()) {
+            steered_ = live;
+            wallPoint_.reset();
+            detour_.reset();
+        }
         Steer(*live, next);
         return;
     }
-    for (SmartBullet* b : engine_.world().FindObjectsOfType<SmartBullet>())
-        if (b->dragControl) {
-            steered_ = b;
-            Steer(*b, next);
-            return;
-        }
     if (held_) {
         // The bullet is gone: lift the finger.
         pointer_.At(next).Release();
@@ -121,49 +109,44 @@ void AutoplayBot::Input() {
         nextFireFrame_ = next + kPressInterval;
         return;
     }
-    if (next >= nextPressFrame_ && PressScreens(next)) {
-        nextPressFrame_ = next + kPressInterval;
-        return;
+    // A player glances at the screens now and then, not every frame.
+    if (next >= nextPressFrame_ && now >= nextLookFrame_) {
+        nextLookFrame_ = now + kLookInterval;
+        if (PressScreens(next)) {
+            nextPressFrame_ = next + kPressInterval;
+            return;
+        }
     }
     Fire(next);
 }
 
 // Pop-ups and reward screens first (they lie over the level's screens), then the level's own screens. A
 // screen whose button the hit test does not reach (covered, not yet usable) lets the next one try.
-bool AutoplayBot::PressScreens([[maybe_unused]] uint64_t frame) {
-    [[maybe_unused]] eng::World& w = engine_.world();
-#ifdef SLOWSHOT_BOT_RATEUS
+bool AutoplayBot::PressScreens(uint64_t frame) {
+    eng::World& w = engine_.world();
     if (UIRateUs* s = ShownScreen<UIRateUs>(w); s && PressWidget(RectOf(s->closeButton.get()), frame)) return true;
-#endif
-#ifdef SLOWSHOT_BOT_GIFT
+    // The gifts' no-thanks appears after 3 s: until then the hit test finds nothing and the bot keeps looking.
     if (UIGift* s = ShownScreen<UIGift>(w); s && PressWidget(RectOf(s->noThanks.get()), frame)) return true;
-#endif
-#ifdef SLOWSHOT_BOT_GIVESKIN
-    // Its no-thanks appears after 3 s: until then the hit test finds nothing and the bot keeps looking.
     if (UIGiveSkin* s = ShownScreen<UIGiveSkin>(w); s && PressWidget(RectOf(s->noThanks.get()), frame)) return true;
-#endif
-#ifdef SLOWSHOT_BOT_CHESTS
     if (UIChestRoom* room = ShownScreen<UIChestRoom>(w)) {
-        for (UIChest* c : w.FindObjectsOfType<UIChest>())
-            if (!c->isDone && IsInside(&c->gameObject(), &room->gameObject()) && PressWidget(RectOf(c), frame))
-                return true;
+        // The prize popup first (it lies over the chests), then a closed chest while keys are left, then,
+        // once the keys are spent, the no-thanks that leaves the room (the bot takes no video for more keys).
+        if (eng::CanvasGroup* popup = room->treasurePopupGroup.get();
+            popup && popup->gameObject().activeInHierarchy() && PressWidget(RectOf(popup), frame))
+            return true;
+        if (room->ready && room->keysLeft() > 0) {
+            for (auto& c : room->chests)
+                if (UIChest* chest = c.get(); chest && !chest->isDone && PressWidget(RectOf(chest), frame))
+                    return true;
+        }
+        if (PressWidget(ButtonRectOf(room->noThanksText.get()), frame)) return true;
     }
-#endif
-#ifdef SLOWSHOT_BOT_REVIVE
     // The bot takes no video: it declines once the no-thanks is usable (after 3 s).
-    if (UIReviveScreen* s = ShownScreen<UIReviveScreen>(w);
-        s && PressWidget(ButtonRectOf(s->noThanks.get()), frame))
+    if (UIReviveScreen* s = ShownScreen<UIReviveScreen>(w); s && PressWidget(ButtonRectOf(s->noThanks.get()), frame))
         return true;
-#endif
-#ifdef SLOWSHOT_BOT_FINISH
     if (UIFinish* s = ShownScreen<UIFinish>(w); s && PressWidget(RectOf(s->doneButton.get()), frame)) return true;
-#endif
-#ifdef SLOWSHOT_BOT_FAILED
     if (UIFailed* s = ShownScreen<UIFailed>(w); s && PressWidget(RectOf(s->retryButton.get()), frame)) return true;
-#endif
-#ifdef SLOWSHOT_BOT_START
     if (UIStart* s = ShownScreen<UIStart>(w); s && PressWidget(s->playButton.get(), frame)) return true;
-#endif
     return false;
 }
 
@@ -174,11 +157,11 @@ bool AutoplayBot::PressWidget(eng::RectTransform* widget, uint64_t frame) {
         return false;
     ui->Layout();
     const eng::ClipRectF r = widget->ScreenBounds();
-    const eng::Vec2 topLeft{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    const eng::Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     // Only what the player could touch: the hit test at that point must land on the widget.
-    eng::Graphic* hit = ui->Raycast(topLeft);
+    eng::Graphic* hit = ui->Raycast(centre);
     if (!hit || !IsInside(&hit->gameObject(), &widget->gameObject())) return false;
-    const eng::Vec2 bottomLeft = input_.FromTopLeft(topLeft);
+    const eng::Vec2 bottomLeft = input_.FromTopLeft(centre);
     pointer_.At(frame).Press(bottomLeft);
     pointer_.At(frame + 1).Release(bottomLeft);
     ++presses_;
@@ -204,36 +187,76 @@ void AutoplayBot::Fire(uint64_t frame) {
     ++shots_;
 }
 
-eng::Transform* AutoplayBot::ChooseTarget(const SmartBullet& bullet) {
+// Whether the bullet could fly straight from `from` to `to`: nothing solid on the way but enemies (which it
+// passes through) and the bullet itself, and no hostage.
+bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to) const {
+    const eng::Vec3 d = to - from;
+    const float dist = glm::length(d);
+    if (dist < 1e-4f) return true;
+    for (auto& hit : eng::Physics::RaycastAll(from, d / dist, dist, eng::LayerMask::All(),
+                                              eng::QueryTriggerInteraction::Ignore)) {
+        if (!hit.collider) continue;
+        const eng::GameObject& h = hit.collider->gameObject();
+        if (IsInside(&h, &bullet.gameObject())) continue;
+        if (h.GetComponentInParent<Hostage>() || !h.GetComponentInParent<Enemy>()) return false;
+    }
+    return true;
+}
+
+// The plan, made anew each frame from where the bullet is: the nearest living enemy of the area that it can
+// reach in a straight line; when none is in the open, a detour point beside the line to the nearest ones
+// from which that enemy is in the open (turned 20 to 80 degrees to either side, a third to three quarters
+// of the way), kept until the bullet is close to it or past it; failing both, the nearest enemy.
+std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) {
     auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
     PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
-    if (!area) return nullptr;
-    const eng::Vec3 from = bullet.transform().position();
-    eng::Transform* best = nullptr;
-    eng::Transform* fallback = nullptr;
-    float bestDist = std::numeric_limits<float>::max(), fallbackDist = bestDist;
+    if (!area) return std::nullopt;
+    const eng::Transform& t = bullet.transform();
+    const eng::Vec3 from = t.position();
+    std::vector<std::pair<float, eng::Vec3>> targets;  // distance, aim point
     for (auto& g : area->goals.allGoals) {
         IGoal* goal = g.get();
         eng::GameObject* obj = goal ? goal->GetGoalObject() : nullptr;
         Enemy* enemy = obj ? obj->GetComponent<Enemy>() : nullptr;
         if (!enemy || enemy->isDead) continue;
         const eng::Vec3 to = enemy->transform().position() + eng::Vec3(0, kTargetHeight, 0);
-        const float dist = glm::length(to - from);
-        if (dist < fallbackDist) fallbackDist = dist, fallback = &enemy->transform();
-        // The line must not cross a hostage or anything solid that is not an enemy.
-        bool clear = true;
-        for (auto& hit : eng::Physics::RaycastAll(from, glm::normalize(to - from), dist, eng::LayerMask::All(),
-                                                  eng::QueryTriggerInteraction::Ignore)) {
-            if (!hit.collider) continue;
-            const eng::GameObject& h = hit.collider->gameObject();
-            if (IsInside(&h, &bullet.gameObject())) continue;
-            if (h.GetComponentInParent<Hostage>()) clear = false;
-            else if (!h.GetComponentInParent<Enemy>()) clear = false;
-            if (!clear) break;
-        }
-        if (clear && dist < bestDist) bestDist = dist, best = &enemy->transform();
+        targets.emplace_back(glm::length(to - from), to);
     }
-    return best ? best : fallback;
+    if (targets.empty()) {
+        detour_.reset();
+        return std::nullopt;
+    }
+    std::sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [dist, to] : targets)
+        if (LineIsClear(bullet, from, to)) {
+            detour_.reset();
+            return to;
+        }
+    if (detour_) {
+        const eng::Vec3 ahead = *detour_ - from;
+        if (glm::length(ahead) > kDetourReached && glm::dot(ahead, t.forward()) > 0.0f && LineIsClear(bullet, from, *detour_))
+            return detour_;
+        detour_.reset();
+    }
+    constexpr int kTargetsTried = 3;
+    for (size_t k = 0; k < targets.size() && k < static_cast<size_t>(kTargetsTried); ++k) {
+        const auto& [dist, to] = targets[k];
+        eng::Vec3 flat = to - from;
+        flat.y = 0.0f;
+        if (glm::length(flat) < 1e-3f) continue;
+        flat = glm::normalize(flat);
+        for (float fraction : {0.5f, 0.33f, 0.75f})
+            for (float degrees : {20.0f, 40.0f, 60.0f, 80.0f})
+                for (float side : {1.0f, -1.0f}) {
+                    const eng::Vec3 dir = glm::angleAxis(glm::radians(degrees * side), eng::Vec3(0, 1, 0)) * flat;
+                    const eng::Vec3 p = from + dir * (dist * fraction);
+                    if (LineIsClear(bullet, from, p) && LineIsClear(bullet, p, to)) {
+                        detour_ = p;
+                        return p;
+                    }
+                }
+    }
+    return targets.front().second;
 }
 
 // The miss: the nearest point of a wall that the bullet can reach in a straight line without touching an
@@ -304,8 +327,8 @@ void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     if (aim_ == Aim::Miss) {
         if (!wallPoint_) wallPoint_ = ChooseWallPoint(bullet);
         wanted = wallPoint_ ? *wallPoint_ - t.position() : t.forward() + eng::Vec3(0, -1.5f, 0);
-    } else if (eng::Transform* target = ChooseTarget(bullet)) {
-        wanted = target->position() + eng::Vec3(0, kTargetHeight, 0) - t.position();
+    } else if (const std::optional<eng::Vec3> aim = ChooseAimPoint(bullet)) {
+        wanted = *aim - t.position();
     } else {
         return;  // nothing left to aim at: the bullet ends itself
     }

@@ -4,16 +4,20 @@
 // Each frame (in the input phase, after the Input module) it looks at what is on screen and schedules
 // pointer actions for the next frame:
 //   - a shown screen with a button to leave it: the start screen's play control, the win screen's done
-//     button (never the bonus video), the failure screen's retry, the skin gift's and the money gift's
-//     no-thanks (which appears after a few seconds: the bot keeps trying), the chest room's chests. A button
-//     is pressed at the centre of its rectangle only when the interface's hit test there lands on that
-//     button (or inside it), so a covered or hidden button is not "pressed through";
+//     button (never the bonus video), the failure screen's retry (never the skip video), the rate-us
+//     panel's close, the money gift's and the skin gift's no-thanks and the revive screen's no-thanks
+//     (each usable only after 3 s: until then the bot keeps looking), and in the chest room the prize
+//     popup, a closed chest while keys are left, then its no-thanks (never the video for more keys). A
+//     button is pressed at the centre of its rectangle only when the interface's hit test there lands on
+//     that button (or inside it), so a covered or hidden button is not "pressed through". The screens are
+//     looked at every kLookInterval frames, one press at most every kPressInterval frames;
 //   - an area that gives the gunner a bullet: a tap away from the interface (the release fires);
 //   - a live, steerable bullet: a press held while the pointer moves by the drag that turns the bullet
-//     towards its target. Aim::Win targets the area's living enemies, nearest first from the bullet, and
-//     skips a target whose line from the bullet crosses a hostage or a wall; Aim::Miss steers it into the
-//     nearest wall it can reach in a straight line past every character (into the floor when none is in
-//     sight).
+//     towards its aim point. Aim::Win plans from the bullet each frame: the nearest living enemy of the area
+//     whose line from the bullet crosses no hostage and nothing solid; when none is in the open, a detour
+//     point to one side from which one of the nearest is, held until the bullet is near it or past it;
+//     failing both, the nearest enemy. Aim::Miss steers it into the nearest wall it can reach in a
+//     straight line past every character (into the floor when none is in sight).
 // The steering works on the bullet's own axes: a finger movement (dx, dy) turns the bullet by
 // (-dy x bulletSens.y, dx x bulletSens.x) degrees (SmartBullet), after the touch input's drag smoothing. The
 // bot asks each frame for the angle error over the sensitivity, less what the smoothing will still deliver
@@ -54,6 +58,10 @@ class AutoplayBot final : public eng::EngineModule {
 
     // Frames between two presses of the interface (half a second at 60 frames a second).
     static constexpr int kPressInterval = 30;
+    // Frames between two looks at the screens (a tenth of a second).
+    static constexpr int kLookInterval = 6;
+    // A detour point counts as reached this close to the bullet (metres).
+    static constexpr float kDetourReached = 1.0f;
     // Largest finger movement a frame, in pixels.
     static constexpr float kMaxDragPixels = 40.0f;
 
@@ -62,7 +70,8 @@ class AutoplayBot final : public eng::EngineModule {
     bool PressWidget(eng::RectTransform* widget, uint64_t frame);
     void Fire(uint64_t frame);
     void Steer(SmartBullet& bullet, uint64_t frame);
-    eng::Transform* ChooseTarget(const SmartBullet& bullet);
+    std::optional<eng::Vec3> ChooseAimPoint(const SmartBullet& bullet);
+    bool LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to) const;
     std::optional<eng::Vec3> ChooseWallPoint(const SmartBullet& bullet);
     eng::Vec2 DragStillToCome() const;
 
@@ -75,8 +84,10 @@ class AutoplayBot final : public eng::EngineModule {
     eng::Vec2 pendingDrag_{0.0f};  // the move scheduled for this frame, not yet seen by the touch input
     uint64_t nextPressFrame_ = 0;
     uint64_t nextFireFrame_ = 0;
+    uint64_t nextLookFrame_ = 0;
     eng::WeakRef<SmartBullet> steered_;
     std::optional<eng::Vec3> wallPoint_;  // the miss's aim point for the bullet in flight
+    std::optional<eng::Vec3> detour_;     // the win's way round an obstacle, while it is needed
     int shots_ = 0;
     int presses_ = 0;
 };

@@ -9,9 +9,10 @@
 //   {"event": "onGameRunned", "frame": 812, "time": 13.4, "realtime": 13.5, "level": 3, ...}
 // with "event" the hub's or the area's event name exactly as the game spells it, or "money" (currency,
 // balance, stageMoneys), "save" (level, moneys), "hit"/"kill" (object, class), "ad" (kind, placement,
-// outcome), "report" (the analytics line). "frame" is Time::frameCount, "time" game time, "realtime" the
-// real clock (simulated in headless runs), "level" the level manager's current level number (0 between
-// scenes).
+// outcome), "report" (the analytics line), and last "summary" (the exit figures, written by the runner).
+// "frame" is Time::frameCount, "time" game time, "realtime" the real clock (simulated in headless runs, so a
+// run repeats exactly under a seed), "level" the level manager's current level number (0 between scenes).
+// Only the analytics kit's own "timestamp" inside a "report" is calendar time.
 //
 // With a level limit, once that many levels have ended (won or failed) the session quits through
 // Engine::Quit at the start of the next frame, so every component sees the application quit and the hub

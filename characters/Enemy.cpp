@@ -222,12 +222,20 @@ void Enemy::HitShellFx(ShellBase& shell) {
 }
 
 void Enemy::SetGrayscale(bool enable) {
-    for (auto& ref : allRenders) {
-        eng::SkinnedMeshRenderer* r = ref.get();
-        if (!r) continue;
-        for (const eng::MaterialPtr& m : r->materials())
-            if (m) m->SetFloat("_Grayscale", enable ? kGrayscaleOn : kGrayscaleOff);
-    }
+    const float value = enable ? kGrayscaleOn : kGrayscaleOff;
+    auto tint = [value](eng::SkinnedMeshRenderer& r) {
+        for (const eng::MaterialPtr& m : r.materials())
+            if (m) m->SetFloat("_Grayscale", value);
+    };
+    for (auto& ref : allRenders)
+        if (eng::SkinnedMeshRenderer* r = ref.get()) tint(*r);
+    // The body that lies on the floor is the ragdoll's copy, which draws with renderers of its own: it turns
+    // grey with the rest, or the fallen enemy would keep its colours.
+    if (Ragdoll* rd = ragdoll.get())
+        if (eng::GameObject* copy = rd->ragdoll.get())
+            for (eng::SkinnedMeshRenderer* r : copy->GetComponentsInChildren<eng::SkinnedMeshRenderer>(true))
+                if (std::none_of(allRenders.begin(), allRenders.end(), [r](const auto& a) { return a.get() == r; }))
+                    tint(*r);
 }
 
 void Enemy::ResetPuzzle() {

@@ -42,6 +42,11 @@ void Ragdoll::InitializeRagdoll() {
             allRagdollBodyParts.emplace_back(b);
     SortByName(allRagdollBodyParts);
     SortByName(allCharacterBodyParts);
+    // A body falls mostly in slow motion, where a physics step comes only every few frames: the bones show
+    // a pose between the last two steps, or the fall would move in visible jerks. (Kinematic bones, while
+    // the copy is put away, are not interpolated.)
+    for (const auto& ref : allRagdollBodyParts)
+        if (eng::Rigidbody* b = ref.get()) b->SetInterpolation(eng::RigidbodyInterpolation::Interpolate);
 }
 
 void Ragdoll::EnableRagdoll() {

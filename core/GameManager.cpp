@@ -117,7 +117,16 @@ void GameManager::OnGameWin() {
     });
 }
 
+namespace {
+// The result screens stand alone: the head-up display (its level label, replay banner and pause button)
+// leaves when one opens.
+void HideHud() {
+    if (auto* game = UIManager::GetModule<UIGame>()) game->Hide();
+}
+}  // namespace
+
 void GameManager::ShowFinishScreens() {
+    HideHud();
     if (auto* finish = UIManager::GetModule<UIFinish>()) finish->Show();
     // The wallet display is a screen of the registry like the others.
     if (auto* moneys = dynamic_cast<UIScreen*>(UIManager::GetModule<UIMoneys>())) moneys->Show();
@@ -132,6 +141,7 @@ void GameManager::OnGameLose() {
 void GameManager::OpenFailureScreen() {
     // A revive between the failure and now took the level back.
     if (User::instance && !User::instance->gameFailed()) return;
+    HideHud();
     if (auto* failed = UIManager::GetModule<UIFailed>()) failed->Show();
 }
 

@@ -12,6 +12,15 @@ namespace {
 constexpr float kPreparedProgress = 0.9f;
 }  // namespace
 
+std::function<bool()> Loading::kitConsentSettled;
+std::function<void(const std::string&)> Loading::kitOpenSupport;
+
+bool Loading::ConsentSettled() const {
+    if (consentSettled) return consentSettled();
+    if (kitConsentSettled) return kitConsentSettled();
+    return true;
+}
+
 void Loading::Start() {
     StartRoutine(LoadRoutine());
 }
@@ -45,6 +54,10 @@ eng::Routine Loading::LoadRoutine() {
 void Loading::ShowSupport() {
     if (openSupport) {
         openSupport("");
+        return;
+    }
+    if (kitOpenSupport) {
+        kitOpenSupport("");
         return;
     }
     eng::log::Info("Loading: the support page was asked for, but no publisher kit is connected");

@@ -7,9 +7,11 @@
 // not settled, it waits one extra frame per step. Activation of the loaded scene is held back until t >= 1
 // at the start of a step, so the bar takes at least one second even when the load is instant.
 //
-// The consent status and the support page belong to the publisher kit adapter, which plugs in through the
-// two hooks below (defaults: consent settled, support page logged). Main thread only; the routine ends with
-// the component (the start scene is unloaded when the game scene activates).
+// The consent status and the support page belong to the publisher kit, which plugs in through the two
+// hooks below: per loading bar, or class-wide (the kit's start-up installs those, before any scene, so the
+// shipped start scene asks the real kit). With neither, consent counts as settled and a support request is
+// logged. Main thread only; the routine ends with the component (the start scene is unloaded when the game
+// scene activates).
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,9 @@ public:
     std::function<bool()> consentSettled;
     // Opens the publisher kit's support page with the given argument. Null logs the request instead.
     std::function<void(const std::string&)> openSupport;
+    // Class-wide fallbacks of the two hooks for every loading bar that sets none (the kit's start-up).
+    static std::function<bool()> kitConsentSettled;
+    static std::function<void(const std::string&)> kitOpenSupport;
 
     // Bound to the support control of the start scene.
     void ShowSupport();
@@ -45,7 +50,7 @@ public:
 
 private:
     eng::Routine LoadRoutine();
-    bool ConsentSettled() const { return !consentSettled || consentSettled(); }
+    bool ConsentSettled() const;
 
     float t_ = 0.0f;
     std::shared_ptr<eng::AsyncOperation> operation_;

@@ -296,7 +296,8 @@ int StageManager::GetLoopedStageID(int sequenceIndex, bool read) {
     if (outType == OutType::Repeat) return 0;
     std::vector<int>& queue = EnsureQueue();
     if (sequenceIndex >= static_cast<int>(queue.size())) {
-        eng::log::Info("the mixed loop queue holds {} stages; extending it to reach position {}", queue.size(), sequenceIndex);
+        // The queue's length, " + " and the wanted position, e.g. "3 + 4": the queue grows by pack blocks.
+        eng::log::Info("{} + {}", queue.size(), sequenceIndex);
         GetAvailableLoopStagesNumbersShuffled(queue, sequenceIndex);
     }
     if (sequenceIndex < 0 || sequenceIndex >= static_cast<int>(queue.size())) {

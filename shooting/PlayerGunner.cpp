@@ -274,6 +274,10 @@ eng::Routine PlayerGunner::Launch(std::optional<std::vector<SavedTrajectoryPoint
 
     co_await eng::WaitSeconds(kWindUpSeconds);
 
+    // The level may have ended during the wind-up (a hostage shot by an enemy that fired first): no bullet,
+    // no bullet time and no bullet camera over the result.
+    if (User* hub = User::instance; hub && (hub->gameFailed() || hub->gameWinned())) co_return;
+
     if (!replay) SetBulletTime(false);
     isShooting = true;
     Gun* gun = currentGun.get();

@@ -29,11 +29,10 @@ constexpr float kDestroyDelay = 2.0f;
 eng::Event<ShellBase&, eng::Component&> ShellBase::onAnyHit;
 
 void ShellBase::CallHit(IHittable& hittable, BulletHitInfo& hitInfo) {
-    // The hittable may end or destroy things inside Hit; find its component first.
-    eng::WeakRef<eng::Component> component(dynamic_cast<eng::Component*>(&hittable));
-    eng::WeakRef<ShellBase> self(this);
+    // Reported before the hit acts, so that a listener hears the hit before what it causes (the enemy's
+    // death inside Hit); destruction is deferred, so both objects outlive the report.
+    if (auto* component = dynamic_cast<eng::Component*>(&hittable)) onAnyHit.Raise(*this, *component);
     hittable.Hit(*this, hitInfo);
-    if (component && self) onAnyHit.Raise(*this, *component);
 }
 
 void ShellBase::SetShellHost(Character* host) { shellHost_.Reset(host); }

@@ -70,3 +70,20 @@ eng::SpritePtr BrandLogo::Sprite() {
     sprite = eng::Sprite::FromImage(image, "slowshot_logo");
     return sprite;
 }
+
+eng::SpritePtr BrandLogo::Iris() {
+    static eng::SpritePtr sprite;
+    if (sprite) return sprite;
+    auto image = std::make_shared<eng::Image>(kSize, kSize);
+    image->name = "slowshot_iris";
+    const Vec2 c{kSize * 0.5f, kSize * 0.5f};
+    const float hole = kSize * 0.5f * kIrisHole;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float r = glm::length(Vec2{x + 0.5f, y + 0.5f} - c);
+            image->SetPixel(x, y, Color{1.0f, 1.0f, 1.0f, Cover(hole - r)});
+        }
+    image->MarkChanged();
+    sprite = eng::Sprite::FromImage(image, "slowshot_iris");
+    return sprite;
+}

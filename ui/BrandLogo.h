@@ -7,5 +7,7 @@
 class BrandLogo {
 public:
     static constexpr int kSize = 256;
+    static constexpr float kIrisHole = 0.65f;
     static eng::SpritePtr Sprite();
+    static eng::SpritePtr Iris();
 };

@@ -31,6 +31,8 @@ public:
     virtual void UnlockSkin(bool unlock) = 0;
     // The skin's identity everywhere: saved data, look-ups, analytics.
     virtual std::string GetName() const = 0;
+    // The name the player reads (the identity unless the skin has a display title).
+    virtual std::string GetTitle() const { return GetName(); }
     virtual eng::SpritePtr GetIcon() const = 0;
     // Resource key of the body mask of a wear piece (empty: none).
     virtual std::string GetWearAlphaMask() const = 0;

@@ -134,7 +134,8 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("bonusMultiplierButton", &UIFinish::bonusMultiplierButton)
         .Field("bonusButtonText", &UIFinish::bonusButtonText)
         .Field("noThanksGroup", &UIFinish::noThanksGroup)
-        .Field("noThanksText", &UIFinish::noThanksText);
+        .Field("noThanksText", &UIFinish::noThanksText)
+        .Field("subHeaderText", &UIFinish::subHeaderText);
     Screen<UIFailed>(r, "UIFailed")
         .Field("buttonsGroup", &UIFailed::buttonsGroup)
         .Field("headerText", &UIFailed::headerText)

@@ -55,6 +55,7 @@ void RegisterShop(eng::TypeRegistry& r) {
         .Field("skinType", &UIShopItem::skinType)
         .Field("unlocked", &UIShopItem::unlocked)
         .Field("selectedByDefault", &UIShopItem::selectedByDefault)
+        .Field("title", &UIShopItem::title)
         .Field("unlockedIcon", &UIShopItem::unlockedIcon)
         .Field("lockedIcon", &UIShopItem::lockedIcon)
         .Field("skinProgressIcon", &UIShopItem::skinProgressIcon)
@@ -267,7 +268,8 @@ void RegisterRewards(eng::TypeRegistry& r) {
     Screen<UICounterManager>(r, "UICounterManager")
         .Field("timersLayout", &UICounterManager::timersLayout)
         .Field("timerPrefab", &UICounterManager::timerPrefab)
-        .Field("timersData", &UICounterManager::timersData);
+        .Field("timersData", &UICounterManager::timersData)
+        .Field("initializeOnStart", &UICounterManager::initializeOnStart);
     r.Component<UICounter>("UICounter")
         .Field("timerIcon", &UICounter::timerIcon)
         .Field("timerBackground", &UICounter::timerBackground)

@@ -50,6 +50,10 @@ void UICounterManager::InitializeTimer() {
     }
 }
 
+void UICounterManager::Start() {
+    if (initializeOnStart) InitializeTimer();
+}
+
 void UICounterManager::LoadText(const std::string& text) {
     for (const std::string& record : Split(text, '/')) {
         if (record.empty()) continue;

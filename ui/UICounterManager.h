@@ -39,6 +39,9 @@ public:
     eng::AssetRef<eng::Template> timerPrefab;
     std::vector<CounterData> timersData;
     std::vector<CounterData*> timers;
+    // Load the saved timers and save them on the hub's save pass from the scene's start on (the shipped list
+    // does; a list set up by code calls InitializeTimer itself).
+    bool initializeOnStart = false;
 
     static constexpr const char* kCountersKey = "UICounters";
 
@@ -53,6 +56,7 @@ public:
     std::string SaveText() const;
     void LoadText(const std::string& text);
 
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
+#include "shooting/CameraManager.h"
 #include "ui/UIGame.h"
 #include "ui/UIManager.h"
 #include "ui/UIStart.h"
@@ -41,6 +42,12 @@ void UIDebug::HideUI() {
 }
 
 void UIDebug::SetGrayscale() {
+    if (!mainCamera) {
+        eng::Camera* cam = CameraManager::instance ? CameraManager::instance->mainCamera.get() : nullptr;
+        mainCamera = cam ? cam : eng::Camera::main();
+    }
+    if (!mainListener)
+        if (eng::Camera* cam = mainCamera.get()) mainListener = cam->GetComponent<eng::AudioListener>();
     grayscaleEnabled = !grayscaleEnabled;
     if (eng::Camera* cam = mainCamera.get()) cam->SetEnabled(!grayscaleEnabled);
     if (eng::AudioListener* listener = mainListener.get()) listener->SetEnabled(!grayscaleEnabled);

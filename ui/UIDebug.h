@@ -1,6 +1,8 @@
 #pragma once
 // The debug screen (shown only with Settings::isDebug): the key Q hides and shows the interface while a
-// level runs; a grayscale switch turns the main camera off and shows a black-and-white group. Main thread.
+// level runs; a grayscale switch turns the main camera off and shows a black-and-white group. The camera and
+// its listener live in the game scene, outside the interface template: unless data names them, the switch
+// takes the scene's main camera (and the listener on it) the first time it is used. Main thread.
 #include "engine/scene/Object.h"
 #include "ui/UIScreen.h"
 

@@ -87,6 +87,8 @@ void UIFinish::Show() {
                 default: break;  // the header as designed
             }
         }
+        if (eng::Text* sub = subHeaderText.get())
+            sub->gameObject().SetActive(header->text.find("COMPLETED") == std::string::npos);
     }
     SetMoneysText(0);
     if (eng::Text* kills = killsText.get()) {

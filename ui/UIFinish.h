@@ -41,6 +41,8 @@ public:
     eng::WeakRef<eng::Text> bonusButtonText;
     eng::WeakRef<eng::CanvasGroup> noThanksGroup;
     eng::WeakRef<eng::Text> noThanksText;
+    // The line under the header ("COMPLETED!"); hidden when the header says so itself (the tutorial's).
+    eng::WeakRef<eng::Text> subHeaderText;
 
     static constexpr const char* kBonusPlacement = "bonus_level_multiplier";
     static constexpr const char* kCountClip = "UI_count_money";

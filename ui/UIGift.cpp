@@ -189,7 +189,7 @@ void UIGift::OpenGift(bool success) {
         }
         if (eng::CanvasGroup* names = g.treasureTextCanvas.get()) {
             if (eng::Text* t = g.treasureNameText.get())
-                t->text = g.bestTreasure ? g.bestTreasure->GetName() : "+" + std::to_string(g.moneysCount);
+                t->text = g.bestTreasure ? g.bestTreasure->GetTitle() : "+" + std::to_string(g.moneysCount);
             meta_tweens::Fade(names, 1.0f, 0.3f);
         }
         if (eng::ParticleSystem* fx = g.openGiftFX.get()) {

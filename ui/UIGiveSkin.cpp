@@ -27,13 +27,13 @@ void SetGroup(eng::CanvasGroup* g, float alpha, bool interactable) {
 void SetNoThanks(eng::Button* b, bool enabled, float alpha) {
     if (!b) return;
     b->interactable = enabled;
-    if (eng::Text* t = b->GetComponentInChildren<eng::Text>()) t->color.a = alpha;
+    if (eng::Text* t = b->GetComponentInChildren<eng::Text>(true)) t->color.a = alpha;
     if (auto* img = b->GetComponent<eng::UiImage>()) img->color.a = alpha;
 }
 
 void FadeNoThanks(eng::Button* b, float alpha, float duration) {
     if (!b) return;
-    if (eng::Text* t = b->GetComponentInChildren<eng::Text>()) meta_tweens::Fade(t, alpha, duration);
+    if (eng::Text* t = b->GetComponentInChildren<eng::Text>(true)) meta_tweens::Fade(t, alpha, duration);
     if (auto* img = b->GetComponent<eng::UiImage>()) meta_tweens::Fade(img, alpha, duration);
 }
 
@@ -91,7 +91,7 @@ void UIGiveSkin::ShowPreviews() {
             icon->sprite = treasure.front()->GetIcon();
             icon->gameObject().SetActive(true);
         }
-        if (eng::Text* t = skinName.get()) t->text = treasure.front()->GetName();
+        if (eng::Text* t = skinName.get()) t->text = treasure.front()->GetTitle();
     }
     UIPreviewsHandler* p = previewsHandler.get();
     if (!p) return;
@@ -153,7 +153,7 @@ void UIGiveSkin::GiveSkins() {
     opened = true;
     if (p && !treasure.empty()) p->SelectPreviewAnimation(treasure.front()->GetSkinType());
     if (eng::RectTransform* r = rays.get())
-        for (auto* img : r->gameObject().GetComponentsInChildren<eng::UiImage>()) meta_tweens::Fade(img, 0.0f, 0.3f);
+        for (auto* img : r->gameObject().GetComponentsInChildren<eng::UiImage>(true)) meta_tweens::Fade(img, 0.0f, 0.3f);
 }
 
 void UIGiveSkin::Hide() {

@@ -707,11 +707,11 @@ UIPerfectButton* MakeAttentionButton(eng::World& w, eng::RectTransform* parent, 
     auto* p = b->gameObject().AddComponent<UIPerfectButton>();
     p->playOnAwake = false;
     p->button = b;
-    p->buttonText = b->GetComponentInChildren<eng::Text>();
+    p->buttonText = b->GetComponentInChildren<eng::Text>(true);
     return p;
 }
 
-eng::Text* LabelOf(eng::Component* c) { return c ? c->GetComponentInChildren<eng::Text>() : nullptr; }
+eng::Text* LabelOf(eng::Component* c) { return c ? c->GetComponentInChildren<eng::Text>(true) : nullptr; }
 
 }  // namespace
 
@@ -726,7 +726,7 @@ void UIShop::BuildScreen() {
     if (!gameObject().GetComponent<eng::UiImage>()) {
         // The shop covers the screen and keeps taps from reaching the interface below it.
         auto* back = gameObject().AddComponent<eng::UiImage>();
-        back->color = eng::Color{0.08f, 0.10f, 0.18f, 0.97f};
+        back->color = eng::Color{0.08f, 0.10f, 0.18f, 1.0f};
     }
     if (!categoryText) categoryText = MakeLabel(w, root, "CategoryText", 72.0f, eng::Vec2{800.0f, 100.0f});
     if (auto* r = categoryText->gameObject().GetComponent<eng::RectTransform>(); r && !pagePrefab)
@@ -881,8 +881,8 @@ void UIShop::UpdatePageArrows() {
         if (!arrow) return;
         arrow->interactable = on;
         if (auto* img = arrow->GetComponent<eng::UiImage>()) meta_tweens::Fade(img, on ? 1.0f : 0.0f, 0.25f);
-        if (eng::Text* t = arrow->GetComponentInChildren<eng::Text>()) t->color.a = on ? 1.0f : 0.0f;
-        for (auto* img : arrow->gameObject().GetComponentsInChildren<eng::UiImage>())
+        if (eng::Text* t = arrow->GetComponentInChildren<eng::Text>(true)) t->color.a = on ? 1.0f : 0.0f;
+        for (auto* img : arrow->gameObject().GetComponentsInChildren<eng::UiImage>(true))
             meta_tweens::Fade(img, on ? 1.0f : 0.0f, 0.25f);
     };
     set(leftPageArrow.get(), currentPage > 0);

@@ -37,6 +37,8 @@ public:
     float previewScale = 1.0f;
     float weight = 0.0f;
     std::vector<eng::AssetRef<eng::DataAsset>> additionalData;
+    // The name the player reads on the shop tile and on the prize screens (empty: the asset name).
+    std::string title;
     // Tint of the icon sprites (the icon sheet is shared, so items of one shape tell apart by colour).
     eng::Color iconColor = eng::Color::White();
 
@@ -48,6 +50,7 @@ public:
     ISkinType GetSkinType() const override { return skinType; }
     void UnlockSkin(bool unlock) override;
     std::string GetName() const override { return name; }
+    std::string GetTitle() const override { return title.empty() ? name : title; }
     eng::SpritePtr GetIcon() const override { return SpriteFor(unlockedIcon); }
     eng::SpritePtr GetLockedIcon() const { return SpriteFor(lockedIcon); }
     std::string GetWearAlphaMask() const override { return alphaMask; }

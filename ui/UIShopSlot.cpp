@@ -15,6 +15,7 @@ namespace {
 
 constexpr eng::Vec2 kLocalVideoIconPosition{0.0f, 12.1f};
 constexpr float kLocalVideoIconShrink = 0.75f;
+constexpr const char* kFrameSprite = "shop/icons/slot_frame";
 
 eng::RectTransform* RectOf(eng::Component* c) {
     return c ? c->gameObject().GetComponent<eng::RectTransform>() : nullptr;
@@ -51,7 +52,7 @@ void UIShopSlot::InitalizeSlot(std::shared_ptr<UIShopItem> fill, UIShop* _shop, 
         i->color.a = 1.0f;
         i->sprite = item->GetLockedIcon();
     }
-    if (eng::Text* n = itemNameText.get()) n->text = item->GetName();
+    if (eng::Text* n = itemNameText.get()) n->text = item->GetTitle();
     if (eng::UiImage* l = lockedImage.get()) {
         l->gameObject().SetActive(true);
         l->color.a = 1.0f;
@@ -189,9 +190,10 @@ UIShopSlot* UIShopSlot::CreateSlot(eng::World& world, eng::RectTransform* parent
     const float iconSide = size.y * 0.62f;
     eng::UiImage* iconImage = image(child("Icon", Vec2{iconSide}, Vec2{0.0f, size.y * 0.06f}), nullptr,
                                     Color::White());
+    // The highlight is a frame round the tile, so the item stays visible while it is lit or selected.
     eng::UiImage* highlightImage =
-        image(child("Highlight", size, Vec2{0.0f}), eng::IconFactory::RoundedPanel(), Color{1, 1, 1, 0});
-    highlightImage->type = eng::UiImage::Type::Sliced;
+        image(child("Highlight", size + Vec2{8.0f}, Vec2{0.0f}), UIShopItem::SpriteFor(kFrameSprite), Color{1, 1, 1, 0});
+    highlightImage->preserveAspect = false;
     eng::UiImage* lockImage = image(child("Locked", Vec2{size.y * 0.3f}, Vec2{size.x * 0.3f, size.y * 0.3f}),
                                     eng::IconFactory::Get("lock"), Color::White());
     eng::Text* nameLabel = label(child("Name", Vec2{size.x - 10.0f, 44.0f}, Vec2{0.0f, -size.y * 0.38f}), 30.0f);
@@ -208,8 +210,10 @@ UIShopSlot* UIShopSlot::CreateSlot(eng::World& world, eng::RectTransform* parent
 
     eng::RectTransform* level = child("LevelFlag", Vec2{size.x, 56.0f}, Vec2{0.0f, size.y * 0.38f});
     auto* levelGroup = level->gameObject().AddComponent<eng::CanvasGroup>();
-    eng::Text* levelLabel = label(eng::CreateUiObject(world, "LevelText", level), 32.0f);
-    levelLabel->gameObject().GetComponent<eng::RectTransform>()->sizeDelta = Vec2{size.x, 50.0f};
+    // Left of the lock in the tile's top right corner.
+    eng::Text* levelLabel = label(eng::CreateUiObject(world, "LevelText", level), 28.0f);
+    levelLabel->gameObject().GetComponent<eng::RectTransform>()->sizeDelta = Vec2{size.x * 0.7f, 50.0f};
+    levelLabel->gameObject().GetComponent<eng::RectTransform>()->anchoredPosition = Vec2{-size.x * 0.15f, 0.0f};
     levelLabel->text = "LEVEL ";
     level->gameObject().SetActive(false);
 

@@ -20,6 +20,10 @@ constexpr float kLogoStart = 0.5f;     // of the closing time
 void UITransition::Awake() {
     UIScreen::Awake();
     if (eng::UiImage* logo = brandIcon.get(); logo && !logo->sprite) logo->sprite = BrandLogo::Sprite();
+    // The closing shape: without a picture of its own in data it is the iris, a square with a round hole.
+    if (eng::RectTransform* background = brandBackground.get())
+        if (auto* image = background->GetComponent<eng::UiImage>(); image && !image->sprite)
+            image->sprite = BrandLogo::Iris();
 }
 
 void UITransition::SetLogoAlpha(float a) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/AdvertisingAdapter.h"
 #include "ads/AdvertisingTags.h"
 #include "ads/RegisterAdsTypes.h"
@@ -47,6 +49,21 @@ TEST_F(ShippedSettings, LoadWithAnAppKeyOfSevenLowercaseLettersAndTheGamesPlacem
         EXPECT_GT(s->DurationFor(place, /*headless*/ false), 0.0f) << place;
     }
     EXPECT_EQ(s->supportURL.rfind("https://", 0), 0u);
+}
+
+// The rate-the-app prompt of the kit and the rate-us panel's five-star path open the same store address.
+TEST_F(ShippedSettings, TheKitsStoreAddressIsTheGamesStoreAddress) {
+    auto read = [](const char* file) {
+        std::ifstream in(std::filesystem::path(SLOWSHOT_ASSETS_DIR) / "settings" / file);
+        return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    };
+    const nlohmann::json ads = read("ADSettings.json");
+    const nlohmann::json game = read("Settings.json");
+    ASSERT_TRUE(ads.is_object());
+    ASSERT_TRUE(game.is_object());
+    const std::string store = ads.value("storeURL", "");
+    EXPECT_EQ(store.rfind("https://", 0), 0u);
+    EXPECT_EQ(game.value("gameURL", ""), store);
 }
 
 // The adapter object as a scene holds it, read through the registered types.

@@ -10,13 +10,16 @@
 #include "AdsTestSupport.h"
 #include "ads/AdvertisingTags.h"
 #include "ads/IAdvertising.h"
+#include "core/User.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "shooting/UserInput.h"
 
 namespace {
 
@@ -299,6 +302,85 @@ TEST_F(AdsTest, CardCountsAsInterfaceAndItsCloseButtonClosesIt) {
     ui->PointerDown(closeAt);
     ui->PointerUp(closeAt);
     EXPECT_EQ(rewards, std::vector<bool>{false});
+    EXPECT_FALSE(card()->showing());
+    EXPECT_TRUE(ui->IsPointerOverUI(middle)) << "the closing click is still the interface's this frame";
+    Frames(1);
+    EXPECT_FALSE(ui->IsPointerOverUI(middle));
+}
+
+// The whole pointer path of the game: the engine's input feeds the interface first, and the game's touch
+// input (which the gunner fires from on release) asks whether the pointer is over the interface.
+class CardOverTheGame : public AdsTest {
+protected:
+    static constexpr float kW = 1280.0f, kH = 720.0f;
+    eng::Input* input = nullptr;
+    User* hub = nullptr;
+    int releases = 0;
+    std::vector<bool> rewards;
+    eng::log::Capture quiet;
+
+    void SetUp() override {
+        AdsTest::SetUp();
+        SetPlacement(AdvertisingTags::RewardGetGun, Counting(1.0f));
+        InitKit();
+        input = &engine.AddModule<eng::Input>();
+        input->SetScreenSize({kW, kH});
+        ui->SetScreenSize(static_cast<int>(kW), static_cast<int>(kH));
+        eng::UiSystem* u = ui;
+        input->SetUiHitTest([u](eng::Vec2 p) { return u->IsPointerOverUI(p); });
+        input->SetUiPointerSink({[u](eng::Vec2 p) { u->PointerDown(p); }, [u](eng::Vec2 p) { u->PointerMove(p); },
+                                 [u](eng::Vec2 p) { u->PointerUp(p); }});
+        hub = world().CreateGameObject("Hub")->AddComponent<User>();
+        MakeAdvertising(world());
+        auto* touch = world().CreateGameObject("Input")->AddComponent<UserInput>();
+        touch->onTapRelease.Subscribe([this] { ++releases; });
+        Frames(1);
+        hub->RunGame();  // the kiosk offers its guns while the level still runs
+    }
+    void TearDown() override { User::instance = nullptr; }
+
+    void ShowGunOffer() {
+        AdvertisingAdapter::ShowRewardedAd([this](bool r) { rewards.push_back(r); }, AdvertisingTags::RewardGetGun);
+        Frames(1);
+        ASSERT_NE(card(), nullptr);
+        ASSERT_TRUE(card()->showing());
+    }
+    // The close button's centre, in the engine's bottom-left pixels.
+    eng::Vec2 CloseButton() {
+        ui->Layout();
+        const eng::ClipRectF b = card()->closeButton()->GetComponent<eng::RectTransform>()->ScreenBounds();
+        return {b.x + b.width / 2, kH - (b.y + b.height / 2)};
+    }
+    void Tap(eng::Vec2 p) {
+        input->PushPointerDown(p);
+        Frames(1);
+        input->PushPointerUp(p);
+        Frames(1);
+    }
+};
+
+TEST_F(CardOverTheGame, ClickingTheCloseButtonClosesTheCardAndNeverReachesTheGame) {
+    ShowGunOffer();
+    const eng::Vec2 close = CloseButton();
+    Tap(close);
+    EXPECT_EQ(rewards, std::vector<bool>{false}) << "closed before its countdown ended";
+    EXPECT_EQ(releases, 0) << "the click that closed the card fired the gun";
+    Frames(2);
+    EXPECT_FALSE(ui->IsPointerOverUI({kW / 2, kH / 2})) << "the card is gone once the pointer is free";
+    Tap(close);
+    EXPECT_EQ(releases, 1) << "with no card the same tap reaches the game";
+}
+
+TEST_F(CardOverTheGame, AFingerHeldWhileTheCardClosesItselfIsReleasedOverTheInterface) {
+    ShowGunOffer();
+    const eng::Vec2 middle{kW / 2, kH / 2};
+    input->PushPointerDown(middle);
+    Frames(1);
+    RealSeconds(1.1);  // the countdown ends and the card closes by itself, the finger still down
+    EXPECT_EQ(rewards, std::vector<bool>{true});
+    input->PushPointerUp(middle);
+    Frames(2);
+    EXPECT_EQ(releases, 0) << "a press made on the card must not end as a shot";
     EXPECT_FALSE(ui->IsPointerOverUI(middle));
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "AdsTestSupport.h"
+#include "core/Loading.h"
+#include "engine/scene/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -87,6 +89,21 @@ TEST_F(KitPages, SupportPageAndStoreAddressOpenInTheBrowser) {
     EXPECT_EQ(calls, (Argvs{{"xdg-open", "https://example.com/support"},
                             {"xdg-open", "https://example.com/support?topic=a%20b%26c%3D1"},
                             {"xdg-open", "https://example.com/store"}}));
+}
+
+TEST_F(KitPages, TheStartScenesSupportControlOpensTheKitsSupportPage) {
+    // The shipped start scene sets no hooks of its own: the kit's start-up connects the loading bar.
+    auto* loading = world().CreateGameObject("Loading")->AddComponent<Loading>();
+    loading->ShowSupport();
+    EXPECT_EQ(calls, (Argvs{{"xdg-open", "https://example.com/support"}}));
+}
+
+TEST_F(KitPages, TheLoadingBarWaitsOnTheKitsConsentAnswer) {
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    ASSERT_TRUE(Loading::kitConsentSettled);
+    EXPECT_TRUE(Loading::kitConsentSettled()) << "the desktop kit settles consent when it starts";
+    kit.Reset();  // a kit that has not answered yet
+    EXPECT_FALSE(Loading::kitConsentSettled());
 }
 
 TEST_F(KitPages, RateAppKeepsRatingsFromOneToFive) {

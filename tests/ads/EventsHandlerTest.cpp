@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,12 +127,46 @@ TEST_F(LevelReports, WithdrawnConsentStopsTheReports) {
     EXPECT_EQ(Reports(), (std::vector<nlohmann::json>{Line("level_started", 12)}));
 }
 
+TEST_F(AdsTest, AWithdrawnConsentStaysWithdrawnWhenTheGameStartsAgain) {
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    InitKit();
+    kit.ReportLevelStarted(1);
+    {
+        eng::log::Capture quiet;
+        kit.WithdrawConsent();
+    }
+    EXPECT_TRUE(std::filesystem::exists(kit.consentFile()));
+    EXPECT_EQ(kit.consentFile().parent_path(), dir.path()) << "the marker lives next to the analytics file";
+
+    kit.Reset();  // the game closes and starts again
+    {
+        eng::log::Capture quiet;
+        InitKit();
+    }
+    EXPECT_TRUE(kit.IsConsentSettled()) << "the loading bar does not wait on a settled answer";
+    EXPECT_EQ(kit.consentStatus(), Core::Advertisement::VokketKit::ConsentStatus::Withdrawn);
+    kit.ReportLevelStarted(2);
+    kit.ReportLevelFailed(2, 0);
+    EXPECT_EQ(AnalyticsLines().size(), 1u) << "only the report made before the withdrawal";
+}
+
 TEST_F(AdsTest, ConsentIsUnsettledUntilTheKitStarts) {
     auto& kit = Core::Advertisement::VokketKit::Shared();
     EXPECT_FALSE(kit.IsConsentSettled());
     InitKit();
     EXPECT_TRUE(kit.IsConsentSettled());
     EXPECT_EQ(kit.config().appKey, "abcdefg");
+}
+
+TEST_F(AdsTest, AMalformedApplicationKeyIsReportedWithoutWritingItToTheLog) {
+    settings->appKey = "Secret-Key-42";
+    eng::log::Capture capture(true);
+    InitKit();
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "application key"));
+    for (const auto& line : capture.lines())
+        EXPECT_EQ(line.text.find("Secret-Key-42"), std::string::npos) << line.text;
+    EXPECT_EQ(Core::Advertisement::VokketKit::Shared().config().appKey, "Secret-Key-42");
 }
 
 TEST_F(AdsTest, AnalyticsFileDefaultsToTheUserDataFolderNextToTheStore) {
@@ -147,6 +182,21 @@ TEST_F(AdsTest, AnalyticsFileDefaultsToTheUserDataFolderNextToTheStore) {
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(AdsTest, AStoreOpenedElsewhereTakesTheAnalyticsFileIntoItsFolder) {
+    engine.AddModule<eng::PrefsModule>(dir / "scratch" / "store.db");
+    settings->analyticsFile.clear();
+    InitKit();
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    EXPECT_EQ(kit.analytics().path(), dir / "scratch" / "analytics.jsonl");
+    kit.ReportLevelStarted(4);
+    std::ifstream in(dir / "scratch" / "analytics.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const nlohmann::json report = nlohmann::json::parse(line);
+    EXPECT_EQ(report["event"], "level_started");
+    EXPECT_EQ(report["level"], 4);
 }
 
 TEST_F(AdsTest, UnwritableAnalyticsFileIsLoggedOnceAndTheReportsAreDropped) {

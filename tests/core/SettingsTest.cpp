@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/DifficultyManager.h"
 #include "core/RegisterCoreTypes.h"
 #include "core/User.h"
 #include "engine/assets/Assets.h"
@@ -30,6 +31,13 @@ protected:
         eng::Layers::ResetToDefaults();
     }
 };
+
+TEST_F(ShippedSettings, TheDifficultyAssetLoadsForTheDifficultyManager) {
+    eng::log::Capture capture;
+    auto d = assets->Load<Difficulty>("settings/Difficulty");
+    EXPECT_NE(d, nullptr);
+    EXPECT_EQ(capture.Count(eng::log::Level::Error) + capture.Count(eng::log::Level::Warning), 0u);
+}
 
 TEST_F(ShippedSettings, LoadThroughTheRegistryWithoutAnyProblem) {
     eng::log::Capture capture;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/store/Prefs.h"
+#include "engine/store/Store.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "shooting/TimeManager.h"
@@ -116,8 +117,11 @@ TEST_F(Hub, ApplicationPauseAndQuitSave) {
     EXPECT_EQ(log, (std::vector<std::string>{"saved"}));
     engine.SetApplicationPaused(false);
     EXPECT_EQ(log.size(), 1u);  // resuming does not save
+    user->onApplicationQuit.Subscribe([this] { log.push_back("quit"); });
     engine.Quit();
-    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"saved", "quit", "saved"})) << "quit is raised, then saved";
+    eng::Store reopened(dir / "store.db");
+    EXPECT_EQ(reopened.GetInt("moneys"), 300) << "the save pass reached the disk";
 }
 
 TEST_F(Hub, RestartKillsTweensResetsTheTimeScaleSavesAndReloadsTheGameScene) {

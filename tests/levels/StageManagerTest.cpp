@@ -5,12 +5,18 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "core/Utilities.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "core/User.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/Store.h"
 #include "levels/StagePackList.h"
 #include "support/EngineTest.h"
 
@@ -128,7 +134,11 @@ TEST_P(WorkedExample1Test, PlaysAndStoresTheQueue) {
     // Level 4: t = 1, the walk skips A, v = 4.
     StageManager* m = NewScene();
     EXPECT_EQ(m->GetExludedStagesCount(4), 1);
-    m->InstantiateStageAuto();
+    {
+        eng::log::Capture capture;
+        m->InstantiateStageAuto();
+        EXPECT_TRUE(capture.Contains(Level::Info, "3 + 4")) << "the queue extension is logged";
+    }
     EXPECT_EQ(NameOf(m->currentStageData), GetParam().level4);
     m->OnSave();
     EXPECT_EQ(eng::Prefs::GetString("MixedStagesQueue"), GetParam().queueAfterLevel4);
@@ -362,6 +372,54 @@ TEST_F(StageManagerTest, FactoryThatFailsLeavesNoLevel) {
     EXPECT_FALSE(m->currentStage);
     EXPECT_EQ(capture.Count(Level::Error), 1u);
     EXPECT_TRUE(capture.Contains(Level::Error, "levels/A"));
+}
+
+TEST_F(StageManagerTest, TemplatesLoadByResourceKeyAndAPathThatNamesNoneLeavesNoLevel) {
+    // The engine's own asset service, on a folder holding the first level's template only.
+    std::filesystem::create_directories(dir / "assets" / "levels");
+    std::ofstream(dir / "assets" / "levels" / "A.json") << R"({"name": "Level A template"})";
+    engine.AddModule<eng::Assets>(dir / "assets");
+    list.stagesPacks = {{"P", {S("A"), S("Missing")}}};
+
+    const Played first = PlayLevel();
+    ASSERT_TRUE(manager_->currentStage) << "the template of \"levels/A\" is created";
+    EXPECT_EQ(manager_->currentStage->name(), "A") << "the created level takes its template's name";
+    EXPECT_EQ(first.stage, "A");
+
+    StageManager* m = NewScene();
+    bool announced = false;
+    m->onStageLoaded.Subscribe([&](eng::GameObject*) { announced = true; });
+    eng::log::Capture capture;
+    m->InstantiateStageAuto();
+    EXPECT_FALSE(m->currentStage);
+    EXPECT_FALSE(announced);
+    EXPECT_TRUE(capture.Contains(Level::Info, "levels/Missing")) << "the key is logged before loading";
+    EXPECT_TRUE(capture.Contains(Level::Error, "levels/Missing"));
+    EXPECT_EQ(NameOf(m->currentStageData), "Missing") << "the level's entry is still known (analytics)";
+    Frames(3);  // the game keeps running without a level
+    m->CompleteStage();
+    m->OnSave();
+    EXPECT_EQ(eng::Prefs::GetInt("Stage"), 3);
+}
+
+// The hub's save on a background pause, between a win and leaving the finish screen: the next level number
+// is already the one written, because the win's finished handler completed the stage.
+TEST_F(StageManagerTest, APauseAfterAWinWritesTheNextLevelNumberToTheDisk) {
+    list.stagesPacks = {{"P", {S("A"), S("B")}}};
+    User* hub = world().CreateGameObject("Hub")->AddComponent<User>();
+    StageManager* m = NewScene();
+    hub->onGameFinished.Subscribe([m] { m->CompleteStage(); });  // as the director does
+    Frames(1);
+    m->InstantiateStageAuto();
+    hub->RunGame();
+    hub->Win();
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("Stage"), 1) << "Win saves before the stage completes";
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("LastLevelStarted"), 1);
+    engine.SetApplicationPaused(true);
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("Stage"), 2);
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("LastLevelPassed"), -1);
+    EXPECT_FALSE(eng::Store(dir / "store.db").HasKey("MixedStagesQueue")) << "no queue before the loop";
+    User::instance = nullptr;
 }
 
 TEST_F(StageManagerTest, EmptyPackListCreatesNothingQuietly) {

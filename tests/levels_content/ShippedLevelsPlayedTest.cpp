@@ -25,7 +25,6 @@
 #include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
 #include "shooting/Gun.h"
-#include "shooting/SmartBullet.h"
 #include "shooting/Player.h"
 #include "shooting/PlayerGunner.h"
 #include "ui/UIShop.h"
@@ -110,12 +109,6 @@ TEST_P(ShippedLevelPlayed, TheBotWinsItWithOneBulletPerArea) {
     while (frames < kMaxFrames && !(User::instance && (User::instance->gameWinned() || User::instance->gameFailed()))) {
         engine->Tick();
         ++frames;
-        if (getenv("DESIGNER_TRACE"))
-            for (SmartBullet* b : engine->world().FindObjectsOfType<SmartBullet>()) {
-                auto p = b->transform().position();
-                auto f = b->transform().forward();
-                printf("TRACE %d %.2f %.2f %.2f  fwd %.2f %.2f %.2f\n", frames, p.x, p.y, p.z, f.x, f.y, f.z);
-            }
     }
     ASSERT_NE(User::instance, nullptr);
     // Looked at before the win screen can restart the scene.

@@ -409,6 +409,41 @@ TEST_P(ShippedLevelCase, EveryAreaFallsToOneSteeredBullet) {
     }
 }
 
+// The gunner runs the route from area to area: no solid prop may stand in its way, or it would run through
+// the prop in plain view (or, on a corner, be pushed off the route).
+TEST_P(ShippedLevelCase, TheRouteRunsClearOfSolidProps) {
+    eng::GameObject* level = Create(GetParam().key);
+    ASSERT_NE(level, nullptr);
+    auto stages = level->GetComponentsInChildren<Stage>(true);
+    auto managers = level->GetComponentsInChildren<WaypointsManager>(true);
+    ASSERT_FALSE(stages.empty());
+    ASSERT_NE(stages[0]->spawnPoint, nullptr);
+    ASSERT_FALSE(managers.empty());
+    std::vector<eng::Vec3> route{stages[0]->spawnPoint->position()};
+    for (Waypoint* w : managers[0]->gameObject().GetComponentsInChildren<Waypoint>(true))
+        route.push_back(w->transform().position());
+    const LevelObstacles obstacles = CollectObstacles(*level);
+    constexpr float kGunnerRadius = 0.35f;  // the gunner's body, sampled at knee and chest height
+    for (size_t s = 1; s < route.size(); ++s) {
+        const eng::Vec3 a = route[s - 1], b = route[s];
+        const int steps = std::max(1, static_cast<int>(glm::length(b - a) / kSampleStep));
+        const eng::Collider* hit = nullptr;
+        eng::Vec3 where{0.0f};
+        for (int k = 0; k <= steps && !hit; ++k) {
+            const eng::Vec3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
+            for (float height : {0.5f, kChestHeight})
+                for (const eng::Collider* c : obstacles.walls)
+                    if (!hit && Touches(*c, p + eng::Vec3{0.0f, height, 0.0f}, kGunnerRadius)) {
+                        hit = c;
+                        where = p;
+                    }
+        }
+        EXPECT_EQ(hit, nullptr) << "leg " << s << " of the route runs into "
+                                << (hit ? hit->gameObject().name() : std::string()) << " near (" << where.x << ", "
+                                << where.z << ")";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pack, ShippedLevelCase, testing::ValuesIn(kLevels), CaseName);
 
 // The search itself: a hostage near the line or a sharp turn closes a leg.

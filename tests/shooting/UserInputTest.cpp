@@ -8,6 +8,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/User.h"
@@ -240,6 +242,93 @@ INSTANTIATE_TEST_SUITE_P(
                     SwipeCase{"TooShort", 0.15f, 5, {}}, SwipeCase{"AlmostASecond", 0.5f, 53, {true}},
                     SwipeCase{"TooSlow", 0.5f, 65, {}}),
     [](const testing::TestParamInfo<SwipeCase>& i) { return std::string(i.param.name); });
+
+// Each event kind on its own over one touch (a frame up, the press, a held move of half a unit to the right,
+// the release), once away from the interface and once with the whole touch over a button. Only the kind under
+// test has a subscriber, so this also shows that a kind does its work without the others running.
+struct KindCase {
+    const char* name;
+    void (*subscribe)(UserInput&, Lines&);
+    Lines up, press, move, release;                      // away from the interface
+    Lines upOverUi, pressOverUi, moveOverUi, releaseOverUi;  // the whole touch over a button
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Flag(bool b) { return b ? "true" : "false"; }
+
+class Kinds : public TouchInput, public testing::WithParamInterface<std::tuple<KindCase, bool>> {};
+
+TEST_P(Kinds, EachKindAloneRaisesOnItsFramesAndTheUiHoverRuleHolds) {
+    const auto& [c, overButton] = GetParam();
+    Box({0.0f, 0.0f, 0.0f}, kTargetLayer, 4.0f);
+    c.subscribe(*ui, log);
+    overUI = overButton;
+    Frames(1);
+    EXPECT_EQ(Take(), overButton ? c.upOverUi : c.up) << "finger up";
+    Press(kCentre);
+    EXPECT_EQ(Take(), overButton ? c.pressOverUi : c.press) << "press";
+    MoveTo(At(0.5f, 0.0f));
+    EXPECT_EQ(Take(), overButton ? c.moveOverUi : c.move) << "held move";
+    Release();
+    EXPECT_EQ(Take(), overButton ? c.releaseOverUi : c.release) << "release";
+}
+
+const KindCase kKinds[] = {
+    {"TapRaycast",
+     [](UserInput& u, Lines& l) {
+         u.onTapRaycast.Subscribe([&l](bool b, eng::RaycastHit h) {
+             l.push_back(Flag(b) + (h.collider ? " hit" : " none"));
+         });
+     },
+     {}, {"true hit"}, {}, {"false none"},
+     {}, {}, {}, {"false none"}},
+    {"HoldRaycast",
+     [](UserInput& u, Lines& l) {
+         u.onHoldRaycast.Subscribe([&l](bool b, eng::RaycastHit h) {
+             l.push_back(Flag(b) + (h.collider ? " hit" : " none"));
+         });
+     },
+     {}, {"true hit"}, {"true hit"}, {"false none"},
+     {}, {}, {}, {"false none"}},
+    {"Tap", [](UserInput& u, Lines& l) { u.onTap.Subscribe([&l] { l.push_back("tap"); }); },
+     {}, {"tap"}, {}, {},
+     {}, {}, {}, {}},
+    {"Hold", [](UserInput& u, Lines& l) { u.onTapHold.Subscribe([&l] { l.push_back("hold"); }); },
+     {}, {"hold"}, {"hold"}, {},
+     {}, {}, {}, {}},
+    {"Release", [](UserInput& u, Lines& l) { u.onTapRelease.Subscribe([&l] { l.push_back("release"); }); },
+     {}, {}, {}, {"release"},
+     {}, {}, {}, {}},
+    {"Swipe", [](UserInput& u, Lines& l) { u.onSwipe.Subscribe([&l](bool r) { l.push_back(Flag(r)); }); },
+     {}, {}, {}, {"true"},
+     {}, {}, {}, {}},
+    // Joystick and drag: the held frames over a button raise nothing, the frames with the finger up always
+    // raise the (decaying) false event. The payload is the unit direction of the offset from the press for the
+    // joystick, the movement since the previous frame for the drag.
+    {"Joystick",
+     [](UserInput& u, Lines& l) {
+         u.onJoystick.Subscribe([&l](bool b, Vec2 v) {
+             l.push_back(Flag(b) + " " + std::to_string(std::lround(v.x * 10)));
+         });
+     },
+     {"false 0"}, {"true 0"}, {"true 10"}, {"false 0"},
+     {"false 0"}, {}, {}, {"false 0"}},
+    {"Drag",
+     [](UserInput& u, Lines& l) {
+         u.onDrag.Subscribe([&l](bool b, Vec2 v) {
+             l.push_back(Flag(b) + " " + std::to_string(std::lround(v.x * 10)));
+         });
+     },
+     {"false 0"}, {"true 0"}, {"true 5"}, {"false 0"},
+     {"false 0"}, {}, {}, {"false 0"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(TouchInput, Kinds, testing::Combine(testing::ValuesIn(kKinds), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<KindCase, bool>>& i) {
+                             return std::string(std::get<0>(i.param).name) +
+                                    (std::get<1>(i.param) ? "OverAButton" : "");
+                         });
 
 TEST_F(TouchInput, WithDoubleFirstActivateTheFirstTouchOnlyArmsTheInput) {
     tuning->doubleFirstActivate = true;

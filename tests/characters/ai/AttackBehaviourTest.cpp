@@ -10,7 +10,7 @@
 
 namespace {
 
-using enemies_test::EnemySpec;
+using enemies_test::EnemySetup;
 using Mode = AttackBehaviour::AttackMode;
 
 class AttackTest : public enemies_test::Level {
@@ -21,13 +21,13 @@ protected:
     AttackBehaviour* attack = nullptr;
 
     // An armed enemy aiming at a hostage 5 units to its right.
-    void Build(EnemySpec spec) {
+    void Build(EnemySetup setup) {
         area = MakeArea([&](eng::Transform& root) {
             hostage = AddHostage(root, "Hostage", {5.0f, 0.0f, 0.0f});
-            spec.attackEnabled = true;
-            spec.attackTarget = hostage;
-            spec.attackHostage = true;
-            enemy = AddEnemy(root, spec);
+            setup.attackEnabled = true;
+            setup.attackTarget = hostage;
+            setup.attackHostage = true;
+            enemy = AddEnemy(root, setup);
         });
         attack = enemy->attackBehaviour.get();
         Frames(1);
@@ -42,9 +42,9 @@ protected:
 };
 
 TEST_F(AttackTest, InitialisationReplacesTheEditorTimeWithSixtySeconds) {
-    EnemySpec spec;
-    spec.attackTime = 30.0f;
-    Build(spec);
+    EnemySetup setup;
+    setup.attackTime = 30.0f;
+    Build(setup);
     EXPECT_FLOAT_EQ(attack->attackTime, 60.0f);
     EXPECT_TRUE(attack->attackHostage);
     EXPECT_EQ(attack->attackTarget.get(), hostage);
@@ -96,10 +96,10 @@ TEST_F(AttackTest, DeathSwitchesTheCountdownOff) {
 }
 
 TEST_F(AttackTest, AttackerWithoutAHostageTargetFallsBackToThePlayer) {
-    EnemySpec spec;
-    Build(spec);
+    EnemySetup setup;
+    Build(setup);
     attack->attackHostage = true;  // as the editor might leave it, but without a target:
-    EnemySpec none;
+    EnemySetup none;
     Enemy* lonely = nullptr;
     PuzzleArea* other = MakeArea([&](eng::Transform& root) {
         none.attackEnabled = true;
@@ -122,9 +122,9 @@ struct FacingCase {
 class AttackFacingTest : public AttackTest, public testing::WithParamInterface<FacingCase> {};
 
 TEST_P(AttackFacingTest, OnlyAttackAndStayKeepsFacingItsTarget) {
-    EnemySpec spec;
-    spec.attackMode = GetParam().mode;
-    Build(spec);
+    EnemySetup setup;
+    setup.attackMode = GetParam().mode;
+    Build(setup);
     auto* ik = enemy->gameObject().AddComponent<IKHandler>();
     attack->ikHandler = ik;
     StartArea();
@@ -147,14 +147,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, AttackFacingTest,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AttackTest, EndOfWalkAttackerGetsAngryWhenItStartsAndFiresHalfAGameSecondAfterTheEnd) {
-    EnemySpec spec;
-    spec.attackMode = Mode::AttackOnMovementEnd;
-    spec.movementEnabled = true;
-    spec.movementLooped = true;  // overridden: the walk must end
-    spec.waitOnPoint = 2.0f;     // overridden: no pauses
-    spec.startMoveOnPlayerAttack = true;
-    spec.route = {{0, 0, 0}, {0, 0, 2}};
-    Build(spec);
+    EnemySetup setup;
+    setup.attackMode = Mode::AttackOnMovementEnd;
+    setup.movementEnabled = true;
+    setup.movementLooped = true;  // overridden: the walk must end
+    setup.waitOnPoint = 2.0f;     // overridden: no pauses
+    setup.startMoveOnPlayerAttack = true;
+    setup.route = {{0, 0, 0}, {0, 0, 2}};
+    Build(setup);
     MovementBehaviour* walk = enemy->movementBehaviour.get();
     EXPECT_FALSE(walk->movementLooped);
     EXPECT_FLOAT_EQ(walk->waitOnPoint, 0.0f);

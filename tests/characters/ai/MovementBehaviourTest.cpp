@@ -9,7 +9,7 @@
 
 namespace {
 
-using enemies_test::EnemySpec;
+using enemies_test::EnemySetup;
 using State = MoveableStates::MovementState;
 
 class MovementTest : public enemies_test::Level {
@@ -19,15 +19,15 @@ protected:
     MovementBehaviour* walk = nullptr;
     int ends = 0, starts = 0;
 
-    void Build(EnemySpec spec) {
-        area = MakeArea([&](eng::Transform& root) { enemy = AddEnemy(root, spec); });
+    void Build(EnemySetup setup) {
+        area = MakeArea([&](eng::Transform& root) { enemy = AddEnemy(root, setup); });
         walk = enemy->movementBehaviour.get();
         walk->onEndPath.Subscribe([this] { ++ends; });
         walk->onMovementStarted.Subscribe([this] { ++starts; });
         Frames(1);
     }
-    static EnemySpec Walker(std::vector<eng::Vec3> route, bool looped = true, float wait = 0.0f) {
-        EnemySpec s;
+    static EnemySetup Walker(std::vector<eng::Vec3> route, bool looped = true, float wait = 0.0f) {
+        EnemySetup s;
         s.movementEnabled = true;
         s.movementLooped = looped;
         s.waitOnPoint = wait;
@@ -95,7 +95,7 @@ TEST_F(MovementTest, PausesAtEachWaypointOnGameTime) {
 }
 
 TEST_F(MovementTest, CharacterThatDoesNotWalkIgnoresEnableAI) {
-    EnemySpec still = Walker({{0, 0, 0}, {0, 0, 3}});
+    EnemySetup still = Walker({{0, 0, 0}, {0, 0, 3}});
     still.movementEnabled = false;
     Build(still);
     walk->EnableAI();
@@ -106,9 +106,9 @@ TEST_F(MovementTest, CharacterThatDoesNotWalkIgnoresEnableAI) {
 }
 
 TEST_F(MovementTest, WalkerThatWaitsForThePlayerStartsOnTheFirstShot) {
-    EnemySpec spec = Walker({{0, 0, 0}, {0, 0, 3}});
-    spec.startMoveOnPlayerAttack = true;
-    Build(spec);
+    EnemySetup setup = Walker({{0, 0, 0}, {0, 0, 3}});
+    setup.startMoveOnPlayerAttack = true;
+    Build(setup);
     walk->EnableAI();
     RealSeconds(1.0);
     EXPECT_EQ(starts, 0);

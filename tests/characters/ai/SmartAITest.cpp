@@ -26,9 +26,9 @@ protected:
         wall->transform().SetPosition({0.0f, 1.0f, 0.0f});
         wall->AddComponent<eng::NavMeshObstacle>()->size = {8.0f, 2.0f, 1.0f};
         ASSERT_TRUE(nav->Rebuild());
-        enemies_test::EnemySpec spec;
-        spec.position = {0.0f, 0.0f, -4.0f};
-        MakeArea([&](eng::Transform& root) { enemy = AddEnemy(root, spec); });
+        enemies_test::EnemySetup setup;
+        setup.position = {0.0f, 0.0f, -4.0f};
+        MakeArea([&](eng::Transform& root) { enemy = AddEnemy(root, setup); });
         enemy->SetSpeed(3.0f, 3.0f);
         ai = enemy->gameObject().AddComponent<SmartAI>();
         Frames(1);

@@ -234,6 +234,31 @@ TEST_F(HumanoidRagdollTest, DeathCopiesTheAnimatedPoseAndResetRestoresTheAnimate
     }
 }
 
+// A walker dies, comes back with the reset, walks elsewhere (a replay puts it back at its snapshot) and dies
+// again: the copy must take the living pose where the character stands now, not where the first body lay.
+TEST_F(HumanoidRagdollTest, ASecondDeathElsewhereStartsFromTheLivingPoseThere) {
+    Floor();
+    TestCharacter* c = Enemy(Vec3(0));
+    Steps(10);
+    Ragdoll& r = *c->ragdoll;
+    c->Dead();
+    Steps(60);
+    c->ResetPuzzle();
+    c->transform().SetPositionAndRotation(Vec3(4.0f, 0.0f, -3.0f), eng::Euler(Vec3(0.0f, 90.0f, 0.0f)));
+    Steps(5);
+    std::vector<std::pair<Vec3, Quat>> living;
+    for (auto& t : r.allCharacterBodyParts) living.emplace_back(t->position(), t->rotation());
+    c->Dead();
+    for (size_t i = 0; i < living.size(); ++i) {
+        EXPECT_LT(glm::distance(r.allRagdollBodyParts[i]->transform().position(), living[i].first), 1e-3f)
+            << "bone " << r.allRagdollBodyParts[i]->gameObject().name();
+        EXPECT_GT(std::abs(glm::dot(r.allRagdollBodyParts[i]->transform().rotation(), living[i].second)), 0.9999f);
+    }
+    Steps(3);
+    for (auto& b : r.allRagdollBodyParts)
+        EXPECT_LT(glm::length(b->velocity()), 5.0f) << b->gameObject().name() << " was flung by the second death";
+}
+
 TEST_F(HumanoidRagdollTest, ADeadBodyFallsWithoutPoppingAndComesToRest) {
     Floor();
     TestCharacter* c = Enemy(Vec3(0));

@@ -32,7 +32,7 @@
 namespace enemies_test {
 
 // What the tests set on an enemy before the area's batch closes.
-struct EnemySpec {
+struct EnemySetup {
     std::string name = "Enemy";
     eng::Vec3 position{0.0f};
     bool attackEnabled = false;
@@ -85,10 +85,10 @@ protected:
 
     // An enemy as the templates build one: a kinematic body, feet at the pivot, a gun in a hand socket, and
     // its two behaviours (a route under its own parent when it walks).
-    Enemy* AddEnemy(eng::Transform& parent, const EnemySpec& spec) {
-        eng::GameObject* g = world().CreateGameObject(spec.name, &parent);
+    Enemy* AddEnemy(eng::Transform& parent, const EnemySetup& setup) {
+        eng::GameObject* g = world().CreateGameObject(setup.name, &parent);
         g->SetLayer(eng::Layers::NameToLayer("Enemy"));
-        g->transform().SetPosition(spec.position);
+        g->transform().SetPosition(setup.position);
         auto* body = g->AddComponent<eng::Rigidbody>();
         body->SetKinematic(true);
         g->AddComponent<eng::CapsuleCollider>();
@@ -110,20 +110,20 @@ protected:
         e->bulletStartPoint = &muzzle->transform();
 
         auto* walk = g->AddComponent<MovementBehaviour>();
-        ConfigureWalk(*walk, spec);
+        ConfigureWalk(*walk, setup);
         auto* attack = g->AddComponent<AttackBehaviour>();
-        attack->attackEnabled = spec.attackEnabled;
-        attack->attackMode = spec.attackMode;
-        attack->attackHostage = spec.attackHostage;
-        attack->attackTarget = spec.attackTarget;
-        attack->attackTime = spec.attackTime;
+        attack->attackEnabled = setup.attackEnabled;
+        attack->attackMode = setup.attackMode;
+        attack->attackHostage = setup.attackHostage;
+        attack->attackTarget = setup.attackTarget;
+        attack->attackTime = setup.attackTime;
         e->movementBehaviour = walk;
         e->attackBehaviour = attack;
         return e;
     }
 
     Hostage* AddHostage(eng::Transform& parent, const std::string& name, const eng::Vec3& position,
-                        const EnemySpec* walkSpec = nullptr) {
+                        const EnemySetup* walkSetup = nullptr) {
         eng::GameObject* g = world().CreateGameObject(name, &parent);
         g->SetLayer(eng::Layers::NameToLayer("Hostage"));
         g->transform().SetPosition(position);
@@ -134,20 +134,20 @@ protected:
         h->rg = body;
         h->checkGroundPivot = &g->transform();
         h->shootTarget = &g->transform();
-        if (walkSpec) ConfigureWalk(*g->AddComponent<MovementBehaviour>(), *walkSpec);
+        if (walkSetup) ConfigureWalk(*g->AddComponent<MovementBehaviour>(), *walkSetup);
         return h;
     }
 
     // A route's waypoints under their own parent (a sibling of the walker, as in the levels).
-    void ConfigureWalk(MovementBehaviour& walk, const EnemySpec& spec) {
-        walk.movementEnabled = spec.movementEnabled;
-        walk.movementLooped = spec.movementLooped;
-        walk.startMoveOnPlayerAttack = spec.startMoveOnPlayerAttack;
-        walk.waitOnPoint = spec.waitOnPoint;
-        walk.speed = spec.speed;
-        if (spec.route.empty()) return;
+    void ConfigureWalk(MovementBehaviour& walk, const EnemySetup& setup) {
+        walk.movementEnabled = setup.movementEnabled;
+        walk.movementLooped = setup.movementLooped;
+        walk.startMoveOnPlayerAttack = setup.startMoveOnPlayerAttack;
+        walk.waitOnPoint = setup.waitOnPoint;
+        walk.speed = setup.speed;
+        if (setup.route.empty()) return;
         eng::GameObject* points = world().CreateGameObject("Route", &walk.transform());
-        for (const eng::Vec3& p : spec.route) {
+        for (const eng::Vec3& p : setup.route) {
             eng::GameObject* w = world().CreateGameObject("Point", &points->transform());
             w->transform().SetPosition(p);
             walk.movementPoints.emplace_back(w->AddComponent<Waypoint>());

@@ -10,7 +10,7 @@
 
 namespace {
 
-using enemies_test::EnemySpec;
+using enemies_test::EnemySetup;
 
 class EnemyTest : public enemies_test::Level {
 protected:
@@ -19,9 +19,9 @@ protected:
     Hostage* hostage = nullptr;
     int goalsRaised = 0;
 
-    void Build(const EnemySpec& spec = {}) {
+    void Build(const EnemySetup& setup = {}) {
         area = MakeArea([&](eng::Transform& root) {
-            enemy = AddEnemy(root, spec);
+            enemy = AddEnemy(root, setup);
             hostage = AddHostage(root, "Hostage", {4.0f, 0.0f, 0.0f});
         });
         enemy->goalCondition().Subscribe([this] { ++goalsRaised; });

@@ -10,7 +10,7 @@
 
 namespace {
 
-using enemies_test::EnemySpec;
+using enemies_test::EnemySetup;
 
 class HostageTest : public enemies_test::Level {
 protected:
@@ -19,7 +19,7 @@ protected:
     Hostage* hostage = nullptr;
     int saves = 0;
 
-    void Build(const EnemySpec* hostageWalk = nullptr) {
+    void Build(const EnemySetup* hostageWalk = nullptr) {
         area = MakeArea([&](eng::Transform& root) {
             enemy = AddEnemy(root, {});
             hostage = AddHostage(root, "Hostage", {4.0f, 0.0f, 0.0f}, hostageWalk);
@@ -154,7 +154,7 @@ TEST_F(HostageTest, WaitingHostageCallsForHelpAfterHalfASecondOfRealTimeAndThenO
 }
 
 TEST_F(HostageTest, WalkingHostageGetsNeitherHelpIconNorSeatedIdle) {
-    EnemySpec walk;
+    EnemySetup walk;
     walk.movementEnabled = true;
     walk.speed = 2.0f;
     walk.route = {{4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 6.0f}};

@@ -20,6 +20,7 @@
 #include "characters/MovementBehaviour.h"
 #include "characters/Pigeon.h"
 #include "characters/Ragdoll.h"
+#include "characters/RegisterCharacterTypes.h"
 #include "characters/RegisterEnemyTypes.h"
 #include "core/Database.h"
 #include "core/RegisterCoreTypes.h"
@@ -33,6 +34,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -47,6 +49,9 @@
 #include "levels/RegisterStageTypes.h"
 #include "levels/RegisterWaypointTypes.h"
 #include "shooting/RegisterBulletTypes.h"
+#include "shooting/RegisterGunnerTypes.h"
+#include "shooting/Player.h"
+#include "shooting/PlayerGunner.h"
 #include "shooting/RegisterShootingTypes.h"
 #include "support/EngineTest.h"
 
@@ -93,6 +98,8 @@ protected:
         RegisterStageTypes(registry);
         RegisterShootingTypes(registry);
         RegisterBulletTypes(registry);
+        RegisterGunnerTypes(registry);
+        RegisterCharacterTypes(registry);
         RegisterEnemyTypes(registry);
         engine.AddModule<eng::TweenManager>(&engine);
         engine.AddModule<eng::PhysicsWorld>(eng::PhysicsSettings::LoadFromFile(kAssets / "settings/physics.json"));
@@ -271,6 +278,24 @@ TEST_F(ShippedCharacters, TheHostageHasFourSkinVariantsAndShowsOneWithItsFace) {
     eng::SkinnedMeshRenderer* copy = h->ragdoll->ragdoll->GetComponent<eng::SkinnedMeshRenderer>();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->sharedMaterials()[1], h->allRenders[static_cast<size_t>(h->skinID)]->sharedMaterials()[1]);
+
+    // Every variant can be switched to: its body and its face alone are shown, emotions go to that face, and
+    // the body that falls wears it.
+    for (int skin = 0; skin < 4; ++skin) {
+        h->ChangeSkin(skin);
+        EXPECT_EQ(h->skinID, skin);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(h->allRenders[static_cast<size_t>(i)]->gameObject().activeInHierarchy(),
+                      i == skin || i == skin + 4)
+                << "skin " << skin << ", renderer " << i;
+        EXPECT_EQ(h->face.get(), h->allRenders[static_cast<size_t>(skin + 4)].get());
+        EXPECT_EQ(copy->sharedMaterials()[1], h->allRenders[static_cast<size_t>(skin)]->sharedMaterials()[1])
+            << "skin " << skin;
+    }
+    eng::log::Capture capture;
+    h->ChangeSkin(4);
+    EXPECT_EQ(h->skinID, 3) << "a skin out of range keeps the look";
+    EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 TEST_F(ShippedCharacters, ThePigeonPecksWithItsOwnControllerAndSitsInATriggerOnItsLayer) {
@@ -346,6 +371,82 @@ TEST_F(ShippedCharacters, ALevelMakesAWalkerAndAHostageShooterByOverridingTheirF
     EXPECT_LT(glm::distance(walker->transform().position(), eng::Vec3(6, 0, 10)), 1.0f);
 }
 
+// An armed enemy of the shipped templates on the shipped controller: the area's start puts it in its fight
+// stance (the aim layer of the body, "Attack mode" except while it attacks on the move), and a reset of the
+// living enemy sends it straight back into the aim ("Attack Mode Instant") without touching its life.
+struct StanceCase {
+    const char* name;
+    int mode;  // AttackBehaviour::AttackMode
+    bool attackModeFlag;
+    bool aimsAtOnceOnReset;
+};
+
+class ArmedEnemyStance : public ShippedCharacters, public ::testing::WithParamInterface<StanceCase> {};
+
+TEST_P(ArmedEnemyStance, AreaStartTakesTheFightStanceAndAResetGoesStraightBackToTheAim) {
+    const StanceCase stance = GetParam();
+    nlohmann::json level = nlohmann::json::parse(R"({
+      "name": "Level",
+      "children": [
+        {"name": "Area", "components": [{"type": "PuzzleArea"}],
+         "children": [
+           {"template": "characters/enemy_soldier", "name": "Shooter", "position": [0, 0, 6],
+            "overrides": {"": {"components": {"AttackBehaviour": {"attackEnabled": true}}}}}
+         ]}
+      ]})");
+    level["children"][0]["children"][0]["overrides"][""]["components"]["AttackBehaviour"]["attackMode"] = stance.mode;
+    eng::ParseContext ctx("level.json", registry, assets);
+    auto tpl = eng::Template::Compile("levels/test", level, ctx, assets);
+    ASSERT_NE(tpl, nullptr);
+    ASSERT_TRUE(ctx.errors().empty()) << ctx.errors().front();
+    eng::log::Capture quiet;  // no player, no hub in this world
+    eng::GameObject* root = tpl->Instantiate(world());
+    Frames(2);
+    auto* area = root->GetComponentInChildren<PuzzleArea>();
+    Enemy* e = root->GetComponentInChildren<Enemy>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(e, nullptr);
+    AttackBehaviour* attack = e->attackBehaviour.get();
+    ASSERT_TRUE(attack->attackEnabled);
+    ASSERT_EQ(static_cast<int>(attack->attackMode), stance.mode);
+    eng::Animator* anim = e->anim.get();
+    ASSERT_NE(anim, nullptr);
+    for (const char* p : {"Move", "MoveBlend", "Shoot", "Attack mode", "Attack Mode Instant", "Attack Enter ID"})
+        EXPECT_TRUE(anim->HasParameter(p)) << "the enemy controller lacks \"" << p << "\"";
+    const int enterId = anim->GetInteger("Attack Enter ID");
+    EXPECT_TRUE(enterId == 1 || enterId == 2) << enterId;
+    EXPECT_FALSE(anim->GetBool("Attack mode")) << "no stance before the area starts";
+
+    area->onAreaStarted.Raise();
+    EXPECT_TRUE(attack->fightState);
+    EXPECT_EQ(anim->GetBool("Attack mode"), stance.attackModeFlag);
+    RealSeconds(0.5);
+    ASSERT_NE(attack->ikHandler.get(), nullptr);
+    EXPECT_FLOAT_EQ(attack->ikHandler->bodyWeight(), 1.0f) << "the body turns into the aim in 0.2 s";
+    if (stance.attackModeFlag) {
+        RealSeconds(1.5);
+        EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("shoot_idle"))
+            << "the stance ends in the aiming idle";
+    }
+
+    e->ResetPuzzle();
+    EXPECT_FALSE(e->isDead);
+    EXPECT_FLOAT_EQ(e->currentHealth, 1.0f);
+    EXPECT_EQ(anim->GetBool("Attack Mode Instant"), stance.aimsAtOnceOnReset);
+    const int again = anim->GetInteger("Attack Enter ID");
+    EXPECT_TRUE(again == 1 || again == 2) << again;
+
+    // The shot itself plays on the controller.
+    e->Shoot(nullptr);
+    Frames(4);
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Shoot"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ArmedEnemyStance,
+                         ::testing::Values(StanceCase{"AttackAndStay", 0, true, true},
+                                           StanceCase{"AttackWhileMove", 2, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Kills an enemy of the shipped template and watches its body: it must fall from where it stood (no pop
 // to another pose), lie on the floor, and come to rest within a few seconds.
 TEST_F(ShippedCharacters, AShotEnemyFallsWhereItStoodAndComesToRest) {
@@ -383,6 +484,276 @@ TEST_F(ShippedCharacters, AShotEnemyFallsWhereItStoodAndComesToRest) {
         EXPECT_LT(glm::distance(eng::Vec2(bone->position().x, bone->position().z), eng::Vec2(2.0f, 3.0f)), 2.5f)
             << bone->gameObject().name() << " flew off";
     }
+}
+
+// A death as the game plays it (the hit kills, then the bullet's push lands on the nearest bone) for every
+// shipped body that falls: the speeds of the copy's bones are sampled every frame. The body must not pop
+// (every joint keeps its bones together), must settle within a few seconds, and once settled must stay
+// still: no bone picks up speed again or creeps (a jittering body would).
+struct FallCase {
+    const char* key;
+    bool gunner;  // the player's skin: placed and initialised by the idle stage, which has no stand-in here
+};
+
+class EachFallingBody : public ShippedCharacters, public ::testing::WithParamInterface<FallCase> {};
+
+TEST_P(EachFallingBody, ShotDeadTheBodyFallsInOnePieceAndComesToRestWithinAFewSeconds) {
+    const FallCase fall = GetParam();
+    eng::GameObject* g = nullptr;
+    if (fall.gunner) {
+        eng::log::Capture quiet;  // no shop, no hub in this world
+        g = assets->Load<eng::Template>(fall.key)->Instantiate(world(), nullptr, eng::Vec3{1.0f, 0.0f, 2.0f},
+                                                               eng::Quat{1.0f, 0.0f, 0.0f, 0.0f});
+        g->GetComponent<PlayerGunner>()->Initialize();
+        Frames(5);
+    } else {
+        g = Create(fall.key, {1.0f, 0.0f, 2.0f}, 5);
+    }
+    ASSERT_NE(g, nullptr);
+    Character* c = g->GetComponent<Character>();
+    ASSERT_NE(c, nullptr);
+    Ragdoll* r = c->ragdoll.get();
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->originalHip.get(), nullptr);
+
+    // The joints' rest lengths: each jointed bone's distance to the bone it hangs on.
+    struct Link {
+        eng::Rigidbody* bone;
+        eng::Rigidbody* parent;
+        float rest;
+    };
+    std::vector<Link> links;
+    for (auto& ref : r->allRagdollBodyParts) {
+        eng::Rigidbody* b = ref.get();
+        ASSERT_NE(b, nullptr);
+        if (auto* j = b->GetComponent<eng::Joint>(); j && j->connectedBody())
+            links.push_back({b, j->connectedBody(), glm::distance(b->position(), j->connectedBody()->position())});
+    }
+    EXPECT_GE(links.size(), r->allRagdollBodyParts.size() - 1) << "every bone but the hips hangs on a joint";
+
+    // Shot in the chest from the front, as the autoplay bot shoots them.
+    const eng::Vec3 chest = r->originalHip->position() + eng::Vec3{0.0f, 0.35f, 0.15f};
+    const eng::Vec3 flight{0.0f, 0.0f, -1.0f};
+    {
+        eng::log::Capture quiet;  // no sound service, no hub in this world
+        c->Dead();
+    }
+    ASSERT_TRUE(c->isDead);
+    ASSERT_TRUE(r->ragdollEnabled);
+    c->HitFx(chest, flight);
+
+    const float settleSpeed = 0.05f;  // metres a second: a body at rest
+    float settledAt = 0.0f;           // the last moment any bone moved faster
+    float worstStretch = 0.0f;  // joint separation, metres
+    float lateStretch = 0.0f;   // the same once the push has spread through the body
+    float worstSpeed = 0.0f;
+    std::vector<eng::Vec3> atFour;
+    const double start = time().realtimeSinceStartup();
+    while (time().realtimeSinceStartup() - start < 5.0) {
+        engine.Tick();
+        const float t = static_cast<float>(time().realtimeSinceStartup() - start);
+        float fastest = 0.0f;
+        for (auto& ref : r->allRagdollBodyParts) fastest = std::max(fastest, glm::length(ref->velocity()));
+        worstSpeed = std::max(worstSpeed, fastest);
+        if (getenv("FALLDBG") && ((int)(t*60) % 10 == 0)) { std::string nm; float v=0; for (auto& ref : r->allRagdollBodyParts) if (glm::length(ref->velocity())>v) {v=glm::length(ref->velocity()); nm=ref->gameObject().name();} printf("%.2f %.3f %s y=%.2f\n", t, v, nm.c_str(), r->ragdollHip->position().y); }
+        if (fastest >= settleSpeed) settledAt = t;
+        float stretch = 0.0f;
+        for (const Link& l : links)
+            stretch = std::max(stretch, std::abs(glm::distance(l.bone->position(), l.parent->position()) - l.rest));
+        worstStretch = std::max(worstStretch, stretch);
+        if (t > 0.25f) lateStretch = std::max(lateStretch, stretch);
+        if (atFour.empty() && t >= 4.0f)
+            for (auto& ref : r->allRagdollBodyParts) atFour.push_back(ref->position());
+    }
+    SCOPED_TRACE(fall.key);
+    // The push (a velocity change of 12 to 22 units a second on one bone) opens that bone's joint for a
+    // few steps; it must close again at once and never tear the body apart.
+    EXPECT_LT(worstStretch, 0.16f) << "a joint pulled apart: the body came to pieces";
+    EXPECT_LT(lateStretch, 0.04f) << "a joint stayed open after the push";
+    EXPECT_LT(worstSpeed, 25.0f) << "a bone was flung faster than the bullet's push";
+    EXPECT_LE(settledAt, 3.5f) << "the body still moved " << settledAt << " s after the death";
+    ASSERT_EQ(atFour.size(), r->allRagdollBodyParts.size());
+    for (size_t i = 0; i < atFour.size(); ++i) {
+        eng::Rigidbody* b = r->allRagdollBodyParts[i].get();
+        EXPECT_LT(glm::distance(b->position(), atFour[i]), 0.01f)
+            << b->gameObject().name() << " crept in the last second (jitter)";
+        EXPECT_GT(b->position().y, -0.05f) << b->gameObject().name() << " sank into the floor";
+        EXPECT_LT(b->position().y, 0.6f) << b->gameObject().name() << " does not lie on the floor";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedBodies, EachFallingBody,
+                         ::testing::Values(FallCase{"characters/enemy_soldier", false},
+                                           FallCase{"characters/enemy_thug", false},
+                                           FallCase{"characters/enemy_guard", false},
+                                           FallCase{"characters/hostage", false},
+                                           FallCase{"player/gunner_default", true}),
+                         [](const auto& info) {
+                             std::string n = info.param.key;
+                             return n.substr(n.find('/') + 1);
+                         });
+
+// Every shipped gunner skin keeps the rig the enemies and the level rely on: its collider on "Player" (an
+// enemy bullet's hit layers), feet within reach of the "Floor", a shoot point at the chest, a ragdoll that
+// keeps the bone contract.
+class EachGunnerSkin : public ShippedCharacters, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EachGunnerSkin, KeepsThePlayerRigAndLayers) {
+    const std::string key = GetParam();
+    std::shared_ptr<const eng::Template> tpl = assets->Load<eng::Template>(key);
+    ASSERT_NE(tpl, nullptr) << key;
+    EXPECT_TRUE(tpl->errors().empty()) << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
+    eng::GameObject* g = nullptr;
+    {
+        eng::log::Capture quiet;  // no shop, no hub in this world
+        g = tpl->Instantiate(world(), nullptr, eng::Vec3{0.0f, 0.0f, 0.0f}, eng::Quat{1.0f, 0.0f, 0.0f, 0.0f});
+        Frames(3);
+    }
+    ASSERT_NE(g, nullptr);
+    auto* gunner = g->GetComponent<PlayerGunner>();
+    ASSERT_NE(gunner, nullptr) << key;
+    {
+        eng::log::Capture quiet;
+        gunner->Initialize();  // as the idle stage does when it places the skin
+    }
+    EXPECT_TRUE(gunner->isInitialized);
+    ASSERT_NE(gunner->currentCollider.get(), nullptr);
+    EXPECT_EQ(gunner->currentCollider->gameObject().layer(), Layer("Player")) << key;
+    EXPECT_FALSE(gunner->currentCollider->isTrigger());
+    ASSERT_NE(gunner->rg.get(), nullptr);
+    EXPECT_TRUE(gunner->rg->isKinematic());
+    EXPECT_TRUE(gunner->isGrounded()) << key << ": feet within 1 unit of the floor, or it never runs";
+    ASSERT_NE(gunner->shootTarget.get(), nullptr);
+    EXPECT_GT(gunner->shootTarget->position().y, 0.8f) << "enemy bullets aim at the chest";
+    EXPECT_NE(gunner->anim.get(), nullptr);
+    ExpectRagdollContract(*gunner, key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, EachGunnerSkin,
+                         ::testing::Values("player/gunner_default", "player/gunner_police", "player/gunner_cowboy",
+                                           "player/gunner_soldier", "player/gunner_agent"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             return n.substr(n.find('_') + 1);
+                         });
+
+// The shipped enemy fires the shipped bullet at the shipped targets: the shell leaves the muzzle, homes in and
+// registers its hit on the target's layer, which kills a hostage and the gunner (and would fail the level).
+TEST_F(ShippedCharacters, TheEnemyBulletFlysToItsTargetAndKillsAHostage) {
+    eng::GameObject* eg = Create("characters/enemy_soldier", {0.0f, 0.0f, 0.0f}, 3);
+    eng::GameObject* hg = Create("characters/hostage", {2.0f, 0.0f, 9.0f}, 3);
+    ASSERT_NE(eg, nullptr);
+    ASSERT_NE(hg, nullptr);
+    Enemy* e = eg->GetComponent<Enemy>();
+    Hostage* h = hg->GetComponent<Hostage>();
+    eng::log::Capture quiet;  // no sound service, no hub in this world
+    EnemyShell* shell = e->Shoot(h);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(e->isShooted);
+    EXPECT_LT(glm::distance(shell->transform().position(), e->bulletStartPoint->position()), 1e-3f)
+        << "the shot leaves the muzzle";
+    eng::WeakRef<EnemyShell> flying(shell);
+    RealSeconds(1.5);  // 9 units at 20 units a second
+    EXPECT_TRUE(h->isDead) << "the enemy bullet reached the hostage";
+    EXPECT_TRUE(!flying || flying->isDone) << "the bullet ended on the hit";
+}
+
+TEST_F(ShippedCharacters, TheEnemyBulletKillsTheGunner) {
+    eng::GameObject* eg = Create("characters/enemy_guard", {0.0f, 0.0f, 10.0f}, 3);
+    ASSERT_NE(eg, nullptr);
+    eng::GameObject* pg = nullptr;
+    {
+        eng::log::Capture quiet;
+        pg = assets->Load<eng::Template>("player/gunner_default")->Instantiate(world());
+        Frames(3);
+    }
+    ASSERT_NE(pg, nullptr);
+    auto* gunner = pg->GetComponent<PlayerGunner>();
+    ASSERT_NE(gunner, nullptr);
+    {
+        eng::log::Capture quiet;
+        gunner->Initialize();
+    }
+    Enemy* e = eg->GetComponent<Enemy>();
+    eng::log::Capture quiet;
+    ASSERT_NE(e->Shoot(gunner), nullptr);
+    RealSeconds(1.5);
+    EXPECT_TRUE(gunner->isDead) << "the enemy bullet reached the gunner on the \"Player\" layer";
+}
+
+// Bodies mostly fall in slow motion (time scale 0.2), where a physics step comes only every sixth frame:
+// the fallen body must still move a little every frame, not stand still for five frames and jump on the
+// sixth.
+TEST_F(ShippedCharacters, InSlowMotionAFallingBodyMovesSmoothlyFrameByFrame) {
+    eng::GameObject* g = Create("characters/enemy_thug", {0.0f, 0.0f, 0.0f}, 5);
+    ASSERT_NE(g, nullptr);
+    Enemy* e = g->GetComponent<Enemy>();
+    ASSERT_NE(e, nullptr);
+    Ragdoll* r = e->ragdoll.get();
+    ASSERT_NE(r, nullptr);
+    eng::Transform* head = nullptr;
+    for (auto& b : r->allRagdollBodyParts)
+        if (b->gameObject().name() == eng::humanoid::kHead) head = &b->transform();
+    ASSERT_NE(head, nullptr);
+
+    time().SetTimeScale(0.2f);
+    eng::log::Capture quiet;  // no sound service in this world
+    e->Dead();
+    e->HitFx(r->originalHip->position() + eng::Vec3{0.0f, 0.35f, 0.15f}, {0.0f, 0.0f, -1.0f});
+    // The shown pose runs one step behind physics: the fall shows from the first step after the death.
+    Frames(6);
+    // The next 0.3 s of game time, 90 frames: the head is on its way down.
+    std::vector<float> steps;
+    eng::Vec3 last = head->position();
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        steps.push_back(glm::distance(head->position(), last));
+        last = head->position();
+    }
+    float total = 0.0f, largest = 0.0f;
+    int still = 0;
+    for (float d : steps) {
+        total += d;
+        largest = std::max(largest, d);
+        if (d < 1e-5f) ++still;
+    }
+    const float mean = total / static_cast<float>(steps.size());
+    EXPECT_GT(total, 0.3f) << "the head falls";
+    EXPECT_EQ(still, 0) << "frames in which the falling head stood still";
+    EXPECT_LT(largest, 3.0f * mean) << "the head jumps instead of moving (largest " << largest << ", mean " << mean
+                                    << ")";
+}
+
+// The body left on the floor is the ragdoll's copy: it is the one that must look grey after the death, and
+// get its colours back with the reset.
+TEST_F(ShippedCharacters, TheFallenEnemyIsGreyAndTheResetGivesTheColoursBack) {
+    eng::GameObject* g = Create("characters/enemy_guard", {0.0f, 0.0f, 0.0f}, 3);
+    ASSERT_NE(g, nullptr);
+    Enemy* e = g->GetComponent<Enemy>();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->ragdoll.get(), nullptr);
+    eng::GameObject* copy = e->ragdoll->ragdoll.get();
+    ASSERT_NE(copy, nullptr);
+    const std::vector<eng::SkinnedMeshRenderer*> fallen = copy->GetComponentsInChildren<eng::SkinnedMeshRenderer>(true);
+    ASSERT_FALSE(fallen.empty());
+    auto grey = [](eng::SkinnedMeshRenderer& r) {
+        float lowest = 10.0f;
+        for (const eng::MaterialPtr& m : r.sharedMaterials()) lowest = std::min(lowest, m->GetFloat("_Grayscale"));
+        return lowest;
+    };
+
+    eng::log::Capture quiet;  // no sound service in this world
+    e->Dead();
+    Frames(2);
+    for (eng::SkinnedMeshRenderer* r : fallen) {
+        EXPECT_TRUE(r->enabled() && r->gameObject().activeInHierarchy()) << "the copy is what is seen";
+        EXPECT_FLOAT_EQ(grey(*r), 3.0f) << "every material of the fallen body is fully grey";
+    }
+    e->ResetPuzzle();
+    for (eng::SkinnedMeshRenderer* r : fallen)
+        for (const eng::MaterialPtr& m : r->sharedMaterials()) EXPECT_FLOAT_EQ(m->GetFloat("_Grayscale"), 1.0f);
+    for (auto& ref : e->allRenders)
+        for (const eng::MaterialPtr& m : ref->sharedMaterials()) EXPECT_FLOAT_EQ(m->GetFloat("_Grayscale"), 1.0f);
 }
 
 }  // namespace

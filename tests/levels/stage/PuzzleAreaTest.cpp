@@ -130,6 +130,10 @@ TEST_F(PuzzleAreaTest, KillingEveryEnemyCompletesAfterTheSettlingDelayAndPaysThe
     EXPECT_FALSE(player->isPlayerEngaged) << "areas remain: the player runs on";
     EXPECT_FALSE(hub->gameWinned());
     EXPECT_EQ(Count("First:onAreaСompleted"), 1);
+    // The completion's name carries the Cyrillic capital Es (U+0421, UTF-8 D0 A1) after "onArea", as the
+    // event logs spell it; an ASCII "C" there would be a different event to every log reader.
+    EXPECT_EQ(PuzzleArea::kOnAreaCompleted, std::string_view("onArea\xD0\xA1ompleted"));
+    EXPECT_EQ(Count("First:onAreaCompleted"), 0);
 
     // The event order of the turn, as a diagnostics log hears it.
     const std::vector<std::string> expected = {"First:onAreaStarted", "First:onAreaTurnStart",

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
 #include "characters/MovementBehaviour.h"
 #include "characters/RegisterCharacterTypes.h"
@@ -163,8 +164,9 @@ protected:
         std::ofstream(dir / "characters" / "skin.json") << R"({
             "name": "Skin",
             "components": [
-                {"type": "Enemy", "movementBehaviour": {"ref": ""}},
-                {"type": "MovementBehaviour", "speed": 9, "movementPointsParent": {"ref": "Points"}}
+                {"type": "Enemy", "movementBehaviour": {"ref": ""}, "attackBehaviour": {"ref": ""}},
+                {"type": "MovementBehaviour", "speed": 9, "movementPointsParent": {"ref": "Points"}},
+                {"type": "AttackBehaviour", "attackEnabled": false, "attackMode": "AttackAndStay"}
             ],
             "children": [{"name": "Points", "children": [{"name": "p", "components": [{"type": "Waypoint"}]}]}]
         })";
@@ -177,8 +179,9 @@ protected:
                 "children": [
                     {"name": "Old", "position": [1, 0, 5],
                      "components": [
-                         {"type": "Enemy", "movementBehaviour": {"ref": "Area/Old"}},
-                         {"type": "MovementBehaviour", "speed": 2, "movementPointsParent": {"ref": "Area/Old/Route"}}
+                         {"type": "Enemy", "movementBehaviour": {"ref": "Area/Old"}, "attackBehaviour": {"ref": "Area/Old"}},
+                         {"type": "MovementBehaviour", "speed": 2, "movementPointsParent": {"ref": "Area/Old/Route"}},
+                         {"type": "AttackBehaviour", "attackEnabled": true, "attackMode": "AttackWhileMove"}
                      ],
                      "children": [{"name": "Route", "children": [
                          {"name": "a", "position": [0, 0, 1], "components": [{"type": "Waypoint"}]},
@@ -219,6 +222,12 @@ TEST_F(EnemySkinsTest, EveryEnemyIsReplacedAndTheReplacementWalksTheOldRoute) {
     EXPECT_EQ(walk->movementPointsParent->gameObject().name(), "Route");
     EXPECT_EQ(walk->movementPointsParent->parent(), nullptr) << "the route is detached to the scene root";
     EXPECT_EQ(walk->waypontsPositions.size(), 2u);
+    EXPECT_EQ(walk->speed, 2.0f) << "the old enemy's movement settings are copied onto the skin's";
+    AttackBehaviour* attack = skin->attackBehaviour.get();
+    ASSERT_NE(attack, nullptr);
+    EXPECT_EQ(&attack->gameObject(), &skin->gameObject()) << "the skin keeps its own attack component";
+    EXPECT_TRUE(attack->attackEnabled) << "and takes the old enemy's attack settings";
+    EXPECT_EQ(attack->attackMode, AttackBehaviour::AttackMode::AttackWhileMove);
     EXPECT_EQ(world().Find("Points"), nullptr) << "the skin's own route went";
 
     // The area collected the replacement as its goal, never the old enemy.

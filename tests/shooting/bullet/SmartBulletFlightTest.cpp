@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BulletTestSupport.h"
+#include "characters/Character.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -232,6 +233,53 @@ TEST_F(BulletWorld, ContactsOffTheHitLayersAreIgnored) {
     EXPECT_EQ(target->hits, 0);
     EXPECT_FALSE(bullet->endRequested()) << "the wall is not on a hit layer either";
     EXPECT_GT(bullet->transform().position().z, 4.0f);
+}
+
+// ---- what a registered hit reports ----
+
+// A character that can be hit: the shooter's own class, to show that a hit on it reports no kill.
+class Figure : public Character, public IHittable {
+public:
+    int hits = 0;
+    void Hit(ShellBase&, BulletHitInfo& hitInfo) override {
+        ++hits;
+        hitInfo.destroyBullet = false;
+    }
+};
+
+TEST_F(BulletWorld, OnlyHitsOnAnotherClassThanTheShootersAreReportedAndHitSoundsWaitATenthOfAGameSecond) {
+    auto* shooter = world().CreateGameObject("Shooter")->AddComponent<Figure>();
+    eng::GameObject* sameClass = world().CreateGameObject("Same");
+    sameClass->transform().SetPosition({0.0f, 0.0f, 30.0f});
+    sameClass->AddComponent<eng::BoxCollider>();
+    auto* figure = sameClass->AddComponent<Figure>();
+    bullet_test::Target* other = MakeTarget("Other", {0.0f, 0.0f, 40.0f});
+
+    SmartBullet* bullet = MakeBullet({0.0f, 0.0f, -50.0f});  // far from both: only the direct hits count
+    bullet->SetShellHost(shooter);
+    std::vector<std::string> kills;
+    bullet->onKill.Subscribe([&](eng::Collider* c) { kills.push_back(c ? c->gameObject().name() : "(none)"); });
+    bullet->LaunchTrajectory(nullptr);
+    Frames(1);  // the clock has started (a stamp of 0 is not below a game time of 0)
+
+    const float t0 = static_cast<float>(time().time());
+    EXPECT_EQ(bullet->RegisterHit(*sameClass->GetComponent<eng::Collider>()), figure);
+    EXPECT_EQ(figure->hits, 1) << "the hit itself is applied";
+    EXPECT_TRUE(kills.empty()) << "a hit on the shooter's own class reports nothing";
+    EXPECT_NEAR(bullet->lastHitSoundStamp, t0 + 0.1f, 1e-5f) << "the first hit sounds";
+
+    Frames(3);  // 0.05 s of game time: the next hit is within the gap and stays silent
+    bullet->RegisterHit(*other->GetComponent<eng::Collider>());
+    EXPECT_EQ(kills, (std::vector<std::string>{"Other"}));
+    EXPECT_NEAR(bullet->lastHitSoundStamp, t0 + 0.1f, 1e-5f) << "no second sound within 0.1 s";
+
+    Frames(4);  // past the gap: the next hit sounds again
+    const float t1 = static_cast<float>(time().time());
+    ASSERT_GT(t1, t0 + 0.1f);
+    bullet->RegisterHit(*other->GetComponent<eng::Collider>());
+    EXPECT_EQ(kills.size(), 2u);
+    EXPECT_NEAR(bullet->lastHitSoundStamp, t1 + 0.1f, 1e-5f);
+    EXPECT_FALSE(bullet->endRequested()) << "neither hit asked to end the flight";
 }
 
 }  // namespace

@@ -92,6 +92,23 @@ TEST_F(GunnerShot, ReleasesDuringTheWindUpAndTheFlightFireNothing) {
     EXPECT_EQ(gunner->bulletsCount(), 0);
 }
 
+TEST_F(GunnerShot, ALevelLostDuringTheWindUpFiresNoBulletAndKeepsNormalSpeed) {
+    // An enemy fires first and its shot kills the hostage: the level fails while the gunner winds up.
+    Release();
+    GameSeconds(0.25);
+    gunner->StopPlayerDrawing();
+    hub->Fail();
+    GameSeconds(0.5);
+    EXPECT_EQ(BulletsInWorld(), 0u);
+    EXPECT_FALSE(gunner->isShooting);
+    EXPECT_FALSE(gunner->bulletTimeMode);
+    RealSeconds(0.1);
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
+    EXPECT_NE(follower->target(), nullptr);
+    for (SmartBullet* b : world().FindObjectsOfType<SmartBullet>(true))
+        EXPECT_NE(follower->target(), &b->transform());
+}
+
 TEST_F(GunnerShot, WithNoBulletLeftAReleaseDoesNothingEvenWhenShootingIsAllowed) {
     Release();
     ASSERT_TRUE(UntilFired());

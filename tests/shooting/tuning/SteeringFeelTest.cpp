@@ -1,6 +1,7 @@
 // The shipped steering tuning, played as a mouse player would: the gunner fires the shipped pistol's bullet
 // with the shipped bullet speed and sensitivity, bullet time and the bullet camera built from the shipped
-// "Bullet" preset, and a hand on the mouse moves at a comfortable speed towards the next enemy. Steering through three enemies set
+// "Bullet" preset, and a hand on the mouse moves at a comfortable speed towards the next enemy, its drags
+// reaching the bullet through the touch input with the shipped input tuning. Steering through three enemies set
 // in a zigzag must take hand movements a player makes without thinking, leave enough real time to steer and
 // not drag on, and keep the enemy being steered at in view of the bullet camera.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "core/Utilities.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -32,9 +34,11 @@
 #include "shooting/PlayerGunner.h"
 #include "shooting/RegisterCameraTypes.h"
 #include "shooting/RegisterFollowerTypes.h"
+#include "shooting/RegisterUserInputTypes.h"
 #include "shooting/SmartBullet.h"
 #include "shooting/TransformFollower.h"
 #include "shooting/UserInput.h"
+#include "shooting/UserInputSettings.h"
 #include "tests/shooting/gunner/GunnerTestSupport.h"
 
 namespace {
@@ -74,6 +78,7 @@ protected:
         GunnerLevel::SetUp();
         RegisterFollowerTypes(eng::TypeRegistry::Shared());
         RegisterCameraTypes(eng::TypeRegistry::Shared());
+        RegisterUserInputTypes(eng::TypeRegistry::Shared());
         database = world().CreateGameObject("Database")->AddComponent<Database>();
         database->cameraPresets = {{"Game", "cameras/Game"}, {"Bullet", "cameras/Bullet"}};
 
@@ -87,11 +92,25 @@ protected:
         ASSERT_TRUE(rig->SetCameraPreset("Game", false));
         follower->SetTarget(&gunner->transform(), TransformFollower::InitialUpdateType::UpdateInstantly);
         camera = rig->mainCamera.get();
+        // The finger reaches the bullet through the real touch input with the shipped input tuning (its drag
+        // smoothing included) and the game scene's UI camera, which measures 960 units over the screen's
+        // height: on this 540 x 960 screen a unit is a pixel.
+        auto inputSettings = assets.Load<UserInputSettings>("settings/UserInputSettings");
+        ASSERT_NE(inputSettings, nullptr);
+        input->settings = eng::AssetRef<UserInputSettings>("settings/UserInputSettings", inputSettings);
+        eng::GameObject* uiCameraObject = world().CreateGameObject("UI Camera");
+        uiCameraObject->transform().SetPosition({0.0f, 0.0f, -10.0f});
+        auto* uiCamera = uiCameraObject->AddComponent<eng::Camera>();
+        uiCamera->orthographic = true;
+        uiCamera->orthographicSize = 480.0f;
+        rig->uiCamera.Reset(uiCamera);
+        pointer.SetScreenSize({static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight)});
         RunGame();
         EnterArea();
     }
 
     void TearDown() override {
+        UserInput::ResetHooks();
         Database::instance = nullptr;
         GunnerLevel::TearDown();
         eng::Screen::ResetToDefault();
@@ -114,6 +133,7 @@ protected:
         return {yaw, pitch};
     }
 
+    eng::Input& pointer = engine.AddModule<eng::Input>();
     Database* database = nullptr;
     eng::Camera* camera = nullptr;
 };
@@ -121,17 +141,6 @@ protected:
 TEST_P(SteeringFeel, ThreeEnemiesAreSteeredThroughWithComfortableHandMovementsAndStayInView) {
     const auto settings = Settings::GetSettings();
     ASSERT_NE(settings, nullptr) << "the shipped settings load";
-    if (const char* v = std::getenv("SPD")) const_cast<Settings&>(*settings).bulletSpeed = std::stof(v);
-    if (const char* v = std::getenv("SX")) const_cast<Settings&>(*settings).bulletSens.x = std::stof(v);
-    if (const char* v = std::getenv("SY")) const_cast<Settings&>(*settings).bulletSens.y = std::stof(v);
-    if (auto p = CameraManager::GetPreset("Bullet")) {
-        auto& m = const_cast<CameraFollowerPresetData&>(*p);
-        if (const char* v = std::getenv("FOV")) m.cameraFov = std::stof(v);
-        if (const char* v = std::getenv("PD")) m.positionDamping = std::stof(v);
-        if (const char* v = std::getenv("BZ")) m.positionOffset.z = std::stof(v);
-        if (const char* v = std::getenv("BY")) m.positionOffset.y = std::stof(v);
-        if (const char* v = std::getenv("EX")) m.eulerOffset.x = std::stof(v);
-    }
     std::vector<Dummy*> enemies;
     for (const Vec3& p : GetParam().enemies) enemies.push_back(MakeEnemy(p));
     eng::GameObject* wall = world().CreateGameObject("Back Wall");
@@ -172,10 +181,14 @@ TEST_P(SteeringFeel, ThreeEnemiesAreSteeredThroughWithComfortableHandMovementsAn
         Vec2 drag{error.x * kHandGain / settings->bulletSens.x, error.y * kHandGain / settings->bulletSens.y};
         const float length = glm::length(drag);
         if (length > kHandPixelsPerFrame) drag *= kHandPixelsPerFrame / length;
+        // The mouse is pressed in the middle of the screen for the whole flight and moves by the drag (the
+        // input's positions are bottom-left with y up, as the drag's).
+        const Vec2 centre{kScreenWidth * 0.5f, kScreenHeight * 0.5f};
+        if (frame == 0) pointer.PushPointerDown(centre);
         finger += drag;
         fingerMin = glm::min(fingerMin, finger);
         fingerMax = glm::max(fingerMax, finger);
-        input->onDrag.Raise(length > 0.0f, drag);
+        if (frame > 0) pointer.PushPointerMove(centre + finger);
         Frames(1);
     }
 

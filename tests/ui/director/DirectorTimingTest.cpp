@@ -6,6 +6,7 @@
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
 #include "ui/UIHome.h"
+#include "ui/UIMoneys.h"
 #include "ui/UIReviveScreen.h"
 #include "ui/UIStart.h"
 #include "ui/UITransition.h"
@@ -46,6 +47,8 @@ TEST_F(DirectorFlow, LevelOneWinShowsTheFinishScreenAtOnceWithoutAnInterstitial)
     ASSERT_NE(camera, nullptr);
     User::instance->Win();
     EXPECT_TRUE(Shown<UIFinish>()) << "no advertisement on the first level: the screen opens in the same call";
+    EXPECT_TRUE(Shown<UIMoneys>()) << "with the wallet display";
+    EXPECT_FALSE(Shown<UIGame>()) << "the head-up display leaves the win screen alone";
     EXPECT_TRUE(ads->interstitials.empty());
     EXPECT_EQ(StageManager::instance->temporalCurrentStageID, 2) << "the stage was completed";
 

@@ -177,4 +177,55 @@ TEST_F(Tutorial, ASecondOneWaySwipeStartsAgainFromItsFixedPlace) {
     EXPECT_EQ(tutorial->tutorTextSwipe->text, "SWIPE") << "an empty caption keeps the last one";
 }
 
+
+TEST_F(Tutorial, TheFigureEightRunsOnRealTimeInSlowMotionRoundBothLoopsBackToItsStart) {
+    TimeManager::SetTimescale(0.2f);  // the hint shows while the bullet flies in slow motion
+    eng::RectTransform* finger = tutorial->infinityCursor.get();
+    ASSERT_NE(finger, nullptr);
+    const eng::Vec2 start = finger->anchoredPosition;
+    tutorial->InfinityCursor();
+    EXPECT_TRUE(tutorial->isAnyTutorialRunning());
+    EXPECT_TRUE(tutorial->infinityGroup->gameObject().activeSelf());
+    // A loop is about 4.5 offset units long, 2 units a second on real time whatever the game's time
+    // scale: in 3 s the finger has been round both loops of the figure and come near its start again.
+    float left = 0.0f, right = 0.0f, closestLate = 1e9f;
+    const double started = RealNow();
+    while (RealNow() < started + 3.0) {
+        engine->Tick();
+        const eng::Vec2 d = (finger->anchoredPosition - start) / tutorial->infinityScale;
+        left = std::min(left, d.x);
+        right = std::max(right, d.x);
+        if (RealNow() > started + 1.5) closestLate = std::min(closestLate, glm::length(d));
+    }
+    EXPECT_LT(closestLate, 0.1f) << "the loop closes at its start";
+    EXPECT_LT(left, -1.1f) << "the loop further left";
+    EXPECT_GT(right, 0.2f) << "the small loop right of the start";
+    EXPECT_GT(tutorial->infinityGroup->alpha, 0.99f) << "faded in on real time";
+
+    tutorial->HideAll();
+    RealSeconds(0.35 / 0.2 + 0.1);  // the module's fade-out runs on game time
+    EXPECT_EQ(finger->anchoredPosition, UITutorial::kInfinityRest) << "back at its rest place once hidden";
+    EXPECT_FALSE(tutorial->infinityGroup->gameObject().activeSelf());
+    const eng::Vec2 rest = finger->anchoredPosition;
+    RealSeconds(0.5);
+    EXPECT_EQ(finger->anchoredPosition, rest) << "the loop is stopped";
+}
+
+TEST_F(Tutorial, TheTwoWaySwipeStopsWithHideAllAndASecondCallReplacesTheFirst) {
+    eng::RectTransform* finger = tutorial->cursorSwipe.get();
+    ASSERT_NE(finger, nullptr);
+    tutorial->SwipeAnimation(true);
+    RealSeconds(0.5);
+    EXPECT_LT(finger->anchoredPosition.x, -20.0f) << "the first stroke goes left";
+    tutorial->SwipeAnimation(true);  // starts the loop again from its beginning
+    RealSeconds(2.2 + 0.5);
+    EXPECT_GT(finger->anchoredPosition.x, 20.0f) << "one loop only: at 2.7 s the second stroke goes right";
+    tutorial->HideAll();
+    RealSeconds(0.5);
+    tutorial->Show();
+    const eng::Vec2 stopped = finger->anchoredPosition;
+    RealSeconds(1.0);
+    EXPECT_EQ(finger->anchoredPosition, stopped) << "hidden, the swipe no longer runs";
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "ui/UIChestRoom.h"
+#include "ui/UICounterManager.h"
 #include "ui/UIDebug.h"
 #include "ui/UIGift.h"
 #include "ui/UIGiveSkin.h"
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case<UIReviveScreen>("Revive"), Case<UISettings>("Settings"), Case<UIRateUs>("RateUs"),
                       Case<UIDebug>("Debug"), Case<UITransition>("Transition"), Case<UIShop>("Shop"),
                       Case<UIMoneys>("Moneys"), Case<UIKeys>("Keys"), Case<UIGiveSkin>("GiveSkin"),
-                      Case<UIGift>("Gift"), Case<UIChestRoom>("ChestRoom"),
+                      Case<UIGift>("Gift"), Case<UIChestRoom>("ChestRoom"), Case<UICounterManager>("Counters"),
                       Case<UIStagesProgress>("StagesProgress")),
     [](const auto& info) { return std::string(info.param.objectName); });
 

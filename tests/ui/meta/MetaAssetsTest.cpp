@@ -6,8 +6,13 @@
 #include <set>
 
 #include "engine/ui/IconFactory.h"
+#include "shooting/Gun.h"
+#include "shooting/PlayerGunner.h"
+#include "shooting/SmartBullet.h"
 #include "tests/ui/meta/MetaTestSupport.h"
 #include "ui/UIChestRoom.h"
+#include "ui/UICounter.h"
+#include "ui/UICounterManager.h"
 #include "ui/UIEffects.h"
 #include "ui/UIGift.h"
 #include "ui/UIGiveSkin.h"
@@ -72,6 +77,20 @@ TEST_F(MetaTest, EveryScreenTemplateLoadsWithItsReferencesSet) {
     EXPECT_FALSE(room->chestTreasures.empty());
     EXPECT_NE(room->GetKeyAD.get(), nullptr);
     EXPECT_NE(room->noThanksText.get(), nullptr);
+
+    UICounterManager* counters = Place<UICounterManager>("shop/screens/counters");
+    ASSERT_NE(counters, nullptr);
+    ASSERT_EQ(counters->timersData.size(), 2u);
+    UICounterManager::countersEnabled = false;
+    Frames(1);
+    EXPECT_TRUE(UICounterManager::countersEnabled) << "the shipped list loads its saved timers when it starts";
+    counters->RunTimer("GIFT");
+    CounterData* gift30 = counters->Find("GIFT");
+    ASSERT_NE(gift30->_UITimer.get(), nullptr);
+    EXPECT_EQ(gift30->_UITimer->transform().parent(), &counters->transform()) << "rows stack in the list";
+    EXPECT_EQ(gift30->_UITimer->timerTimeText->text, "30:00");
+    counters->FinishAllActiveTimers();
+    UICounterManager::countersEnabled = false;
 }
 
 TEST_F(MetaTest, CatalogueHoldsWeaponsCharactersAndWearWithPicturesAndTemplates) {
@@ -111,6 +130,32 @@ TEST_F(MetaTest, CatalogueHoldsWeaponsCharactersAndWearWithPicturesAndTemplates)
         EXPECT_GE(items, 9) << category.categoryName;
         EXPECT_EQ(defaults, 1) << category.categoryName << " needs exactly one starting item";
     }
+    // Every weapon item's template is a gun that can fire: a muzzle and a bullet template with its bullet.
+    for (const UIShop::ShopPage& page : catalogue->categories[0].pages)
+        for (const auto& ref : page.items) {
+            eng::GameObject* made = ref.get()->GetPrefab().Instantiate(nullptr);
+            ASSERT_NE(made, nullptr) << ref.key();
+            Gun* gun = made->GetComponent<Gun>();
+            ASSERT_NE(gun, nullptr) << ref.key() << " is no gun";
+            EXPECT_NE(gun->bulletStart.get(), nullptr) << ref.key();
+            ASSERT_NE(gun->shell.get(), nullptr) << ref.key() << ": " << gun->shell.key();
+            eng::GameObject* bullet = gun->shell.Instantiate(nullptr);
+            ASSERT_NE(bullet, nullptr) << gun->shell.key();
+            EXPECT_NE(bullet->GetComponent<SmartBullet>(), nullptr) << gun->shell.key();
+            world().Destroy(bullet);
+            world().Destroy(made);
+        }
+    // Every character item's template is a gunner the idle stage can put at its spawn point.
+    for (const UIShop::ShopPage& page : catalogue->categories[1].pages)
+        for (const auto& ref : page.items) {
+            eng::log::Capture capture;
+            eng::GameObject* made = ref.get()->GetPrefab().Instantiate(nullptr);
+            ASSERT_NE(made, nullptr) << ref.key();
+            EXPECT_NE(made->GetComponent<PlayerGunner>(), nullptr) << ref.key() << " is no gunner";
+            world().Destroy(made);
+            Frames(1);
+            for (const auto& line : capture.lines()) ADD_FAILURE() << ref.key() << " logged: " << line.text;
+        }
     // The guns are the shooting role's gun templates; the characters start from the gunner template.
     EXPECT_EQ(catalogue->categories[0].pages[0].items[0].get()->GetPrefab().key(), "player/gun_pistol");
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using shop_test::ItemSpec;
+using shop_test::ItemSetup;
 using shop_test::MakePage;
 using shop_test::ShopTest;
 using Buttons = UIShop::ShopPage::ButtonsType;

@@ -64,7 +64,7 @@ public:
     bool isRewardedAvailable(const std::string&) const override { return true; }
 };
 
-struct ItemSpec {
+struct ItemSetup {
     std::string name;
     bool byDefault = false;
     float weight = 1.0f;
@@ -72,7 +72,7 @@ struct ItemSpec {
     int level = 0;   // > 0: level-only
 };
 
-inline eng::AssetRef<UIShopItem> MakeItem(const ItemSpec& s, ISkinType type = ISkinType::item) {
+inline eng::AssetRef<UIShopItem> MakeItem(const ItemSetup& s, ISkinType type = ISkinType::item) {
     auto item = std::make_shared<UIShopItem>();
     item->name = s.name;
     item->key = "shop/items/" + s.name;
@@ -87,11 +87,11 @@ inline eng::AssetRef<UIShopItem> MakeItem(const ItemSpec& s, ISkinType type = IS
     return eng::AssetRef<UIShopItem>(item->key, item);
 }
 
-inline UIShop::ShopPage MakePage(const std::vector<ItemSpec>& items, std::vector<int> price,
+inline UIShop::ShopPage MakePage(const std::vector<ItemSetup>& items, std::vector<int> price,
                                  UIShop::ShopPage::ButtonsType type = UIShop::ShopPage::ButtonsType::FreeSkinAD,
                                  ISkinType skinType = ISkinType::item) {
     UIShop::ShopPage p;
-    for (const ItemSpec& s : items) p.items.push_back(MakeItem(s, skinType));
+    for (const ItemSetup& s : items) p.items.push_back(MakeItem(s, skinType));
     p.price = std::move(price);
     p.buttonsType = type;
     return p;

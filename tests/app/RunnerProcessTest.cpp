@@ -1,0 +1,195 @@
+// The `slowshot` executable as a user runs it: the headless runner with the autoplay bot on the shipped
+// level pack, the event log it writes, the summary line, the store it leaves behind (read back with
+// `slowshot store dump --store S`), a pointer script, and the same run twice under one seed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/EngineTest.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;  // stdout
+};
+
+// Runs the game binary with `args` (stderr, the log, goes to the test's own stderr).
+ProcessResult Slowshot(const std::string& args) {
+    const char* bin = std::getenv("SLOWSHOT_TEST_BINARY");
+    ProcessResult r;
+    if (!bin) return r;
+    const std::string command = std::string("'") + bin + "' " + args;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<Json> JsonLines(std::istream& in) {
+    std::vector<Json> out;
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty()) out.push_back(Json::parse(l));
+    return out;
+}
+
+std::vector<Json> EventLog(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return JsonLines(in);
+}
+
+// The last line of stdout that is a JSON object: the runner's summary.
+Json SummaryLine(const std::string& out) {
+    std::istringstream in(out);
+    Json last;
+    for (std::string l; std::getline(in, l);) {
+        Json j = Json::parse(l, nullptr, false);
+        if (j.is_object() && j.contains("summary")) last = j;
+    }
+    return last;
+}
+
+class GameBinary : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    void SetUp() override {
+        if (!std::getenv("SLOWSHOT_TEST_BINARY")) GTEST_SKIP() << "SLOWSHOT_TEST_BINARY is not set";
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+};
+
+TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTheEarnings) {
+    const ProcessResult run = Slowshot("--log-level error --headless --autoplay --levels 10 --store " + Path("S") +
+                             " --events " + Path("E"));
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const Json summary = SummaryLine(run.out);
+    ASSERT_TRUE(summary.is_object()) << "no summary line in:\n" << run.out;
+    EXPECT_EQ(summary.value("levelsPlayed", -1), 10);
+    EXPECT_EQ(summary.value("won", -1), 10);
+    EXPECT_EQ(summary.value("failed", -1), 0);
+    EXPECT_GT(summary.value("frames", 0), 0);
+    EXPECT_GT(summary.value("simulatedSeconds", 0.0), 0.0);
+    EXPECT_GT(summary.value("wallSeconds", 0.0), 0.0);
+
+    const std::vector<Json> log = EventLog(Path("E"));
+    ASSERT_FALSE(log.empty());
+    // What each level earned: its stage amount in the last wallet change before it was won.
+    std::map<int, int> stageMoneys, earned;
+    std::map<std::string, int> seen;
+    for (const Json& e : log) {
+        for (const char* key : {"event", "frame", "time", "realtime", "level"})
+            ASSERT_TRUE(e.contains(key)) << "no \"" << key << "\" in " << e.dump();
+        const std::string name = e["event"];
+        ++seen[name];
+        const int level = e["level"];
+        if (name == "money" && e["currency"] == "MainCurrency") stageMoneys[level] = e["stageMoneys"];
+        if (name == "onGameFinished") earned[level] = stageMoneys[level];
+        if (name == "hit" || name == "kill") {
+            EXPECT_TRUE(e.contains("object") && e.contains("class")) << e.dump();
+        }
+        if (name == "money") {
+            EXPECT_TRUE(e.contains("currency") && e.contains("balance") && e.contains("stageMoneys")) << e.dump();
+        }
+        if (name == "ad") {
+            EXPECT_TRUE(e.contains("kind") && e.contains("placement") && e.contains("outcome")) << e.dump();
+        }
+        if (name == "report") {
+            EXPECT_TRUE(e["report"].is_object()) << e.dump();
+        }
+    }
+    for (const char* name : {"onGameRunned", "onAreaTurnEnd", "hit", "kill", "money", "save", "ad", "report"})
+        EXPECT_GT(seen[name], 0) << "no \"" << name << "\" line";
+    EXPECT_EQ(seen["onGameFinished"], 10);
+    EXPECT_EQ(log.back()["event"], "summary");
+    // The run ends through the application's quit, which saves the last level's advance.
+    auto quit = std::find_if(log.begin(), log.end(), [](const Json& e) { return e["event"] == "onApplicationQuit"; });
+    ASSERT_NE(quit, log.end());
+    EXPECT_NE(std::find_if(quit, log.end(), [](const Json& e) { return e["event"] == "save"; }), log.end());
+
+    int total = 0;
+    for (const auto& [level, amount] : earned) {
+        EXPECT_GT(amount, 0) << "level " << level << " earned nothing";
+        total += amount;
+    }
+    // The option after the subcommand, as a user types it.
+    const ProcessResult dump = Slowshot("store dump --store " + Path("S"));
+    ASSERT_EQ(dump.exitCode, 0);
+    const Json store = Json::parse(dump.out);
+    EXPECT_EQ(store["Stage"]["value"], 11);
+    EXPECT_EQ(store["moneys"]["value"], total) << "the bot takes no bonus or gift";
+}
+
+TEST_F(GameBinary, AMissFailsEveryLevelAndTheSavedLevelStaysTheFirst) {
+    const ProcessResult run = Slowshot("--log-level error --headless --autoplay=miss --levels 2 --store " + Path("S"));
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const Json summary = SummaryLine(run.out);
+    EXPECT_EQ(summary.value("failed", -1), 2);
+    EXPECT_EQ(summary.value("won", -1), 0);
+    const ProcessResult stage = Slowshot("store get Stage --store " + Path("S"));
+    EXPECT_EQ(stage.out, "1\n");
+}
+
+TEST_F(GameBinary, APointerScriptClickOnTheStartScreenStartsTheLevel) {
+    // 540 x 960 is the headless screen; the play control fills the lower part of the start screen.
+    std::ofstream(Path("click.jsonl")) << "// one tap on the start screen\n"
+                                          "{\"time\": 2.5, \"action\": \"press\", \"position\": [270, 400]}\n"
+                                          "{\"frame\": 155, \"action\": \"release\"}\n";
+    const ProcessResult run = Slowshot("--log-level error --headless --frames 300 --store " + Path("S") + " --script " +
+                             Path("click.jsonl") + " --events " + Path("E"));
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(SummaryLine(run.out).value("levelsPlayed", -1), 1);
+    int runs = 0;
+    for (const Json& e : EventLog(Path("E")))
+        if (e["event"] == "onGameRunned") {
+            ++runs;
+            EXPECT_GE(e["frame"].get<int>(), 155) << "the level started before the click";
+        }
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(GameBinary, TwoRunsUnderOneSeedWriteTheSameEventLog) {
+    auto play = [&](const std::string& name) {
+        const ProcessResult r = Slowshot("--log-level error --headless --autoplay --levels 2 --seed 42 --store " +
+                               Path(name + ".db") + " --events " + Path(name + ".jsonl"));
+        EXPECT_EQ(r.exitCode, 0);
+        std::vector<Json> log = EventLog(Path(name + ".jsonl"));
+        // Wall-clock figures: the summary's wall seconds and the analytics kit's calendar stamp.
+        for (Json& e : log) {
+            e.erase("wallSeconds");
+            if (e.contains("report")) e["report"].erase("timestamp");
+        }
+        return log;
+    };
+    const std::vector<Json> a = play("a"), b = play("b");
+    ASSERT_GT(a.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
+}
+
+TEST_F(GameBinary, LevelsCheckListsAMissingLevelAndExitsWithOne) {
+    std::ofstream(Path("packs.json")) << R"({"stagesPacks": [{"name": "p", "stageData": [
+        {"eventsNumber": 1, "path": "Assets/Resources/levels/level_01.prefab"},
+        {"eventsNumber": 2, "path": "Assets/Resources/levels/no_such_level.prefab"}]}]})";
+    const ProcessResult r = Slowshot("levels check --packs " + Path("packs.json") + " --log-level off");
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("levels/no_such_level: error:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels check: 2 levels"), std::string::npos) << r.out;
+}
+
+}  // namespace
