@@ -50,13 +50,14 @@ void AdCard::Build() {
     panelImage->color = {0.22f, 0.46f, 0.86f, 1.0f};
 
     eng::RectTransform* icon = eng::CreateUiObject(w, "Icon", panel);
-    icon->SetFixed({0.5f, 0.62f}, {320.0f, 320.0f});
+    // Top to bottom: the close button in the corner, the title under it, the picture, the countdown.
+    icon->SetFixed({0.5f, 0.5f}, {320.0f, 320.0f});
     auto* iconImage = icon->gameObject().AddComponent<eng::UiImage>();
     iconImage->sprite = eng::IconFactory::Get("video");
     iconImage->raycastTarget = false;
 
     eng::RectTransform* title = eng::CreateUiObject(w, "Title", panel);
-    title->SetFixed({0.5f, 0.88f}, {800.0f, 120.0f});
+    title->SetFixed({0.5f, 0.76f}, {800.0f, 120.0f});
     auto* titleText = title->gameObject().AddComponent<eng::Text>();
     titleText->fontSize = 56;
     titleText->alignment = eng::TextAnchor::MiddleCenter;

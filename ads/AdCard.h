@@ -83,8 +83,8 @@ private:
     bool showing_ = false;
     bool finished_ = false;
     bool closesItself_ = true;
-    bool blocking_ = false;          // closed, the backdrop still over the screen
-    uint64_t closedFrame_ = 0;       // the frame the card closed in
+    bool blocking_ = false;     // closed, the backdrop still over the screen
+    uint64_t closedFrame_ = 0;  // the frame the card closed in
 };
 
 }  // namespace Core::Advertisement

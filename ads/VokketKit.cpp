@@ -67,7 +67,8 @@ void VokketKit::Init(const VokketConfig& config, std::shared_ptr<const ADSetting
     const bool withdrawn = std::filesystem::exists(consentFile_, ec);
     consent_ = withdrawn ? ConsentStatus::Withdrawn : ConsentStatus::Granted;
     analytics_.enabled = !withdrawn;
-    if (withdrawn) eng::log::Info("Vokket kit: privacy consent was withdrawn earlier; no level reports are written");
+    if (withdrawn)
+        eng::log::Info("Vokket kit: privacy consent was withdrawn earlier; no level reports are written");
     initialized_ = true;
 }
 

@@ -8,15 +8,15 @@
 #include "app/GameEngine.h"
 #include "app/HeadlessSession.h"
 #include "app/PointerScript.h"
-#include "engine/input/Input.h"
-#include "engine/input/ScriptedPointer.h"
 #include "app/Showcase.h"
 #include "app/WindowRunner.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UiShowcase.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/Store.h"
+#include "engine/ui/UiShowcase.h"
 
 namespace app {
 
@@ -25,7 +25,8 @@ std::filesystem::path AppOptions::StorePath() const {
 }
 
 std::filesystem::path AppOptions::AssetsPath() const {
-    return assetsPath.empty() ? std::filesystem::path(SLOWSHOT_ASSETS_DIR) : std::filesystem::path(assetsPath);
+    return assetsPath.empty() ? std::filesystem::path(SLOWSHOT_ASSETS_DIR)
+                              : std::filesystem::path(assetsPath);
 }
 
 void AddCommonOptions(CLI::App& cli, AppOptions& o) {
@@ -33,18 +34,23 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--store", o.storePath, "The settings store file (default: the player's data folder)");
     cli.add_option("--assets", o.assetsPath, "The assets folder");
     cli.add_option("--seed", o.seed, "Seed of the shared random generator");
-    auto* frames = cli.add_option("--frames", o.frames, "Headless: number of frames to run");
-    cli.add_option("--levels", o.levels, "Headless: stop through the quit path once N levels have ended")
-        ->check(CLI::PositiveNumber)
+    auto* frames = cli.add_option("--frames", o.frames, "Headless: number of frames to run")
+                       ->check(CLI::Range(int64_t{0}, int64_t{kMaxRunFrames}));
+    cli.add_option("--levels", o.levels,
+                   "Stop through the quit path once N levels have ended (won or failed)")
+        ->check(CLI::Range(1, kMaxRunLevels))
         ->excludes(frames);
     cli.add_flag("--autoplay{win}", o.autoplay,
                  "The autoplay bot plays: --autoplay (=win) aims at the enemies, --autoplay=miss at a wall")
         ->check(CLI::IsMember({"win", "miss"}));
-    cli.add_option("--script", o.scriptPath, "Replay a pointer script (JSON lines: frame or time, action, position)")
+    cli.add_option("--script", o.scriptPath,
+                   "Replay a pointer script (JSON lines: frame or time, action, position)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--events", o.eventsPath, "Write the event log (one JSON line per game event) to this file");
+    cli.add_option("--events", o.eventsPath,
+                   "Write the event log (one JSON line per game event) to this file");
     cli.add_option("--log-level", o.logLevel, "info, warning, error or off");
-    cli.add_option("--screenshot-at", o.screenshotAt, "FRAME:PATH: draw that frame and save it as a PNG (repeatable)");
+    cli.add_option("--screenshot-at", o.screenshotAt,
+                   "FRAME:PATH: draw that frame and save it as a PNG (repeatable)");
     cli.add_flag("--render", o.renderEveryFrame, "Headless: draw every frame and print frame times");
     cli.add_flag("--showcase", o.showcase, "Show every renderer kind instead of the game");
     cli.add_flag("--showcase-ui", o.showcaseUi, "Show every interface widget instead of the game");
@@ -72,34 +78,58 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 // Frames a level may take at most in a run with a level limit (five simulated minutes at 60 frames).
 constexpr int kMaxFramesPerLevel = 5 * 60 * 60;
 
-// The headless game: the session (event log, level limit, summary), the pointer script and the bot.
-static int RunHeadlessGame(eng::Engine& engine, const AppOptions& options, int width, int height,
-                    const std::vector<ScreenshotRequest>& shots) {
+// What plays besides the engine, in a window as well as headless: the session (event log, level limit,
+// summary), the pointer script and the bot.
+struct RunParts {
     std::ofstream eventsFile;
+    HeadlessSession* session = nullptr;
+    std::unique_ptr<eng::ScriptedPointer> script;
+};
+
+// False (after one log line) when the event log cannot be written.
+static bool AddRunParts(eng::Engine& engine, const AppOptions& options, RunParts& parts) {
     if (!options.eventsPath.empty()) {
-        eventsFile.open(options.eventsPath, std::ios::out | std::ios::trunc);
-        if (!eventsFile) {
+        parts.eventsFile.open(options.eventsPath, std::ios::out | std::ios::trunc);
+        if (!parts.eventsFile) {
             eng::log::Error("--events {}: cannot write the file; the run stops", options.eventsPath);
-            return 2;
+            return false;
         }
     }
-    auto& session = engine.AddModule<HeadlessSession>(engine, eventsFile.is_open() ? &eventsFile : nullptr,
-                                                      options.levels);
+    parts.session = &engine.AddModule<HeadlessSession>(
+        engine, parts.eventsFile.is_open() ? &parts.eventsFile : nullptr, options.levels);
     auto* input = engine.GetModule<eng::Input>();
-    std::unique_ptr<eng::ScriptedPointer> script;
     if (!options.scriptPath.empty() && input) {
-        script = std::make_unique<eng::ScriptedPointer>(*input);
+        parts.script = std::make_unique<eng::ScriptedPointer>(*input);
         const PointerScriptResult r =
-            LoadPointerScript(options.scriptPath, *script, engine.options().simulatedFrameStep);
+            LoadPointerScript(options.scriptPath, *parts.script, engine.options().simulatedFrameStep);
         for (const auto& e : r.errors) eng::log::Error("--script {}: {}", options.scriptPath, e);
     }
     if (!options.autoplay.empty() && input)
-        engine.AddModule<AutoplayBot>(engine, *input,
-                                      options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win);
+        engine.AddModule<AutoplayBot>(
+            engine, *input, options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win);
+    return true;
+}
 
+// The end of a run: through the quit path if the game did not quit already (so the hub saves as on a
+// desktop quit), then the summary line on stdout and as the event log's last line.
+static void FinishRun(eng::Engine& engine, RunParts& parts) {
+    if (!engine.quitRequested()) engine.Quit();
+    const SessionSummary summary = parts.session->Summary();
+    std::printf("%s\n", summary.ToJson().dump().c_str());
+    std::fflush(stdout);
+    nlohmann::json line = summary.ToJson();
+    line.erase("summary");
+    line["event"] = "summary";
+    parts.session->Write(std::move(line));
+}
+
+static int RunHeadlessGame(eng::Engine& engine, const AppOptions& options, int width, int height,
+                           const std::vector<ScreenshotRequest>& shots) {
+    RunParts parts;
+    if (!AddRunParts(engine, options, parts)) return 2;
     HeadlessRunOptions h;
     // With a level limit the run lasts until the session quits, within a generous bound per level.
-    h.frames = options.frames >= 0 ? static_cast<int>(options.frames)
+    h.frames = options.frames >= 0  ? static_cast<int>(options.frames)
                : options.levels > 0 ? options.levels * kMaxFramesPerLevel
                                     : 600;
     h.screenshots = shots;
@@ -108,21 +138,29 @@ static int RunHeadlessGame(eng::Engine& engine, const AppOptions& options, int w
     h.height = height;
     h.flushEveryDrawCalls = options.flushEvery;
     int code = RunHeadless(engine, h);
-    if (options.levels > 0 && !session.limitReached()) {
+    if (options.levels > 0 && !parts.session->limitReached()) {
         eng::log::Error("--levels {}: only {} levels ended within {} frames", options.levels,
-                        session.levelsEnded(), h.frames);
+                        parts.session->levelsEnded(), h.frames);
         code = std::max(code, 3);
     }
-    // A run that ran out of frames still leaves through the quit path, so the hub saves as on a desktop quit.
-    if (!engine.quitRequested()) engine.Quit();
-    const SessionSummary summary = session.Summary();
-    std::printf("%s\n", summary.ToJson().dump().c_str());
-    std::fflush(stdout);
-    // The log's last line: the same figures, as an event with the common fields.
-    nlohmann::json line = summary.ToJson();
-    line.erase("summary");
-    line["event"] = "summary";
-    session.Write(std::move(line));
+    FinishRun(engine, parts);
+    return code;
+}
+
+// In a window the bot, a script and the event log play along with the mouse; --levels closes the window
+// once that many levels have ended.
+static int RunWindowedGame(eng::Engine& engine, const AppOptions& options, const WindowedRunOptions& w) {
+    if (options.frames >= 0)
+        eng::log::Warning("--frames {}: only a headless run counts frames; ignored", options.frames);
+    if (!options.screenshotAt.empty() || options.renderEveryFrame)
+        eng::log::Warning("--screenshot-at and --render belong to headless runs; ignored in a window");
+    RunParts parts;
+    if (!AddRunParts(engine, options, parts)) return 2;
+    // The start scene has no hub to set the frame rate yet: its loading bar need not spin at thousands of
+    // frames a second.
+    if (engine.targetFrameRate() <= 0) engine.SetTargetFrameRate(60);
+    const int code = RunWindowed(engine, w);
+    FinishRun(engine, parts);
     return code;
 }
 
@@ -159,7 +197,7 @@ int RunGame(const AppOptions& options) {
     w.window.vsync = !options.noVsync;
     w.flushEveryDrawCalls = options.flushEvery;
     w.devOverlay = options.devOverlay;
-    return RunWindowed(*engine, w);
+    return RunWindowedGame(*engine, options, w);
 }
 
 }  // namespace app

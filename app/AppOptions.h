@@ -9,13 +9,17 @@
 
 namespace app {
 
+// Bounds of --frames and --levels (a level may take five simulated minutes: the frame bound must hold them).
+inline constexpr int64_t kMaxRunFrames = 1'000'000'000;
+inline constexpr int kMaxRunLevels = 100'000;
+
 struct AppOptions {
     bool headless = false;
     std::string storePath;   // empty: the player's data folder
     std::string assetsPath;  // empty: the assets folder this build was made from
     uint64_t seed = 1;
-    int64_t frames = -1;  // headless: frames to run (-1: 600, or until --levels are played)
-    int levels = 0;       // headless: stop (through the quit path) once this many levels ended; 0: no limit
+    int64_t frames = -1;     // headless: frames to run (-1: 600, or until --levels are played)
+    int levels = 0;          // stop (through the quit path) once this many levels ended; 0: no limit
     std::string autoplay;    // "win" or "miss": the autoplay bot plays; empty: it does not
     std::string scriptPath;  // a pointer script to replay (PointerScript.h)
     std::string eventsPath;  // where the event log goes (HeadlessSession.h)

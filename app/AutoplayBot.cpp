@@ -10,23 +10,23 @@
 #include "characters/Enemy.h"
 #include "characters/Hostage.h"
 #include "core/Settings.h"
+#include "core/User.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/Graphic.h"
 #include "levels/PuzzleArea.h"
 #include "shooting/Gun.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
 #include "shooting/UserInput.h"
 #include "shooting/UserInputSettings.h"
-#include "core/User.h"
 #include "ui/UIChest.h"
 #include "ui/UIChestRoom.h"
 #include "ui/UIFailed.h"
@@ -83,7 +83,11 @@ bool IsInside(const eng::GameObject* inner, const eng::GameObject* outer) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim)
-    : engine_(engine), input_(input), pointer_(input), aim_(aim) {}
+    : engine_(engine),
+      input_(input),
+      pointer_(input),
+      aim_(aim),
+      trace_(std::getenv("SLOWSHOT_BOT_TRACE") != nullptr) {}
 
 AutoplayBot::~AutoplayBot() = default;
 
@@ -124,10 +128,13 @@ void AutoplayBot::Input() {
 // screen whose button the hit test does not reach (covered, not yet usable) lets the next one try.
 bool AutoplayBot::PressScreens(uint64_t frame) {
     eng::World& w = engine_.world();
-    if (UIRateUs* s = ShownScreen<UIRateUs>(w); s && PressWidget(RectOf(s->closeButton.get()), frame)) return true;
-    // The gifts' no-thanks appears after 3 s: until then the hit test finds nothing and the bot keeps looking.
+    if (UIRateUs* s = ShownScreen<UIRateUs>(w); s && PressWidget(RectOf(s->closeButton.get()), frame))
+        return true;
+    // The gifts' no-thanks appears after 3 s: until then the hit test finds nothing and the bot keeps
+    // looking.
     if (UIGift* s = ShownScreen<UIGift>(w); s && PressWidget(RectOf(s->noThanks.get()), frame)) return true;
-    if (UIGiveSkin* s = ShownScreen<UIGiveSkin>(w); s && PressWidget(RectOf(s->noThanks.get()), frame)) return true;
+    if (UIGiveSkin* s = ShownScreen<UIGiveSkin>(w); s && PressWidget(RectOf(s->noThanks.get()), frame))
+        return true;
     if (UIChestRoom* room = ShownScreen<UIChestRoom>(w)) {
         // The prize popup first (it lies over the chests), then a closed chest while keys are left, then,
         // once the keys are spent, the no-thanks that leaves the room (the bot takes no video for more keys).
@@ -142,10 +149,13 @@ bool AutoplayBot::PressScreens(uint64_t frame) {
         if (PressWidget(ButtonRectOf(room->noThanksText.get()), frame)) return true;
     }
     // The bot takes no video: it declines once the no-thanks is usable (after 3 s).
-    if (UIReviveScreen* s = ShownScreen<UIReviveScreen>(w); s && PressWidget(ButtonRectOf(s->noThanks.get()), frame))
+    if (UIReviveScreen* s = ShownScreen<UIReviveScreen>(w);
+        s && PressWidget(ButtonRectOf(s->noThanks.get()), frame))
         return true;
-    if (UIFinish* s = ShownScreen<UIFinish>(w); s && PressWidget(RectOf(s->doneButton.get()), frame)) return true;
-    if (UIFailed* s = ShownScreen<UIFailed>(w); s && PressWidget(RectOf(s->retryButton.get()), frame)) return true;
+    if (UIFinish* s = ShownScreen<UIFinish>(w); s && PressWidget(RectOf(s->doneButton.get()), frame))
+        return true;
+    if (UIFailed* s = ShownScreen<UIFailed>(w); s && PressWidget(RectOf(s->retryButton.get()), frame))
+        return true;
     if (UIStart* s = ShownScreen<UIStart>(w); s && PressWidget(s->playButton.get(), frame)) return true;
     return false;
 }
@@ -179,7 +189,8 @@ void AutoplayBot::Fire(uint64_t frame) {
     // A tap in the middle of the view, away from the interface: the release fires.
     const eng::Vec2 size = input_.screenSize();
     eng::Vec2 p{size.x * 0.5f, size.y * 0.4f};
-    if (eng::UiSystem* ui = engine_.GetModule<eng::UiSystem>(); ui && ui->IsPointerOverUI(input_.ToTopLeft(p)))
+    if (eng::UiSystem* ui = engine_.GetModule<eng::UiSystem>();
+        ui && ui->IsPointerOverUI(input_.ToTopLeft(p)))
         p.y = size.y * 0.6f;
     pointer_.At(frame).Press(p);
     pointer_.At(frame + 1).Release(p);
@@ -187,14 +198,49 @@ void AutoplayBot::Fire(uint64_t frame) {
     ++shots_;
 }
 
-// Whether the bullet could fly straight from `from` to `to`: nothing solid on the way but enemies (which it
-// passes through) and the bullet itself, and no hostage.
+// The shortest distance between the segments [p1, q1] and [p2, q2].
+float SegmentDistance(const eng::Vec3& p1, const eng::Vec3& q1, const eng::Vec3& p2, const eng::Vec3& q2) {
+    const eng::Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0.0f, t = 0.0f;
+    if (a <= 1e-8f && e <= 1e-8f) return glm::length(r);
+    if (a <= 1e-8f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = glm::dot(d1, r);
+        if (e <= 1e-8f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = glm::dot(d1, d2), denom = a * e - b * b;
+            s = denom > 1e-8f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return glm::length((p1 + d1 * s) - (p2 + d2 * t));
+}
+
+// Whether the bullet could fly straight from `from` to `to`: nothing solid within kWallClearance of the line
+// but enemies (which it passes through) and the bullet itself, and no hostage within kHostageClearance (a
+// hostage's arms reach further than its collider's middle, and the bullet has a size too).
 bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to) const {
     const eng::Vec3 d = to - from;
     const float dist = glm::length(d);
     if (dist < 1e-4f) return true;
-    for (auto& hit : eng::Physics::RaycastAll(from, d / dist, dist, eng::LayerMask::All(),
-                                              eng::QueryTriggerInteraction::Ignore)) {
+    for (const eng::Vec3& h : hostages_)
+        if (SegmentDistance(from, to, h + eng::Vec3(0, 0.2f, 0), h + eng::Vec3(0, 1.8f, 0)) <
+            kHostageClearance)
+            return false;
+    // A sphere the bullet's size and a little more, swept along the line: grazing a wall's edge ends the
+    // flight as surely as flying into it.
+    for (auto& hit : eng::Physics::SphereCastAll(from, kWallClearance, d / dist, dist, eng::LayerMask::All(),
+                                                 eng::QueryTriggerInteraction::Ignore)) {
         if (!hit.collider) continue;
         const eng::GameObject& h = hit.collider->gameObject();
         if (IsInside(&h, &bullet.gameObject())) continue;
@@ -214,6 +260,9 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
     const eng::Transform& t = bullet.transform();
     const eng::Vec3 from = t.position();
     std::vector<std::pair<float, eng::Vec3>> targets;  // distance, aim point
+    hostages_.clear();
+    for (Hostage* h : engine_.world().FindObjectsOfType<Hostage>())
+        if (!h->isDead) hostages_.push_back(h->transform().position());
     for (auto& g : area->goals.allGoals) {
         IGoal* goal = g.get();
         eng::GameObject* obj = goal ? goal->GetGoalObject() : nullptr;
@@ -234,7 +283,8 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
         }
     if (detour_) {
         const eng::Vec3 ahead = *detour_ - from;
-        if (glm::length(ahead) > kDetourReached && glm::dot(ahead, t.forward()) > 0.0f && LineIsClear(bullet, from, *detour_))
+        if (glm::length(ahead) > kDetourReached && glm::dot(ahead, t.forward()) > 0.0f &&
+            LineIsClear(bullet, from, *detour_))
             return detour_;
         detour_.reset();
     }
@@ -248,7 +298,8 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
         for (float fraction : {0.5f, 0.33f, 0.75f})
             for (float degrees : {20.0f, 40.0f, 60.0f, 80.0f})
                 for (float side : {1.0f, -1.0f}) {
-                    const eng::Vec3 dir = glm::angleAxis(glm::radians(degrees * side), eng::Vec3(0, 1, 0)) * flat;
+                    const eng::Vec3 dir =
+                        glm::angleAxis(glm::radians(degrees * side), eng::Vec3(0, 1, 0)) * flat;
                     const eng::Vec3 p = from + dir * (dist * fraction);
                     if (LineIsClear(bullet, from, p) && LineIsClear(bullet, p, to)) {
                         detour_ = p;
@@ -273,11 +324,13 @@ std::optional<eng::Vec3> AutoplayBot::ChooseWallPoint(const SmartBullet& bullet)
             const eng::Vec3 dir = glm::normalize(glm::angleAxis(yaw, eng::Vec3(0, 1, 0)) * t.forward());
             auto hits = eng::Physics::RaycastAll(t.position(), dir, kReach, eng::LayerMask::All(),
                                                  eng::QueryTriggerInteraction::Ignore);
-            std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+            std::sort(hits.begin(), hits.end(),
+                      [](const auto& a, const auto& b) { return a.distance < b.distance; });
             for (const auto& hit : hits) {
                 if (!hit.collider || IsInside(&hit.collider->gameObject(), &bullet.gameObject())) continue;
                 const eng::GameObject& h = hit.collider->gameObject();
-                if (h.layer() == wall && !h.GetComponentInParent<Enemy>() && !h.GetComponentInParent<Hostage>())
+                if (h.layer() == wall && !h.GetComponentInParent<Enemy>() &&
+                    !h.GetComponentInParent<Hostage>())
                     return hit.point;
                 break;  // something else comes first along this line
             }
@@ -334,7 +387,8 @@ void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     }
     const eng::Vec3 local = glm::inverse(t.rotation()) * wanted;
     const float yawError = glm::degrees(std::atan2(local.x, local.z));
-    const float pitchError = glm::degrees(std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)));
+    const float pitchError =
+        glm::degrees(std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)));
     const eng::Vec2 sens = Settings::GetSettings() ? Settings::GetSettings()->bulletSens : eng::Vec2(1.0f);
     // The finger movement that turns the bullet onto the target: turning by +x degrees about the bullet's
     // right axis tilts its nose down, so climbing needs -x, which a finger moving up (dy > 0) gives.
@@ -344,12 +398,15 @@ void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     eng::Vec2 delta = wantedDrag - DragStillToCome() - pendingDrag_;
     const float len = glm::length(delta);
     if (len > kMaxDragPixels) delta *= kMaxDragPixels / len;
-    if (std::getenv("SLOWSHOT_BOT_TRACE"))
-        eng::log::Info("bot: bullet {:.2f} {:.2f} {:.2f} fwd {:.2f} {:.2f} {:.2f} error {:.1f} {:.1f} drag {:.1f} {:.1f}",
-                       t.position().x, t.position().y, t.position().z, t.forward().x, t.forward().y, t.forward().z,
-                       yawError, pitchError, delta.x, delta.y);
+    if (trace_)
+        eng::log::Info(
+            "bot: bullet {:.2f} {:.2f} {:.2f} fwd {:.2f} {:.2f} {:.2f} error {:.1f} {:.1f} drag {:.1f} "
+            "{:.1f}",
+            t.position().x, t.position().y, t.position().z, t.forward().x, t.forward().y, t.forward().z,
+            yawError, pitchError, delta.x, delta.y);
     eng::Vec2 next = finger_ + delta;
-    if (next.x < size.x * 0.1f || next.x > size.x * 0.9f || next.y < size.y * 0.1f || next.y > size.y * 0.9f) {
+    if (next.x < size.x * 0.1f || next.x > size.x * 0.9f || next.y < size.y * 0.1f ||
+        next.y > size.y * 0.9f) {
         // Re-centre the finger: lift it and put it down again in the middle.
         pointer_.At(frame).Release();
         held_ = false;

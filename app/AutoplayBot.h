@@ -14,7 +14,8 @@
 //   - an area that gives the gunner a bullet: a tap away from the interface (the release fires);
 //   - a live, steerable bullet: a press held while the pointer moves by the drag that turns the bullet
 //     towards its aim point. Aim::Win plans from the bullet each frame: the nearest living enemy of the area
-//     whose line from the bullet crosses no hostage and nothing solid; when none is in the open, a detour
+//     whose line from the bullet keeps kWallClearance from anything solid but enemies and
+//     kHostageClearance from every hostage's body; when none is in the open, a detour
 //     point to one side from which one of the nearest is, held until the bullet is near it or past it;
 //     failing both, the nearest enemy. Aim::Miss steers it into the nearest wall it can reach in a
 //     straight line past every character (into the floor when none is in sight).
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/input/ScriptedPointer.h"
@@ -44,7 +46,7 @@ class SmartBullet;
 namespace app {
 
 class AutoplayBot final : public eng::EngineModule {
-  public:
+public:
     enum class Aim { Win, Miss };
 
     AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim);
@@ -60,12 +62,16 @@ class AutoplayBot final : public eng::EngineModule {
     static constexpr int kPressInterval = 30;
     // Frames between two looks at the screens (a tenth of a second).
     static constexpr int kLookInterval = 6;
+    // How close the bullet's line may pass a hostage's body axis (metres).
+    static constexpr float kHostageClearance = 0.75f;
+    // How close the bullet's line may pass anything solid (metres).
+    static constexpr float kWallClearance = 0.3f;
     // A detour point counts as reached this close to the bullet (metres).
     static constexpr float kDetourReached = 1.0f;
     // Largest finger movement a frame, in pixels.
     static constexpr float kMaxDragPixels = 40.0f;
 
-  private:
+private:
     bool PressScreens(uint64_t frame);
     bool PressWidget(eng::RectTransform* widget, uint64_t frame);
     void Fire(uint64_t frame);
@@ -79,6 +85,7 @@ class AutoplayBot final : public eng::EngineModule {
     eng::Input& input_;
     eng::ScriptedPointer pointer_;
     Aim aim_;
+    bool trace_;  // SLOWSHOT_BOT_TRACE set: one log line a steered frame (bullet, error, drag)
     bool held_ = false;
     eng::Vec2 finger_{0.0f};
     eng::Vec2 pendingDrag_{0.0f};  // the move scheduled for this frame, not yet seen by the touch input
@@ -88,6 +95,7 @@ class AutoplayBot final : public eng::EngineModule {
     eng::WeakRef<SmartBullet> steered_;
     std::optional<eng::Vec3> wallPoint_;  // the miss's aim point for the bullet in flight
     std::optional<eng::Vec3> detour_;     // the win's way round an obstacle, while it is needed
+    std::vector<eng::Vec3> hostages_;     // where the living hostages stand, this frame
     int shots_ = 0;
     int presses_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <iostream>
+#include <string>
 
 #include "app/LevelsCheckCommand.h"
 #include "app/LevelsPlanCommand.h"
@@ -19,10 +20,16 @@ void BuildCommandLine(CLI::App& cli, AppOptions& options, ToolCommands& t) {
 
     t.levels = cli.add_subcommand("levels", "Tools for the level list");
     t.levels->require_subcommand(1);
-    t.plan = t.levels->add_subcommand("plan", "Print the level order a pack list produces, one JSON line a level");
-    t.plan->add_option("--count", t.planCount, "Levels to plan")->required()->check(CLI::Range(0, kMaxLevelsPlanCount));
+    t.plan =
+        t.levels->add_subcommand("plan", "Print the level order a pack list produces, one JSON line a level");
+    // The range is checked by the command itself, which says what went wrong and exits with 1.
+    t.plan
+        ->add_option("--count", t.planCount,
+                     "Levels to plan (0 to " + std::to_string(kMaxLevelsPlanCount) + ")")
+        ->required();
     t.plan->add_option("--packs", t.planPacks, "A pack list file (default: the shipped one)");
-    t.check = t.levels->add_subcommand("check", "Load every level of a pack list and list what would break them");
+    t.check =
+        t.levels->add_subcommand("check", "Load every level of a pack list and list what would break them");
     t.check->add_option("--packs", t.checkPacks, "A pack list file (default: the shipped one)");
 
     // The common options may also follow a subcommand: `slowshot store dump --store S`.
@@ -34,7 +41,8 @@ int RunCommandLine(const AppOptions& options, const ToolCommands& t) {
         return RunLevelsCheck(t.checkPacks, options.AssetsPath() / "levels/packs.json", options.AssetsPath(),
                               std::cout);
     if (t.plan->parsed())
-        return RunLevelsPlan(t.planCount, t.planPacks, options.AssetsPath() / "levels/packs.json", options.seed);
+        return RunLevelsPlan(t.planCount, t.planPacks, options.AssetsPath() / "levels/packs.json",
+                             options.seed);
     if (t.dump->parsed()) return RunStoreDump(options.StorePath());
     if (t.get->parsed()) return RunStoreGet(options.StorePath(), t.key);
     return RunGame(options);

@@ -6,7 +6,8 @@
 //   slowshot store dump|get KEY [options]   inspect the settings store
 //   slowshot levels plan|check [options]    tools for the level list
 //
-// The common options (--store, --assets, --seed ...) are accepted before or after a subcommand.
+// The common options (--store, --assets, --seed ...) are accepted before or after a subcommand. A command
+// line that does not parse prints CLI11's message and exits with 1 (main.cpp).
 #include <CLI/CLI.hpp>
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "ads/AdvertisingAdapter.h"
 #include "ads/AnalyticsLog.h"
 #include "characters/Character.h"
+#include "characters/Enemy.h"
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/core/Log.h"
@@ -28,9 +29,12 @@ std::string ClassName(const std::type_info& type) {
 }
 
 nlohmann::json SessionSummary::ToJson() const {
-    return {{"summary", true},          {"levelsPlayed", levelsPlayed},
-            {"won", won},               {"failed", failed},
-            {"frames", frames},         {"simulatedSeconds", simulatedSeconds},
+    return {{"summary", true},
+            {"levelsPlayed", levelsPlayed},
+            {"won", won},
+            {"failed", failed},
+            {"frames", frames},
+            {"simulatedSeconds", simulatedSeconds},
             {"wallSeconds", wallSeconds}};
 }
 
@@ -38,15 +42,22 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
     : engine_(engine), out_(events), levelLimit_(levelLimit) {
     classConnections_.emplace_back(
         PuzzleArea::onAnyAreaEvent.Subscribe([this](PuzzleArea& area, std::string_view name) {
-            Write({{"event", std::string(name)}, {"area", area.name()}});
+            // The area's enemies (its enemy goals, dead or alive): what its completion pays for.
+            int enemies = 0;
+            for (auto& g : area.goals.allGoals)
+                if (IGoal* goal = g.get())
+                    if (eng::GameObject* obj = goal->GetGoalObject(); obj && obj->GetComponent<Enemy>())
+                        ++enemies;
+            Write({{"event", std::string(name)}, {"area", area.name()}, {"enemies", enemies}});
         }));
-    classConnections_.emplace_back(ShellBase::onAnyHit.Subscribe([this](ShellBase& shell, eng::Component& target) {
-        Write({{"event", "hit"},
-               {"object", target.gameObject().name()},
-               {"class", ClassName(typeid(target))},
-               {"shell", ClassName(typeid(shell))},
-               {"replay", shell.damageDisabled}});
-    }));
+    classConnections_.emplace_back(
+        ShellBase::onAnyHit.Subscribe([this](ShellBase& shell, eng::Component& target) {
+            Write({{"event", "hit"},
+                   {"object", target.gameObject().name()},
+                   {"class", ClassName(typeid(target))},
+                   {"shell", ClassName(typeid(shell))},
+                   {"replay", shell.damageDisabled}});
+        }));
     classConnections_.emplace_back(Character::onAnyDead.Subscribe([this](Character& dead) {
         Write({{"event", "kill"}, {"object", dead.gameObject().name()}, {"class", ClassName(typeid(dead))}});
     }));
@@ -54,9 +65,10 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
         [this](const std::string& kind, const std::string& placement, const std::string& outcome) {
             Write({{"event", "ad"}, {"kind", kind}, {"placement", placement}, {"outcome", outcome}});
         }));
-    classConnections_.emplace_back(Core::Advertisement::AnalyticsLog::onReport.Subscribe([this](const nlohmann::json& report) {
-        Write({{"event", "report"}, {"report", report}});
-    }));
+    classConnections_.emplace_back(
+        Core::Advertisement::AnalyticsLog::onReport.Subscribe([this](const nlohmann::json& report) {
+            Write({{"event", "report"}, {"report", report}});
+        }));
 }
 
 HeadlessSession::~HeadlessSession() = default;
@@ -71,7 +83,9 @@ void HeadlessSession::Input() {
     }
 }
 
-void HeadlessSession::SceneLoaded(int) { Attach(); }
+void HeadlessSession::SceneLoaded(int) {
+    Attach();
+}
 
 void HeadlessSession::Attach() {
     if (hub_.get() != User::instance) {
@@ -98,14 +112,16 @@ void HeadlessSession::Attach() {
                 Write({{"event", "onApplicationPaused"}, {"paused", paused}});
             }));
             // Class-wide, but tied to this hub's lifetime here so a new hub does not double it.
-            hubConnections_.emplace_back(User::onRestartGlobal.Subscribe([this] { OnLifecycle("onRestartGlobal"); }));
+            hubConnections_.emplace_back(
+                User::onRestartGlobal.Subscribe([this] { OnLifecycle("onRestartGlobal"); }));
         }
     }
     if (wallet_.get() != UserData::instance) {
         walletConnections_.clear();
         wallet_ = UserData::instance;
         if (UserData* w = UserData::instance) {
-            lastWallet_ = {w->moneys, w->secondoryMoneys, w->currentStageMoneys, w->currentStageSecondoryMoneys};
+            lastWallet_ = {w->moneys, w->secondoryMoneys, w->currentStageMoneys,
+                           w->currentStageSecondoryMoneys};
             SubscribeWallet(*w);
         }
     }
@@ -118,14 +134,16 @@ void HeadlessSession::SubscribeWallet(Wallet& w) {
     if constexpr (requires { w.onWalletChanged.Subscribe([](MoneyType) {}); }) {
         walletConnections_.emplace_back(w.onWalletChanged.Subscribe([this](MoneyType) { PollWallet(); }));
     } else {
-        walletConnections_.emplace_back(w.onMoneysChanged.Subscribe([this](MoneyType, float) { PollWallet(); }));
+        walletConnections_.emplace_back(
+            w.onMoneysChanged.Subscribe([this](MoneyType, float) { PollWallet(); }));
     }
 }
 
 void HeadlessSession::PollWallet() {
     UserData* w = wallet_.get();
     if (!w) return;
-    const std::array<int, 4> now{w->moneys, w->secondoryMoneys, w->currentStageMoneys, w->currentStageSecondoryMoneys};
+    const std::array<int, 4> now{w->moneys, w->secondoryMoneys, w->currentStageMoneys,
+                                 w->currentStageSecondoryMoneys};
     for (int secondary = 0; secondary < 2; ++secondary) {
         const int balance = secondary ? 1 : 0, stage = secondary ? 3 : 2;
         if (now[balance] == lastWallet_[balance] && now[stage] == lastWallet_[stage]) continue;

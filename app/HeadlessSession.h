@@ -1,13 +1,14 @@
 #pragma once
-// What a headless run records and when it stops: the event log (--events), the level count (--levels) and
-// the summary line printed at exit.
+// What a run records and when it stops: the event log (--events), the level count (--levels) and the
+// summary line printed at exit. Made for headless runs; a windowed game with those options uses it too.
 //
 // The session is an engine module. Every game scene has a fresh hub (User) and wallet (UserData), so at
 // the start of each frame it looks for the current ones and subscribes to them (scoped connections: the old
 // hub's die with it). Class-wide events (PuzzleArea::onAnyAreaEvent and the others listed in the .cpp) are
 // subscribed once. Each event becomes one JSON line:
 //   {"event": "onGameRunned", "frame": 812, "time": 13.4, "realtime": 13.5, "level": 3, ...}
-// with "event" the hub's or the area's event name exactly as the game spells it, or "money" (currency,
+// with "event" the hub's or the area's event name exactly as the game spells it (an area's lines add "area",
+// its name, and "enemies", how many of its goals are enemies), or "money" (currency,
 // balance, stageMoneys), "save" (level, moneys), "hit"/"kill" (object, class), "ad" (kind, placement,
 // outcome), "report" (the analytics line), and last "summary" (the exit figures, written by the runner).
 // "frame" is Time::frameCount, "time" game time, "realtime" the real clock (simulated in headless runs, so a
@@ -48,7 +49,7 @@ struct SessionSummary {
 };
 
 class HeadlessSession final : public eng::EngineModule {
-  public:
+public:
     // `events`: where the JSON lines go (null: nowhere). `levelLimit` <= 0: no limit.
     HeadlessSession(eng::Engine& engine, std::ostream* events, int levelLimit);
     ~HeadlessSession() override;
@@ -63,7 +64,7 @@ class HeadlessSession final : public eng::EngineModule {
     // The figures so far (frames and clocks as of now).
     SessionSummary Summary() const;
 
-  private:
+private:
     void Attach();
     void OnLifecycle(const char* name);
     template <class Wallet>

@@ -8,6 +8,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/core/Time.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ void SortByName(std::vector<eng::WeakRef<T>>& list) {
 Ragdoll::~Ragdoll() = default;
 
 void Ragdoll::InitializeRagdoll() {
+    SetResting(false);  // the damping recorded below is the falling one
     allRagdollBodyParts.clear();
     if (eng::Rigidbody* hip = ragdollHip.get())
         for (eng::Rigidbody* b : hip->gameObject().GetComponentsInChildren<eng::Rigidbody>(true))
@@ -47,6 +50,74 @@ void Ragdoll::InitializeRagdoll() {
     // the copy is put away, are not interpolated.)
     for (const auto& ref : allRagdollBodyParts)
         if (eng::Rigidbody* b = ref.get()) b->SetInterpolation(eng::RigidbodyInterpolation::Interpolate);
+    fallingDamping_.clear();
+    for (const auto& ref : allRagdollBodyParts) {
+        const eng::Rigidbody* b = ref.get();
+        fallingDamping_.push_back(b ? Damping{b->drag(), b->angularDrag()} : Damping{});
+    }
+    resting_ = false;
+    slowTime_ = 0.0f;
+}
+
+float Ragdoll::BodySpeed() const {
+    eng::Vec3 momentum{0.0f};
+    float mass = 0.0f;
+    for (const auto& ref : allRagdollBodyParts)
+        if (const eng::Rigidbody* b = ref.get()) {
+            momentum += b->velocity() * b->mass();
+            mass += b->mass();
+        }
+    return mass > 0.0f ? glm::length(momentum) / mass : 0.0f;
+}
+
+float Ragdoll::FastestBone() const {
+    float fastest = 0.0f;
+    for (const auto& ref : allRagdollBodyParts)
+        if (const eng::Rigidbody* b = ref.get()) fastest = std::max(fastest, glm::length(b->velocity()));
+    return fastest;
+}
+
+void Ragdoll::SetResting(bool resting) {
+    slowTime_ = 0.0f;
+    if (asleep_) {
+        // Clears the sleep asked for, too: a body rebuilt later (the next death) would start asleep.
+        for (const auto& ref : allRagdollBodyParts)
+            if (eng::Rigidbody* b = ref.get()) b->WakeUp();
+        asleep_ = false;
+    }
+    if (resting == resting_) return;
+    resting_ = resting;
+    for (size_t i = 0; i < allRagdollBodyParts.size() && i < fallingDamping_.size(); ++i)
+        if (eng::Rigidbody* b = allRagdollBodyParts[i].get()) {
+            b->SetDrag(resting ? std::max(kRestDrag, fallingDamping_[i].drag) : fallingDamping_[i].drag);
+            b->SetAngularDrag(resting ? std::max(kRestAngularDrag, fallingDamping_[i].angularDrag)
+                                      : fallingDamping_[i].angularDrag);
+        }
+}
+
+void Ragdoll::FixedUpdate() {
+    const eng::Rigidbody* hip = ragdollHip.get();
+    if (!ragdollEnabled || !hip || hip->isKinematic()) return;
+    if (resting_ && FastestBone() > kWakeSpeed) {
+        SetResting(false);  // shoved: it falls again
+        return;
+    }
+    if (asleep_) return;
+    if (BodySpeed() >= kRestSpeed) {
+        if (!resting_) slowTime_ = 0.0f;
+        return;
+    }
+    slowTime_ += world().time().fixedDeltaTime();
+    if (!resting_ && slowTime_ >= kRestDelay) {
+        const float slow = slowTime_;
+        SetResting(true);
+        slowTime_ = slow;
+    }
+    if (resting_ && slowTime_ >= kSleepDelay) {
+        for (const auto& ref : allRagdollBodyParts)
+            if (eng::Rigidbody* b = ref.get()) b->Sleep();
+        asleep_ = true;
+    }
 }
 
 void Ragdoll::EnableRagdoll() {
@@ -63,6 +134,7 @@ void Ragdoll::EnableRagdoll() {
         if (from && to) to->transform().SetLocalPositionAndRotation(from->localPosition(), from->localRotation());
     }
     CopyJointsBetweenBodies();
+    SetResting(false);  // a new fall starts with the damping of a falling body
     for (const auto& ref : allRagdollBodyParts)
         if (eng::Rigidbody* b = ref.get()) {
             // Motion left over from the last time the copy was shown must not carry into this fall.
@@ -94,6 +166,7 @@ void Ragdoll::CopyJointsBetweenBodies() {
 
 void Ragdoll::DisableRagdoll() {
     if (!ragdollEnabled) return;
+    SetResting(false);
     for (const auto& ref : allRagdollBodyParts)
         if (eng::Rigidbody* b = ref.get()) b->SetKinematic(true);
     if (eng::GameObject* copy = ragdoll.get()) {

@@ -8,7 +8,16 @@
 // exactly where the living body stood) and hands the bones to physics. DisableRagdoll puts it away again. The copy's collision shapes carry their bones'
 // names (the character finds the bone nearest a bullet by them), and this component sits on the copy's root
 // or between it and the hip, so every bone still finds it by walking up its parents once the copy is
-// detached. Main thread only.
+// detached.
+//
+// Settling: with the damping of a falling body, limbs that come down on their joints' limits, or lie
+// pressed between the floor and the trunk, keep swinging and twitching for seconds after the body has
+// landed. Once the body as a whole (its mass-weighted speed) has stayed slow for kRestDelay of game time,
+// every bone takes the damping of a body at rest; once it has stayed slow for kSleepDelay, the bones are put
+// to sleep, which stills a limb that still twitches. A new shove (an explosion, a bullet: any bone faster
+// than kWakeSpeed) wakes the body and gives it the falling damping back. The bones are
+// interpolated: a body mostly falls in slow motion, where a physics step comes only every few frames.
+// Main thread only.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -41,6 +50,30 @@ public:
     // Tints the copy: "_Color" of materials 0 and 2 of the first skinned mesh under the copy.
     virtual void ColorMesh(const eng::Color& color);
 
+    // Settling of a shown copy (see the top of the file).
+    static constexpr float kRestSpeed = 0.15f;      // units per second, mass-weighted over the bones
+    static constexpr float kRestDelay = 0.3f;       // seconds of game time below kRestSpeed: resting damping
+    static constexpr float kSleepDelay = 1.0f;      // seconds of game time below kRestSpeed: asleep
+    static constexpr float kWakeSpeed = 2.0f;       // a bone shoved this fast makes the body fall again
+    static constexpr float kRestDrag = 1.0f;
+    static constexpr float kRestAngularDrag = 10.0f;
+    bool bodyAtRest() const { return resting_; }
+    bool bodyAsleep() const { return asleep_; }
+
+    void FixedUpdate() override;
+
 private:
+    struct Damping {
+        float drag = 0.0f;
+        float angularDrag = 0.0f;
+    };
     void CopyJointsBetweenBodies();
+    float BodySpeed() const;
+    float FastestBone() const;
+    void SetResting(bool resting);
+
+    std::vector<Damping> fallingDamping_;  // per entry of allRagdollBodyParts, as built
+    float slowTime_ = 0.0f;
+    bool resting_ = false;
+    bool asleep_ = false;
 };

@@ -7,6 +7,9 @@
 // a closed interstitial and the finish screen runs on game time. Every delayed call is linked to the
 // director's object, so nothing of a dead scene fires after a reload.
 //
+// The result screens stand alone: when the win or the failure screen opens, the head-up display (level
+// label, replay banner, pause button) fades out.
+//
 // Revive: the game does not open the revive offer (UIReviveScreen); a failed level goes to the failure
 // screen. Should a revive come anyway, the level goes on (no pause: there is no menu to leave it) and a
 // failure screen still pending is cancelled.

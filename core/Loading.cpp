@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 
 namespace {
@@ -19,6 +20,10 @@ bool Loading::ConsentSettled() const {
     if (consentSettled) return consentSettled();
     if (kitConsentSettled) return kitConsentSettled();
     return true;
+}
+
+void Loading::Awake() {
+    if (eng::Button* b = supportButton.get()) b->onClick.Subscribe(this, &Loading::ShowSupport);
 }
 
 void Loading::Start() {

@@ -21,6 +21,7 @@
 
 namespace eng {
 class Slider;
+class Button;
 class AsyncOperation;
 }  // namespace eng
 
@@ -30,6 +31,8 @@ public:
     eng::WeakRef<eng::Slider> loadingBar;
     // The build index of the game scene.
     int sceneToLoad = 1;
+    // The start scene's support control (scene data; optional): a click calls ShowSupport.
+    eng::WeakRef<eng::Button> supportButton;
 
     // True once the privacy-consent status is settled. Null means settled.
     std::function<bool()> consentSettled;
@@ -46,6 +49,7 @@ public:
     float barValue() const { return t_; }
     const std::shared_ptr<eng::AsyncOperation>& operation() const { return operation_; }
 
+    void Awake() override;
     void Start() override;
 
 private:

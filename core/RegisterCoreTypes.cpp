@@ -10,11 +10,11 @@
 #include "core/Settings.h"
 #include "core/User.h"
 #include "core/UserData.h"
-#include "shooting/UserInput.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Slider.h"
+#include "shooting/UserInput.h"
 
 void RegisterCoreTypes(eng::TypeRegistry& r) {
     r.Enum<MoneyType>(
@@ -64,7 +64,8 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
 
     r.Component<Loading>("Loading")
         .Field("loadingBar", &Loading::loadingBar)
-        .Field("sceneToLoad", &Loading::sceneToLoad);
+        .Field("sceneToLoad", &Loading::sceneToLoad)
+        .Field("supportButton", &Loading::supportButton);
 
     // The balances come from the settings store, never from data.
     r.Component<UserData>("UserData");

@@ -20,6 +20,7 @@
 #include "shooting/TimeManager.h"
 #include "ui/UIGame.h"
 #include "ui/UIManager.h"
+#include "ui/UIMoneys.h"
 
 eng::Event<PuzzleArea&, std::string_view> PuzzleArea::onAnyAreaEvent;
 
@@ -199,6 +200,9 @@ void PuzzleArea::ReplayArea() {
     turnIsReplaying_ = true;
     turnIsRunning_ = true;
     ResetAllPuzzles();
+    // The replay is watched without the wallet display; the banner with its skip stays on the HUD.
+    if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>()) moneys->Hide();
+    replayedHere_ = true;
     if (UIGame* hud = UIManager::GetModule<UIGame>()) hud->ShowReplay();
     PlayerGunner* player = currentPlayer.get();
     if (!player) return;
@@ -230,10 +234,16 @@ void PuzzleArea::StopAreaAction() {
             wallet->AddMoneys(player->totalKillsCount * kMoneysPerKill, true, MoneyType::MainCurrency, 0.0f);
     }
     TimeManager::SetTimescale(1.0f);
-    if (Stage* stage = Stage::actualStage.get())
-        stage->FinishStageOrContinue();
-    else
+    Stage* stage = Stage::actualStage.get();
+    if (!stage) {
         eng::log::Warning("PuzzleArea '{}' finished without a stage; the level does not go on", name());
+        return;
+    }
+    stage->FinishStageOrContinue();
+    // After a replay with areas still to play, the wallet display comes back for the run on (at the level's
+    // end the result screens bring it back themselves).
+    if (replayedHere_ && !stage->isStageComplete() && User::instance && User::instance->gameIsRunning())
+        if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>()) moneys->Show();
 }
 
 void PuzzleArea::ResetArea() {

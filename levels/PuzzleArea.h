@@ -129,5 +129,6 @@ private:
     bool areaFinished_ = false;
     bool isReady_ = false;
     bool settling_ = false;
+    bool replayedHere_ = false;  // this area replayed its shot (and hid the wallet display for it)
     std::vector<eng::Connection> goalConnections_;
 };

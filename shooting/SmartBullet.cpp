@@ -225,7 +225,7 @@ eng::Routine SmartBullet::MoveOnPathLerp(std::vector<SavedTrajectoryPoint> traje
     float clock = 0.0f;
     size_t next = 0;
     // Each sample's hits replay once the clock passes the sample; sample 0 holds the hits made before the
-    // second sample (the design's loop started at sample 1 and dropped them).
+    // second sample (a loop starting at sample 1 would drop them).
     while (next < trajectory.size()) {
         const SavedTrajectoryPoint& sample = trajectory[next];
         if (clock <= sample.passedTime && next > 0) {

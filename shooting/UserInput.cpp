@@ -273,7 +273,13 @@ void UserInput::Joystick(const UserInputSettings& s) {
 void UserInput::Drag(const UserInputSettings& s) {
     const eng::Input* input = eng::Input::Current();
     const eng::Vec2 p = GetRelativeMousePosition();
-    if (input->GetPointerDown()) joystickLastInputPosition = p;
+    // The drag only follows the finger on the frames it runs (it has subscribers and the game runs). When it
+    // did not run on the previous frame, the last position is a press point or an old touch's, so a finger
+    // already down (the bullet subscribes after the wind-up) starts from where it is now instead of jumping.
+    const uint64_t frame = world().time().frameCount();
+    const bool continued = dragRanAtFrame_ + 1 == frame;
+    dragRanAtFrame_ = frame;
+    if (input->GetPointerDown() || (!continued && input->GetPointer())) joystickLastInputPosition = p;
     const float dt = ScaledDeltaTime();
 
     if (!input->GetPointer()) {

@@ -22,6 +22,7 @@
 //
 // Lifetime: a scene component living one level. Main thread only; events are raised synchronously from
 // Update.
+#include <cstdint>
 #include <functional>
 
 #include "engine/assets/AssetRef.h"
@@ -103,4 +104,6 @@ private:
     bool warnedNoMainCamera_ = false;
     bool warnedNoUiCamera_ = false;
     bool warnedZeroSensitivity_ = false;
+    // The frame the drag kind last ran on (it runs only with subscribers, while the game runs).
+    uint64_t dragRanAtFrame_ = ~uint64_t{0} - 1;
 };

@@ -17,7 +17,9 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 // Coverage of a shape whose signed distance is d (negative inside), anti-aliased over one pixel.
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+float Cover(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
 
 Color Over(const Color& dst, const Color& src, float coverage) {
     const float a = src.a * coverage;
@@ -61,8 +63,10 @@ eng::SpritePtr BrandLogo::Sprite() {
             const float body = SegmentDistance(p, c - dir * 26.0f, c + dir * 30.0f) - 17.0f;
             px = Over(px, outline, Cover(body - 6.0f));
             px = Over(px, yellow, Cover(body));
-            px = Over(px, Color{1.0f, 0.93f, 0.6f, 1.0f},
-                      Cover(SegmentDistance(p, c - dir * 16.0f + side * -7.0f, c + dir * 22.0f + side * -7.0f) - 4.0f));
+            px = Over(
+                px, Color{1.0f, 0.93f, 0.6f, 1.0f},
+                Cover(SegmentDistance(p, c - dir * 16.0f + side * -7.0f, c + dir * 22.0f + side * -7.0f) -
+                      4.0f));
             image->SetPixel(x, y, px);
         }
     }

@@ -26,6 +26,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIPopups.h"
+#include "ui/UIParticleBurst.h"
 #include "ui/UIPopupsOverlay.h"
 #include "ui/UIProgress.h"
 #include "ui/UIRateUs.h"
@@ -77,6 +78,17 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("sprite", &CountIconPopup::sprite);
     Screen<Core::UIPopups>(r, "Core.UIPopups").Field("availablePopups", &Core::UIPopups::availablePopups);
 
+    r.Component<UIParticleBurst>("UIParticleBurst")
+        .Field("count", &UIParticleBurst::count)
+        .Field("lifetime", &UIParticleBurst::lifetime)
+        .Field("pieceSize", &UIParticleBurst::pieceSize)
+        .Field("minSpeed", &UIParticleBurst::minSpeed)
+        .Field("maxSpeed", &UIParticleBurst::maxSpeed)
+        .Field("spreadDegrees", &UIParticleBurst::spreadDegrees)
+        .Field("gravity", &UIParticleBurst::gravity)
+        .Field("maxSpin", &UIParticleBurst::maxSpin)
+        .Field("icon", &UIParticleBurst::icon)
+        .Field("colorful", &UIParticleBurst::colorful);
     Screen<UIPopups>(r, "UIPopups")
         .Field("coinsPickup", &UIPopups::coinsPickup)
         .Field("feverModePopup", &UIPopups::feverModePopup)

@@ -6,15 +6,12 @@
 #include "ui/UIChestRoom.h"
 #include "ui/UICounter.h"
 #include "ui/UICounterManager.h"
-#include "ui/UIGift.h"
-#include "ui/UIGiveSkin.h"
-#include "ui/UIKeys.h"
-#include "ui/UISkinProgress.h"
-#include "ui/UIStagesProgress.h"
-#include "ui/UIXP.h"
 #include "ui/UIEffects.h"
 #include "ui/UIFlyCoin.h"
 #include "ui/UIGameShop.h"
+#include "ui/UIGift.h"
+#include "ui/UIGiveSkin.h"
+#include "ui/UIKeys.h"
 #include "ui/UIMoneys.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIPreviewsHandler.h"
@@ -22,6 +19,9 @@
 #include "ui/UIShopItem.h"
 #include "ui/UIShopPage.h"
 #include "ui/UIShopSlot.h"
+#include "ui/UISkinProgress.h"
+#include "ui/UIStagesProgress.h"
+#include "ui/UIXP.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ eng::FieldBinder<T> Selectable(eng::TypeRegistry& r, const char* name) {
 
 void RegisterShop(eng::TypeRegistry& r) {
     using Page = UIShop::ShopPage;
-    r.Enum<ISkinType>({{"item", ISkinType::item}, {"wear", ISkinType::wear}, {"character", ISkinType::character}});
+    r.Enum<ISkinType>(
+        {{"item", ISkinType::item}, {"wear", ISkinType::wear}, {"character", ISkinType::character}});
     r.Enum<Page::ButtonsType>({{"FreeSkinAD", Page::ButtonsType::FreeSkinAD},
                                {"FreeMoneysAD", Page::ButtonsType::FreeMoneysAD},
                                {"Hidden", Page::ButtonsType::Hidden}});
@@ -255,7 +256,8 @@ void RegisterRewards(eng::TypeRegistry& r) {
         .Field("chestTreasures", &UIChestRoom::chestTreasures)
         .Field("chestPrefab", &UIChestRoom::chestPrefab);
     using Count = CounterData::CountType;
-    r.Enum<Count>({{"realtime", Count::realtime}, {"timestamp", Count::timestamp}, {"manual", Count::manual}});
+    r.Enum<Count>(
+        {{"realtime", Count::realtime}, {"timestamp", Count::timestamp}, {"manual", Count::manual}});
     r.Record<CounterData>("CounterData")
         .Field("timerActivated", &CounterData::timerActivated)
         .Field("timerName", &CounterData::timerName)

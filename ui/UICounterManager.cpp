@@ -59,21 +59,24 @@ void UICounterManager::LoadText(const std::string& text) {
         if (record.empty()) continue;
         const std::vector<std::string> pieces = Split(record, '+');
         if (pieces.size() < 3) {
-            eng::log::Warning("UICounterManager: timer record \"{}\" has fewer than 3 pieces; skipped", record);
+            eng::log::Warning("UICounterManager: timer record \"{}\" has fewer than 3 pieces; skipped",
+                              record);
             continue;
         }
         float seconds = 0.0f;
         try {
             seconds = std::stof(pieces[1]);
         } catch (const std::exception&) {
-            eng::log::Warning("UICounterManager: timer record \"{}\" holds no number of seconds; skipped", record);
+            eng::log::Warning("UICounterManager: timer record \"{}\" holds no number of seconds; skipped",
+                              record);
             continue;
         }
         LoadTimer(pieces[0], seconds, pieces[2]);
     }
 }
 
-void UICounterManager::LoadTimer(const std::string& timerName, float timeEstimated, const std::string& timeStamp) {
+void UICounterManager::LoadTimer(const std::string& timerName, float timeEstimated,
+                                 const std::string& timeStamp) {
     CounterData* entry = Find(timerName);
     if (!entry) {
         eng::log::Warning("UICounterManager: no timer named \"{}\"; its saved time is dropped", timerName);
@@ -85,9 +88,10 @@ void UICounterManager::LoadTimer(const std::string& timerName, float timeEstimat
         float passed = Utilities::SecondsPassedFromTimestamp(timeStamp);
         if (passed < 0.0f) {
             // A corrupt stamp or a clock set back: no time is known to have passed.
-            eng::log::Warning("UICounterManager: timer \"{}\" has an unusable stamp \"{}\"; no closed time is "
-                              "counted",
-                              timerName, timeStamp);
+            eng::log::Warning(
+                "UICounterManager: timer \"{}\" has an unusable stamp \"{}\"; no closed time is "
+                "counted",
+                timerName, timeStamp);
             passed = 0.0f;
         }
         entry->timeEstimated = std::max(0.0f, entry->timeEstimated - passed);
@@ -110,10 +114,12 @@ void UICounterManager::RunTimer(CounterData& timerData) {
     if (!row) {
         eng::RectTransform* parent = timersLayout.get();
         if (!parent) parent = GetComponent<eng::RectTransform>();
-        eng::GameObject* made = timerPrefab ? timerPrefab.Instantiate(parent ? &parent->transform() : nullptr) : nullptr;
+        eng::GameObject* made =
+            timerPrefab ? timerPrefab.Instantiate(parent ? &parent->transform() : nullptr) : nullptr;
         row = made ? made->GetComponent<UICounter>() : nullptr;
         if (made && !row) {
-            eng::log::Warning("UICounterManager: the timer row template has no UICounter; a plain row is used");
+            eng::log::Warning(
+                "UICounterManager: the timer row template has no UICounter; a plain row is used");
             world().Destroy(made);
         }
         if (!row) row = UICounter::CreateRow(world(), parent);
@@ -176,13 +182,15 @@ std::string UICounterManager::SaveText() const {
     std::string out;
     for (const CounterData* d : timers) {
         if (!d->timerActivated) continue;
-        out += d->timerName + "+" + std::to_string(static_cast<long long>(std::lround(d->timeEstimated))) + "+" +
-               stamp + "/";
+        out += d->timerName + "+" + std::to_string(static_cast<long long>(std::lround(d->timeEstimated))) +
+               "+" + stamp + "/";
     }
     return out;
 }
 
-void UICounterManager::Save() { eng::Prefs::SetString(kCountersKey, SaveText()); }
+void UICounterManager::Save() {
+    eng::Prefs::SetString(kCountersKey, SaveText());
+}
 
 void UICounterManager::OnDestroy() {
     // The rows may outlive this component by a moment when the scene goes: they must not read the entries.

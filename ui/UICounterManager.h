@@ -9,9 +9,9 @@
 
 #include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
-#include "ui/UIScreen.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/UIScreen.h"
 
 class UICounter;
 

@@ -25,6 +25,11 @@
 
 void UIGame::Awake() {
     UIScreen::Awake();
+    // The banner belongs to the replayed turn: it goes when that turn ends (the winning turn's own end
+    // comes before the replay shows it) and, should an end never come, when the next area starts.
+    PuzzleArea::onAnyAreaEvent.Subscribe(lifetime(), [this](PuzzleArea&, std::string_view event) {
+        if (event == PuzzleArea::kOnAreaTurnEnd || event == PuzzleArea::kOnAreaStarted) HideReplay();
+    });
     if (eng::Button* b = replaySkipButton.get()) b->onClick.Subscribe(this, &UIGame::ReplaySkip);
     if (eng::Button* b = pauseButton.get()) b->onClick.Subscribe(lifetime(), [] {
         if (!User::instance || !User::instance->gameIsRunning()) return;
@@ -86,7 +91,9 @@ void UIGame::ShowReplay() {
     if (!banner) return;
     replayFade_.Kill();
     replayBlink_.Kill();
+    replayHiding_ = false;
     banner->gameObject().SetActive(true);
+    banner->interactable = true;
     banner->alpha = 0.0f;
     replayFade_ = ui_tweens::FadeGroup(*banner, 1.0f, kPopTime);
     if (eng::UiImage* point = replayPoint.get())
@@ -95,7 +102,27 @@ void UIGame::ShowReplay() {
                            .SetLoops(-1, eng::LoopType::Yoyo);
 }
 
+bool UIGame::isReplayShown() const {
+    eng::CanvasGroup* banner = replay.get();
+    return banner && banner->gameObject().activeSelf() && !replayHiding_;
+}
+
+void UIGame::HideReplay() {
+    if (!isReplayShown()) return;
+    eng::CanvasGroup* banner = replay.get();
+    replayHiding_ = true;
+    replayFade_.Kill();
+    replayBlink_.Kill();
+    banner->interactable = false;
+    eng::GameObject* go = &banner->gameObject();
+    replayFade_ = ui_tweens::FadeGroup(*banner, 0.0f, kPopTime).OnComplete([this, go] {
+        replayHiding_ = false;
+        go->SetActive(false);
+    });
+}
+
 void UIGame::ReplaySkip() {
+    HideReplay();
     PlayerGunner* gunner = Player::GetInstance<PlayerGunner>();
     if (!gunner) return;
     if (PuzzleArea* area = gunner->currentArea.get()) area->EndTurnInstant();

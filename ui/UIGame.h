@@ -4,7 +4,8 @@
 //
 // Every animation here runs on real time, so the display keeps its pace during bullet time. Bullet images
 // and sub-stage fills shrink to nothing and are then deactivated, or are activated and grow to full size,
-// over kPopTime. Main thread only.
+// over kPopTime. The replay banner leaves (fading out over kPopTime) when the replayed turn ends, when the
+// player skips it, or at the latest when the next area starts. Main thread only.
 #include <set>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     // Hides the slots past `maxSubtagesCount`; fills the first `substageCount` (clamped to the slots).
     void SetSubstagePassed(int substageCount, int maxSubtagesCount);
     void ShowReplay();
+    void HideReplay();
+    bool isReplayShown() const;
     // Bound to the replay banner: ends the player's area turn at once and destroys the bullet in flight.
     void ReplaySkip();
     // Moves the slider towards `value` by critically damped smoothing (smoothing time `smooth`, game frame
@@ -60,6 +63,7 @@ public:
 private:
     void PopImage(eng::UiImage* image, bool show, bool fromZero);
     eng::TweenHandle replayFade_, replayBlink_, sliderReset_;
+    bool replayHiding_ = false;
     // Images whose shrink is running: still active, already counted as hidden.
     std::set<const eng::GameObject*> goingOut_;
 };

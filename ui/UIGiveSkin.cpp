@@ -82,7 +82,8 @@ void UIGiveSkin::InitializeGift(const std::string& headerText) {
     buttonsBound_ = true;
     if (eng::Button* b = noThanks.get()) b->onClick.Subscribe(lifetime(), [this] { Hide(); });
     if (UIPerfectButton* b = adButton.get())
-        if (eng::Button* button = b->button.get()) button->onClick.Subscribe(lifetime(), [this] { WatchAD(); });
+        if (eng::Button* button = b->button.get())
+            button->onClick.Subscribe(lifetime(), [this] { WatchAD(); });
 }
 
 void UIGiveSkin::ShowPreviews() {
@@ -153,7 +154,8 @@ void UIGiveSkin::GiveSkins() {
     opened = true;
     if (p && !treasure.empty()) p->SelectPreviewAnimation(treasure.front()->GetSkinType());
     if (eng::RectTransform* r = rays.get())
-        for (auto* img : r->gameObject().GetComponentsInChildren<eng::UiImage>(true)) meta_tweens::Fade(img, 0.0f, 0.3f);
+        for (auto* img : r->gameObject().GetComponentsInChildren<eng::UiImage>(true))
+            meta_tweens::Fade(img, 0.0f, 0.3f);
 }
 
 void UIGiveSkin::Hide() {

@@ -21,7 +21,9 @@ constexpr float kFade = 0.3f;
 using eng::Color;
 using eng::Vec2;
 
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+float Cover(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
 
 Color Over(const Color& dst, const Color& src, float coverage) {
     const float a = src.a * coverage;
@@ -71,7 +73,8 @@ eng::SpritePtr UIInput::KnobPicture() {
     static eng::SpritePtr sprite = Picture("joystick_knob", [](Vec2 p) {
         const float r = glm::length(p);
         const float shadow = glm::length(p - Vec2{0.0f, 8.0f});
-        Color px = Over(Color::Clear(), Color{0.0f, 0.0f, 0.0f, 0.3f}, std::clamp((122.0f - shadow) / 12.0f, 0.0f, 1.0f));
+        Color px = Over(Color::Clear(), Color{0.0f, 0.0f, 0.0f, 0.3f},
+                        std::clamp((122.0f - shadow) / 12.0f, 0.0f, 1.0f));
         px = Over(px, Color{1.0f, 1.0f, 1.0f, 0.95f}, Cover(r - 110.0f));
         px = Over(px, Color{0.78f, 0.82f, 0.9f, 1.0f}, Cover(std::abs(r - 70.0f) - 5.0f));
         return px;
@@ -84,7 +87,8 @@ void UIInput::Awake() {
     if (eng::CanvasGroup* g = joystickCanvas.get())
         if (auto* base = g->GetComponent<eng::UiImage>(); base && !base->sprite) base->sprite = BasePicture();
     if (eng::RectTransform* knob = joystick.get())
-        if (auto* image = knob->GetComponent<eng::UiImage>(); image && !image->sprite) image->sprite = KnobPicture();
+        if (auto* image = knob->GetComponent<eng::UiImage>(); image && !image->sprite)
+            image->sprite = KnobPicture();
     if (eng::CanvasGroup* g = joystickCanvas.get()) {
         g->alpha = 0.0f;
         g->gameObject().SetActive(false);

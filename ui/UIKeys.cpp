@@ -5,16 +5,16 @@
 #include "core/AudioHandler.h"
 #include "core/User.h"
 #include "core/Utilities.h"
-#include "engine/render/Camera.h"
-#include "shooting/CameraManager.h"
-#include "ui/UIManager.h"
 #include "engine/assets/Template.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/Prefs.h"
 #include "engine/tween/TransformTweens.h"
+#include "shooting/CameraManager.h"
 #include "ui/MetaTweens.h"
 #include "ui/UIEffects.h"
+#include "ui/UIManager.h"
 #include "ui/UIShopItem.h"
 #include "ui/UiTweens.h"
 
@@ -28,14 +28,20 @@ void UIKeys::Awake() {
         User::instance->onGameFinished.Subscribe(lifetime(), [this] {
             AcceptTemporalKey();
             SaveKeys();
+            // The keys won in the level pop into the bar over the win screen.
+            if (gameObject().activeInHierarchy()) UpdateKeys(true);
         });
     }
     collectedKeys = eng::Prefs::GetInt(kKeysKey, 0);
 }
 
-void UIKeys::Start() { UpdateKeys(false); }
+void UIKeys::Start() {
+    UpdateKeys(false);
+}
 
-void UIKeys::SaveKeys() { eng::Prefs::SetInt(kKeysKey, collectedKeys); }
+void UIKeys::SaveKeys() {
+    eng::Prefs::SetInt(kKeysKey, collectedKeys);
+}
 
 void UIKeys::UpdateKeys(bool sfx) {
     const int count = static_cast<int>(unlockedKeysIcons.size());
@@ -113,4 +119,6 @@ eng::GameObject* UIKeys::SpawnKey(eng::Transform* spawnPoint) {
     return key;
 }
 
-bool UIKeys::RequestKey(int /*level*/) const { return false; }
+bool UIKeys::RequestKey(int /*level*/) const {
+    return false;
+}

@@ -49,14 +49,14 @@ void UIPopups::HidePopupButton() {
     ui_tweens::MoveAnchoredX(*rect, 100.0f, 0.5f).OnComplete([go] { go->SetActive(false); });
 }
 
-void UIPopups::Explode(eng::ParticleSystem* particles, bool heavy, float delay, const std::string& soundClip) {
+void UIPopups::Explode(UIParticleBurst* burst, bool heavy, float delay, const std::string& soundClip) {
     if (delay != 0.0f) {
-        eng::WeakRef<eng::ParticleSystem> p(particles);
-        ui_tweens::Delay(*this, delay, [this, p, heavy, soundClip] { Explode(p.get(), heavy, 0.0f, soundClip); });
+        eng::WeakRef<UIParticleBurst> b(burst);
+        ui_tweens::Delay(*this, delay, [this, b, heavy, soundClip] { Explode(b.get(), heavy, 0.0f, soundClip); });
         return;
     }
     if (!soundClip.empty() && AudioHandler::instance) AudioHandler::instance->PlayClip(soundClip);
-    if (particles) particles->Play();
+    if (burst) burst->Play();
     if (eng::Haptics* h = eng::Haptics::Current()) h->Pulse(heavy ? eng::HapticKind::Heavy : eng::HapticKind::Medium);
 }
 

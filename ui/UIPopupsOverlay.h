@@ -1,7 +1,8 @@
 #pragma once
 // UIPopups (global namespace), the effects overlay: a coin pick-up counter, confetti and smiles, a button
 // that slides in from the screen edge, and a zoom-and-white-flash transition. Not to be confused with
-// Core::UIPopups, the popup manager. Main thread only.
+// Core::UIPopups, the popup manager. The confetti and the smiles are bursts drawn on the canvas
+// (UIParticleBurst), so they show over the win screen, whose main camera is off. Main thread only.
 #include <functional>
 #include <string>
 
@@ -9,12 +10,12 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/TweenHandle.h"
+#include "ui/UIParticleBurst.h"
 #include "ui/UIScreen.h"
 
 namespace eng {
 class Button;
 class CanvasGroup;
-class ParticleSystem;
 class RectTransform;
 class Slider;
 class UiImage;
@@ -26,8 +27,8 @@ public:
     eng::WeakRef<eng::UiImage> feverModePopup;
     eng::WeakRef<eng::CanvasGroup> feverModeGroup;
     eng::WeakRef<eng::Slider> feverModeSlider;
-    eng::WeakRef<eng::ParticleSystem> confetti;
-    eng::WeakRef<eng::ParticleSystem> smiles;
+    eng::WeakRef<UIParticleBurst> confetti;
+    eng::WeakRef<UIParticleBurst> smiles;
     eng::WeakRef<eng::RectTransform> scaleTransition;
     eng::WeakRef<eng::UiImage> whiteFade;
     eng::WeakRef<eng::Button> popupButton;
@@ -44,7 +45,7 @@ public:
     void CoinPickup(int coins);
 
 private:
-    void Explode(eng::ParticleSystem* particles, bool heavy, float delay, const std::string& soundClip);
+    void Explode(UIParticleBurst* burst, bool heavy, float delay, const std::string& soundClip);
     eng::ScopedConnection clickConnection_;
     eng::TweenHandle coinsFade_, coinsFadeOut_, coinsPunch_;
 };

@@ -3,6 +3,10 @@
 // label that becomes usable after 3 s. Without a network connection, or after a revive already succeeded
 // in this level, it invokes onReviveFailed at once and shows nothing. After 7 s without an answer it closes
 // as a game over. All timing on real time. Main thread only.
+//
+// The game does not open it: a failed level goes straight to the failure screen (GameManager), because a
+// revive would have to stand the gunner up, reset the area and give back a bullet, which the level does not
+// do yet. The screen stays complete and tested, ready to be placed before the failure screen.
 #include <functional>
 
 #include "engine/core/Math.h"

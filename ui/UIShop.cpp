@@ -1,6 +1,7 @@
 #include "ui/UIShop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <sstream>
 
@@ -19,10 +20,12 @@
 #include "engine/ui/IconFactory.h"
 #include "ui/MetaTweens.h"
 #include "ui/UIEffects.h"
+#include "ui/UIManager.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIPreviewsHandler.h"
 #include "ui/UIShopPage.h"
 #include "ui/UIShopSlot.h"
+#include "ui/UIStart.h"
 
 namespace {
 
@@ -38,6 +41,9 @@ void Haptic(void (eng::Haptics::*pulse)()) {
     if (eng::Haptics* h = eng::Haptics::Current()) (h->*pulse)();
 }
 
+eng::Text* MakeLabel(eng::World& w, eng::RectTransform* parent, const std::string& name, float fontSize,
+                     eng::Vec2 size, const std::string& text = "");
+
 void SetButtonInteractable(eng::Button* b, bool on) {
     if (b) b->interactable = on;
 }
@@ -50,7 +56,9 @@ int UIShop::ShopPage::GetActualPrice() const {
     return price[static_cast<size_t>(std::clamp(currentPriceID, 0, last))];
 }
 
-ICurrency* UIShop::Wallet() const { return currencyInterface ? currencyInterface : UserData::instance; }
+ICurrency* UIShop::Wallet() const {
+    return currencyInterface ? currencyInterface : UserData::instance;
+}
 
 void UIShop::Awake() {
     UIScreen::Awake();
@@ -81,12 +89,15 @@ void UIShop::PreloadAllCategories(int currentStageID) {
                 }
             if (!defaultName.empty()) break;
         }
-        LoadCategory(i, eng::Prefs::GetString(ShopDataKey(category.categoryName), defaultName), currentStageID);
+        LoadCategory(i, eng::Prefs::GetString(ShopDataKey(category.categoryName), defaultName),
+                     currentStageID);
         SelectItem(eng::Prefs::GetString(SelectedKey(category.categoryName), defaultName));
         SelectedFallbackCheck(i);
     }
     if (UIShopSlot* last = lastPreviewItem.get(); last && last->item)
-        if (UIPreviewsHandler* p = previewsHandler.get()) p->RunIdlePreviewAnimation(last->item->GetSkinType());
+        if (UIPreviewsHandler* p = previewsHandler.get())
+            p->RunIdlePreviewAnimation(last->item->GetSkinType());
+    if (!shopButtonMarker) BuildShopButtonMarker();
     EnableShopButtonMarker(GetAvailablePages() > 0);
     isInteractable = true;
     UpdateWearPreviews();
@@ -115,9 +126,10 @@ int UIShop::SelectedFallbackCheck(int category) {
             break;
         }
     if (!fallback) fallback = slots.front();
-    eng::log::Warning("UIShop: the saved selection of \"{}\" names no owned item; \"{}\" is owned and selected "
-                      "instead",
-                      c.categoryName, fallback->item->GetName());
+    eng::log::Warning(
+        "UIShop: the saved selection of \"{}\" names no owned item; \"{}\" is owned and selected "
+        "instead",
+        c.categoryName, fallback->item->GetName());
     fallback->item->UnlockSkin(true);
     SelectItem(fallback);
     SaveData();
@@ -145,13 +157,22 @@ void UIShop::CreatePages(int index) {
         ShopPage& page = category.pages[p];
         if (page.pageUI) continue;
         UIShopPage* pageUI = nullptr;
-        if (eng::GameObject* made = pagePrefab ? pagePrefab.Instantiate(strip ? &strip->transform() : nullptr)
-                                               : nullptr)
+        if (eng::GameObject* made =
+                pagePrefab ? pagePrefab.Instantiate(strip ? &strip->transform() : nullptr) : nullptr)
             pageUI = made->GetComponent<UIShopPage>();
         if (!pageUI) {
             eng::RectTransform* r = eng::CreateUiObject(w, "Page " + page.pageName, strip);
             r->StretchToParent(20.0f, 330.0f, 20.0f, 330.0f);
             pageUI = r->gameObject().AddComponent<UIShopPage>();
+            // The page's name on a band of its colour, above the grid.
+            eng::RectTransform* band = eng::CreateUiObject(w, "PageName", r);
+            band->SetFixed(eng::Vec2{0.5f, 1.0f}, eng::Vec2{520.0f, 96.0f}, eng::Vec2{0.0f, 80.0f});
+            auto* bandImage = band->gameObject().AddComponent<eng::UiImage>();
+            bandImage->sprite = eng::IconFactory::RoundedPanel();
+            bandImage->type = eng::UiImage::Type::Sliced;
+            bandImage->raycastTarget = false;
+            pageUI->pageImage = bandImage;
+            pageUI->pageName = MakeLabel(w, band, "Label", 52.0f, eng::Vec2{500.0f, 96.0f});
         }
         page.pageUI = pageUI;
         auto* pageRect = pageUI->gameObject().GetComponent<eng::RectTransform>();
@@ -159,7 +180,13 @@ void UIShop::CreatePages(int index) {
         pageUI->pagePosition = -(width * static_cast<float>(p)) - 50.0f * static_cast<float>(p);
         pageUI->pageColor = page.pageColor;
         if (eng::Text* t = pageUI->pageName.get()) t->text = page.pageName;
-        if (eng::UiImage* img = pageUI->pageImage.get()) img->sprite = UIShopItem::SpriteFor(page.pageFlag);
+        // The page's picture: its flag, or (without one) a band of the page's colour.
+        if (eng::UiImage* img = pageUI->pageImage.get()) {
+            if (!page.pageFlag.empty())
+                img->sprite = UIShopItem::SpriteFor(page.pageFlag);
+            else
+                img->color = page.pageColor;
+        }
 
         // A page's grid may come from its template; slots it lacks are built in a grid of gridColumns.
         const int columns = std::max(1, gridColumns);
@@ -168,8 +195,9 @@ void UIShop::CreatePages(int index) {
             const int col = static_cast<int>(j) % columns, row = static_cast<int>(j) / columns;
             auto* r = slot->gameObject().GetComponent<eng::RectTransform>();
             r->anchorMin = r->anchorMax = eng::Vec2{0.5f, 1.0f};
-            r->anchoredPosition = eng::Vec2{(static_cast<float>(col) - (columns - 1) * 0.5f) * (slotSize.x + 24.0f),
-                                            -(slotSize.y * 0.5f + 10.0f) - row * (slotSize.y + 24.0f)};
+            r->anchoredPosition =
+                eng::Vec2{(static_cast<float>(col) - (columns - 1) * 0.5f) * (slotSize.x + 24.0f),
+                          -(slotSize.y * 0.5f + 10.0f) - row * (slotSize.y + 24.0f)};
             pageUI->slots.emplace_back(slot);
         }
         for (size_t j = 0; j < pageUI->slots.size(); ++j) {
@@ -177,8 +205,9 @@ void UIShop::CreatePages(int index) {
             if (!slot) continue;
             const UIShopItem* asset = j < page.items.size() ? page.items[j].get() : nullptr;
             if (j < page.items.size() && !asset)
-                eng::log::Error("UIShop: item \"{}\" of page {} of \"{}\" could not be loaded; its slot stays empty",
-                                page.items[j].key(), p, category.categoryName);
+                eng::log::Error(
+                    "UIShop: item \"{}\" of page {} of \"{}\" could not be loaded; its slot stays empty",
+                    page.items[j].key(), p, category.categoryName);
             if (!asset) {
                 slot->gameObject().SetActive(false);
                 continue;
@@ -224,7 +253,8 @@ void UIShop::ImportPagesPrices(int category) {
     if (text.empty()) return;
     try {
         const std::vector<std::string> parts = Split(text, ',');
-        for (size_t i = 0; i < c.pages.size() && i < parts.size(); ++i) c.pages[i].currentPriceID = std::stoi(parts[i]);
+        for (size_t i = 0; i < c.pages.size() && i < parts.size(); ++i)
+            c.pages[i].currentPriceID = std::max(0, std::stoi(parts[i]));
     } catch (const std::exception&) {
         eng::log::Warning("Import page prices failed");
     }
@@ -241,7 +271,15 @@ void UIShop::ImportVideosWatched(int category) {
             if (pieces.size() < 2) continue;
             for (UIShopSlot* slot : slots)
                 if (slot->item->GetName() == pieces[0]) {
-                    slot->SetWatchedVideosCount(std::stoi(pieces[1]));
+                    // A count outside 0 … required − 1 cannot have been saved by the shop (a complete count
+                    // is an owned item): keep what it can mean without giving the item away.
+                    const int saved = std::stoi(pieces[1]);
+                    const int most = std::max(0, slot->item->requiredWatchedVideos - 1);
+                    const int count = std::clamp(saved, 0, most);
+                    if (count != saved)
+                        eng::log::Warning("UIShop: \"{}\" has {} videos watched saved; {} is kept", pieces[0],
+                                          saved, count);
+                    slot->SetWatchedVideosCount(count);
                     break;
                 }
         }
@@ -296,7 +334,9 @@ void UIShop::SaveData() {
 // ---------------------------------------------------------------------------------------------------------
 // Selection
 
-void UIShop::SelectItem(const std::string& itemName) { SelectItem(GetItemSlot(itemName)); }
+void UIShop::SelectItem(const std::string& itemName) {
+    SelectItem(GetItemSlot(itemName));
+}
 
 void UIShop::SelectItem(UIShopSlot* slot) {
     if (!slot || !slot->item) return;
@@ -490,7 +530,9 @@ void UIShop::LockItem(const std::string& itemName) {
 
 namespace {
 
-bool IsLevelItem(const UIShopItem& item) { return item.onlyForPassedLevel || item.switchedFromLevelToVideo; }
+bool IsLevelItem(const UIShopItem& item) {
+    return item.onlyForPassedLevel || item.switchedFromLevelToVideo;
+}
 
 }  // namespace
 
@@ -506,7 +548,8 @@ UIShopSlot* UIShop::GetFirstLockedLevelItem() const {
     return nullptr;
 }
 
-std::optional<UIShop::LevelItemProgressInfo> UIShop::GetProgressInfoForCurrentLockedItem(int currentStageID) const {
+std::optional<UIShop::LevelItemProgressInfo> UIShop::GetProgressInfoForCurrentLockedItem(
+    int currentStageID) const {
     std::vector<UIShopSlot*> slots;
     for (size_t c = 0; c < categories.size(); ++c) {
         if (categories[c].disabled) continue;
@@ -601,7 +644,9 @@ UIShop::ShopPage* UIShop::GetPage(int category, int page) {
     return &c.pages[static_cast<size_t>(page)];
 }
 
-UIShop::ShopPage* UIShop::GetActualPage() { return GetPage(currentCategory, currentPage); }
+UIShop::ShopPage* UIShop::GetActualPage() {
+    return GetPage(currentCategory, currentPage);
+}
 
 UIShop::ShopCategory* UIShop::GetActualCategory() {
     if (currentCategory < 0 || static_cast<size_t>(currentCategory) >= categories.size()) return nullptr;
@@ -662,7 +707,7 @@ bool UIShop::IsPageComplete(int category, int page, bool countVideoSlots) const 
 namespace {
 
 eng::Text* MakeLabel(eng::World& w, eng::RectTransform* parent, const std::string& name, float fontSize,
-                     eng::Vec2 size, const std::string& text = "") {
+                     eng::Vec2 size, const std::string& text) {
     eng::RectTransform* r = eng::CreateUiObject(w, name, parent);
     r->sizeDelta = size;
     auto* t = r->gameObject().AddComponent<eng::Text>();
@@ -692,10 +737,12 @@ eng::Button* MakeButton(eng::World& w, eng::RectTransform* parent, const std::st
         i->preserveAspect = true;
     }
     if (!text.empty() || iconName.empty()) {
-        eng::Text* t = MakeLabel(w, r, "Label", std::min(56.0f, size.y * 0.5f),
-                                 eng::Vec2{size.x - (iconName.empty() ? 20.0f : size.y * 1.1f), size.y}, text);
+        eng::Text* t =
+            MakeLabel(w, r, "Label", std::min(56.0f, size.y * 0.5f),
+                      eng::Vec2{size.x - (iconName.empty() ? 20.0f : size.y * 1.1f), size.y}, text);
         if (!iconName.empty())
-            t->gameObject().GetComponent<eng::RectTransform>()->anchoredPosition = eng::Vec2{size.y * 0.4f, 0.0f};
+            t->gameObject().GetComponent<eng::RectTransform>()->anchoredPosition =
+                eng::Vec2{size.y * 0.4f, 0.0f};
     }
     return b;
 }
@@ -711,7 +758,15 @@ UIPerfectButton* MakeAttentionButton(eng::World& w, eng::RectTransform* parent, 
     return p;
 }
 
-eng::Text* LabelOf(eng::Component* c) { return c ? c->GetComponentInChildren<eng::Text>(true) : nullptr; }
+// A category's name as the player reads it on tabs and headers (the name itself keys the saved data).
+std::string Title(std::string name) {
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return name;
+}
+
+eng::Text* LabelOf(eng::Component* c) {
+    return c ? c->GetComponentInChildren<eng::Text>(true) : nullptr;
+}
 
 }  // namespace
 
@@ -732,8 +787,9 @@ void UIShop::BuildScreen() {
     if (auto* r = categoryText->gameObject().GetComponent<eng::RectTransform>(); r && !pagePrefab)
         r->SetFixed(top, eng::Vec2{800.0f, 100.0f}, eng::Vec2{0.0f, -90.0f});
     if (!exitButton) {
-        exitButton = MakeButton(w, root, "ExitButton", eng::Vec2{1.0f, 1.0f}, eng::Vec2{120.0f},
-                                eng::Vec2{-90.0f, -90.0f}, eng::Color{0.85f, 0.25f, 0.25f, 1.0f}, "", "cross");
+        exitButton =
+            MakeButton(w, root, "ExitButton", eng::Vec2{1.0f, 1.0f}, eng::Vec2{120.0f},
+                       eng::Vec2{-90.0f, -90.0f}, eng::Color{0.85f, 0.25f, 0.25f, 1.0f}, "", "cross");
     }
     exitButton->onClick.Subscribe(lifetime(), [this] { ExitShop(); });
 
@@ -746,9 +802,11 @@ void UIShop::BuildScreen() {
     for (size_t i = 0; i < categories.size(); ++i) {
         const ShopCategory& c = categories[i];
         const float x = (static_cast<float>(i) - (categories.size() - 1) * 0.5f) * tabWidth;
-        eng::Button* tab = MakeButton(w, shopTabHolder.get(), "Tab " + c.categoryName, eng::Vec2{0.5f},
-                                      eng::Vec2{tabWidth - 16.0f, 110.0f}, eng::Vec2{x, 0.0f},
-                                      eng::Color{0.30f, 0.36f, 0.55f, 1.0f}, c.disabled ? "Soon" : c.categoryName);
+        eng::Button* tab =
+            MakeButton(w, shopTabHolder.get(), "Tab " + c.categoryName, eng::Vec2{0.5f},
+                       eng::Vec2{tabWidth - 16.0f, 110.0f}, eng::Vec2{x, 0.0f},
+                       eng::Color{0.30f, 0.36f, 0.55f, 1.0f}, c.disabled ? "Soon" : Title(c.categoryName));
+        if (eng::Text* label = LabelOf(tab)) label->fontSize = 44.0f;  // "CHARACTERS" on one line
         if (c.disabled) {
             tab->interactable = false;
             continue;
@@ -764,11 +822,12 @@ void UIShop::BuildScreen() {
         pagesRect->StretchToParent(20.0f, 440.0f, 20.0f, 300.0f);
     }
     if (!leftPageArrow) {
-        leftPageArrow = MakeButton(w, root, "LeftArrow", eng::Vec2{0.0f, 0.5f}, eng::Vec2{110.0f},
-                                   eng::Vec2{70.0f, 60.0f}, eng::Color{0.3f, 0.36f, 0.55f, 1.0f}, "", "arrow_left");
-        rightPageArrow = MakeButton(w, root, "RightArrow", eng::Vec2{1.0f, 0.5f}, eng::Vec2{110.0f},
-                                    eng::Vec2{-70.0f, 60.0f}, eng::Color{0.3f, 0.36f, 0.55f, 1.0f}, "",
-                                    "arrow_right");
+        leftPageArrow =
+            MakeButton(w, root, "LeftArrow", eng::Vec2{0.0f, 0.5f}, eng::Vec2{110.0f},
+                       eng::Vec2{70.0f, 60.0f}, eng::Color{0.3f, 0.36f, 0.55f, 1.0f}, "", "arrow_left");
+        rightPageArrow =
+            MakeButton(w, root, "RightArrow", eng::Vec2{1.0f, 0.5f}, eng::Vec2{110.0f},
+                       eng::Vec2{-70.0f, 60.0f}, eng::Color{0.3f, 0.36f, 0.55f, 1.0f}, "", "arrow_right");
     }
     leftPageArrow->onClick.Subscribe(lifetime(), [this] { PreviousPage(); });
     if (rightPageArrow) rightPageArrow->onClick.Subscribe(lifetime(), [this] { NextPage(); });
@@ -777,17 +836,16 @@ void UIShop::BuildScreen() {
         eng::RectTransform* area = eng::CreateUiObject(w, "BuyArea", root);
         area->SetFixed(bottom, eng::Vec2{1040.0f, 300.0f}, eng::Vec2{0.0f, 250.0f});
         buttonGroup = area->gameObject().AddComponent<eng::CanvasGroup>();
-        buyButton = MakeAttentionButton(w, area, "BuyButton", eng::Vec2{0.5f}, eng::Vec2{560.0f, 150.0f},
-                                        eng::Vec2{-220.0f, 0.0f}, eng::Color{0.25f, 0.70f, 0.30f, 1.0f}, "0",
-                                        "coin");
+        buyButton =
+            MakeAttentionButton(w, area, "BuyButton", eng::Vec2{0.5f}, eng::Vec2{560.0f, 150.0f},
+                                eng::Vec2{-220.0f, 0.0f}, eng::Color{0.25f, 0.70f, 0.30f, 1.0f}, "0", "coin");
         priceText = LabelOf(buyButton.get());
-        watchADButton =
-            MakeAttentionButton(w, area, "MoneysForVideo", eng::Vec2{0.5f}, eng::Vec2{400.0f, 150.0f},
-                                eng::Vec2{290.0f, 0.0f}, eng::Color{0.95f, 0.60f, 0.15f, 1.0f},
-                                "+" + std::to_string(kVideoMoneys), "video");
-        videoSkinButton = MakeAttentionButton(w, area, "SkinForVideo", eng::Vec2{0.5f}, eng::Vec2{400.0f, 150.0f},
-                                              eng::Vec2{290.0f, 0.0f}, eng::Color{0.95f, 0.60f, 0.15f, 1.0f},
-                                              "FREE", "video");
+        watchADButton = MakeAttentionButton(
+            w, area, "MoneysForVideo", eng::Vec2{0.5f}, eng::Vec2{400.0f, 150.0f}, eng::Vec2{290.0f, 0.0f},
+            eng::Color{0.95f, 0.60f, 0.15f, 1.0f}, "+" + std::to_string(kVideoMoneys), "video");
+        videoSkinButton = MakeAttentionButton(w, area, "SkinForVideo", eng::Vec2{0.5f},
+                                              eng::Vec2{400.0f, 150.0f}, eng::Vec2{290.0f, 0.0f},
+                                              eng::Color{0.95f, 0.60f, 0.15f, 1.0f}, "FREE", "video");
     }
     if (UIPerfectButton* b = buyButton.get())
         if (eng::Button* button = b->button.get()) button->onClick.Subscribe(lifetime(), [this] { Buy(); });
@@ -799,14 +857,14 @@ void UIShop::BuildScreen() {
             button->onClick.Subscribe(lifetime(), [this] { GetSkinForADVideo(); });
     if (!lockedText) {
         lockedText = MakeLabel(w, root, "LockedText", 56.0f, eng::Vec2{900.0f, 120.0f}, "LOCKED");
-        lockedText->gameObject().GetComponent<eng::RectTransform>()->SetFixed(bottom, eng::Vec2{900.0f, 120.0f},
-                                                                           eng::Vec2{0.0f, 250.0f});
+        lockedText->gameObject().GetComponent<eng::RectTransform>()->SetFixed(
+            bottom, eng::Vec2{900.0f, 120.0f}, eng::Vec2{0.0f, 250.0f});
         lockedText->color.a = 0.0f;
     }
     if (!customEventButton) {
-        customEventButton = MakeButton(w, root, "CustomButton", bottom, eng::Vec2{600.0f, 150.0f},
-                                       eng::Vec2{0.0f, 250.0f}, eng::Color{0.95f, 0.60f, 0.15f, 1.0f}, "WATCH",
-                                       "video");
+        customEventButton =
+            MakeButton(w, root, "CustomButton", bottom, eng::Vec2{600.0f, 150.0f}, eng::Vec2{0.0f, 250.0f},
+                       eng::Color{0.95f, 0.60f, 0.15f, 1.0f}, "WATCH", "video");
         customEventButton->gameObject().AddComponent<eng::CanvasGroup>();
     }
     customEventButton->gameObject().SetActive(false);
@@ -838,7 +896,7 @@ void UIShop::ChangeCategory(int categoryIndex, bool firstOpen) {
     UpdateButtons();
     UpdatePageArrows();
     const ShopCategory& category = categories[static_cast<size_t>(categoryIndex)];
-    if (eng::Text* t = categoryText.get()) t->text = category.categoryName;
+    if (eng::Text* t = categoryText.get()) t->text = Title(category.categoryName);
     if (!shareCategoriesSelectedItem) Previews(category.selectedSlot.get());
     EnableShopButtonMarker(false);
     for (size_t c = 0; c < categories.size(); ++c)
@@ -909,7 +967,8 @@ void UIShop::UpdateWearPreviews() {
     UIPreviewsHandler* p = previewsHandler.get();
     if (!p) return;
     for (size_t c = 0; c < categories.size(); ++c)
-        if (UIShopSlot* s = categories[c].selectedSlot.get(); s && s->item && s->item->skinType == ISkinType::wear)
+        if (UIShopSlot* s = categories[c].selectedSlot.get();
+            s && s->item && s->item->skinType == ISkinType::wear)
             p->SetWearPreview(s->item.get(), static_cast<int>(c));
 }
 
@@ -936,6 +995,29 @@ void UIShop::UnselectCurrentVideoPreview() {
     s->Unselect();
     currentVideoPreviewSlot = nullptr;
     Previews(lastPreviewItem.get());
+}
+
+// The marker sits on the start screen's shop button: a badge in its top right corner telling the player that
+// a page of the shop is within the balance.
+void UIShop::BuildShopButtonMarker() {
+    UIStart* start = UIManager::GetModule<UIStart>();
+    eng::Button* entry = start ? start->shopButton.get() : nullptr;
+    auto* entryRect = entry ? entry->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+    if (!entryRect) return;
+    eng::RectTransform* badge = eng::CreateUiObject(world(), "ShopMarker", entryRect);
+    badge->anchorMin = badge->anchorMax = eng::Vec2{1.0f, 1.0f};
+    badge->sizeDelta = eng::Vec2{56.0f};
+    badge->anchoredPosition = eng::Vec2{-8.0f, -8.0f};
+    auto* dot = badge->gameObject().AddComponent<eng::UiImage>();
+    dot->sprite = eng::IconFactory::RoundedPanel();
+    dot->type = eng::UiImage::Type::Sliced;
+    dot->color = eng::Color{0.90f, 0.20f, 0.25f, 1.0f};
+    dot->raycastTarget = false;
+    eng::Text* mark = MakeLabel(world(), badge, "Mark", 44.0f, eng::Vec2{56.0f}, "!");
+    mark->color = eng::Color::White();
+    badge->gameObject().SetActive(false);
+    shopButtonMarker = badge;
+    markerOn_ = false;
 }
 
 void UIShop::EnableShopButtonMarker(bool active) {

@@ -31,13 +31,13 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
-#include "ui/UIScreen.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/ISkin.h"
+#include "ui/UIScreen.h"
 #include "ui/UIShopItem.h"
 
 class UIShopSlot;
@@ -213,6 +213,7 @@ private:
     int SelectedFallbackCheck(int category);
     void CreatePages(int category);
     void BuildScreen();
+    void BuildShopButtonMarker();
     void UpdatePageArrows();
     void FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys);
     void HideCustomButtonNow();

@@ -88,8 +88,8 @@ void UIShopSlot::EnableLevelFlag(bool show) {
         if (eng::Text* t = levelRequiredText.get()) {
             // The designed text ("LEVEL ") keeps its wording; the number is appended once.
             const std::string number = std::to_string(item->requiredLevelToPass);
-            if (t->text.size() < number.size() || t->text.compare(t->text.size() - number.size(), number.size(),
-                                                                 number) != 0)
+            if (t->text.size() < number.size() ||
+                t->text.compare(t->text.size() - number.size(), number.size(), number) != 0)
                 t->text += number;
         }
     } else {
@@ -188,15 +188,16 @@ UIShopSlot* UIShopSlot::CreateSlot(eng::World& world, eng::RectTransform* parent
     back->gameObject().SetActive(false);
 
     const float iconSide = size.y * 0.62f;
-    eng::UiImage* iconImage = image(child("Icon", Vec2{iconSide}, Vec2{0.0f, size.y * 0.06f}), nullptr,
-                                    Color::White());
+    eng::UiImage* iconImage =
+        image(child("Icon", Vec2{iconSide}, Vec2{0.0f, size.y * 0.06f}), nullptr, Color::White());
     // The highlight is a frame round the tile, so the item stays visible while it is lit or selected.
-    eng::UiImage* highlightImage =
-        image(child("Highlight", size + Vec2{8.0f}, Vec2{0.0f}), UIShopItem::SpriteFor(kFrameSprite), Color{1, 1, 1, 0});
+    eng::UiImage* highlightImage = image(child("Highlight", size + Vec2{8.0f}, Vec2{0.0f}),
+                                         UIShopItem::SpriteFor(kFrameSprite), Color{1, 1, 1, 0});
     highlightImage->preserveAspect = false;
     eng::UiImage* lockImage = image(child("Locked", Vec2{size.y * 0.3f}, Vec2{size.x * 0.3f, size.y * 0.3f}),
                                     eng::IconFactory::Get("lock"), Color::White());
-    eng::Text* nameLabel = label(child("Name", Vec2{size.x - 10.0f, 44.0f}, Vec2{0.0f, -size.y * 0.38f}), 30.0f);
+    eng::Text* nameLabel =
+        label(child("Name", Vec2{size.x - 10.0f, 44.0f}, Vec2{0.0f, -size.y * 0.38f}), 30.0f);
 
     eng::RectTransform* video = child("VideoFlag", Vec2{size.x, 56.0f}, Vec2{0.0f, size.y * 0.38f});
     auto* videoGroup = video->gameObject().AddComponent<eng::CanvasGroup>();
@@ -213,7 +214,8 @@ UIShopSlot* UIShopSlot::CreateSlot(eng::World& world, eng::RectTransform* parent
     // Left of the lock in the tile's top right corner.
     eng::Text* levelLabel = label(eng::CreateUiObject(world, "LevelText", level), 28.0f);
     levelLabel->gameObject().GetComponent<eng::RectTransform>()->sizeDelta = Vec2{size.x * 0.7f, 50.0f};
-    levelLabel->gameObject().GetComponent<eng::RectTransform>()->anchoredPosition = Vec2{-size.x * 0.15f, 0.0f};
+    levelLabel->gameObject().GetComponent<eng::RectTransform>()->anchoredPosition =
+        Vec2{-size.x * 0.15f, 0.0f};
     levelLabel->text = "LEVEL ";
     level->gameObject().SetActive(false);
 

@@ -9,11 +9,13 @@
 #include "ui/UIManager.h"
 
 void UISkinProgress::ShowPercent(float value) {
-    if (eng::Text* t = itemProgress.get()) t->text = std::to_string(static_cast<int>(value * 100.0f + 1e-3f)) + "%";  // 0.53 shows 53 %, not 52
+    if (eng::Text* t = itemProgress.get())
+        t->text = std::to_string(static_cast<int>(value * 100.0f + 1e-3f)) + "%";  // 0.53 shows 53 %, not 52
 }
 
-void UISkinProgress::InitializeProgress(std::optional<float> startProgress, std::optional<float> progressPerMove,
-                                        ISkin* skin, std::optional<float> skinScale) {
+void UISkinProgress::InitializeProgress(std::optional<float> startProgress,
+                                        std::optional<float> progressPerMove, ISkin* skin,
+                                        std::optional<float> skinScale) {
     const float start = startProgress ? *startProgress : eng::Prefs::GetFloat(kProgressKey, 0.0f);
     if (progressPerMove) progressValue = *progressPerMove;
     itemProgressValue = start;

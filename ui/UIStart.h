@@ -29,7 +29,9 @@ public:
     // Opens the skin shop on its first category.
     eng::WeakRef<eng::Button> shopButton;
 
-    static constexpr float kKioskPointSize = 15.0f;
+    // A kiosk level's point on the stage path stands out: one and a half times the path's 50-unit points
+    // (the design's 15 belongs to its own, smaller canvas units and would shrink the point to a dot here).
+    static constexpr float kKioskPointSize = 75.0f;
 
     void SetUsername(const std::string& username);
     // Sizes the kiosk points of the current league and labels those not yet passed.

@@ -12,8 +12,8 @@
 #include "ads/IAdvertising.h"
 #include "core/User.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
@@ -328,7 +328,8 @@ protected:
         ui->SetScreenSize(static_cast<int>(kW), static_cast<int>(kH));
         eng::UiSystem* u = ui;
         input->SetUiHitTest([u](eng::Vec2 p) { return u->IsPointerOverUI(p); });
-        input->SetUiPointerSink({[u](eng::Vec2 p) { u->PointerDown(p); }, [u](eng::Vec2 p) { u->PointerMove(p); },
+        input->SetUiPointerSink({[u](eng::Vec2 p) { u->PointerDown(p); },
+                                 [u](eng::Vec2 p) { u->PointerMove(p); },
                                  [u](eng::Vec2 p) { u->PointerUp(p); }});
         hub = world().CreateGameObject("Hub")->AddComponent<User>();
         MakeAdvertising(world());
@@ -340,7 +341,8 @@ protected:
     void TearDown() override { User::instance = nullptr; }
 
     void ShowGunOffer() {
-        AdvertisingAdapter::ShowRewardedAd([this](bool r) { rewards.push_back(r); }, AdvertisingTags::RewardGetGun);
+        AdvertisingAdapter::ShowRewardedAd([this](bool r) { rewards.push_back(r); },
+                                           AdvertisingTags::RewardGetGun);
         Frames(1);
         ASSERT_NE(card(), nullptr);
         ASSERT_TRUE(card()->showing());

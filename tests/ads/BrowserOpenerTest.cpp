@@ -8,8 +8,8 @@
 
 #include "AdsTestSupport.h"
 #include "core/Loading.h"
-#include "engine/scene/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 

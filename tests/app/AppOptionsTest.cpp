@@ -41,14 +41,16 @@ TEST_P(RunnerOptions, ParseAsARunnerExpects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, RunnerOptions,
-    ::testing::Values(
-        CommandLine{{"--headless"}, true, "", 0, -1},
-        CommandLine{{"--headless", "--autoplay", "--levels", "10"}, true, "win", 10, -1},
-        CommandLine{{"--headless", "--autoplay=miss", "--frames", "900"}, true, "miss", 0, 900},
-        CommandLine{{"--headless", "--autoplay=win"}, true, "win", 0, -1},
-        CommandLine{{"--headless", "--autoplay=lose"}, false, "", 0, -1},
-        CommandLine{{"--headless", "--levels", "2", "--frames", "10"}, false, "", 0, -1},
-        CommandLine{{"--headless", "--levels", "0"}, false, "", 0, -1}));
+    ::testing::Values(CommandLine{{"--headless"}, true, "", 0, -1},
+                      CommandLine{{"--headless", "--autoplay", "--levels", "10"}, true, "win", 10, -1},
+                      CommandLine{{"--headless", "--autoplay=miss", "--frames", "900"}, true, "miss", 0, 900},
+                      CommandLine{{"--headless", "--autoplay=win"}, true, "win", 0, -1},
+                      CommandLine{{"--headless", "--autoplay=lose"}, false, "", 0, -1},
+                      CommandLine{{"--headless", "--levels", "2", "--frames", "10"}, false, "", 0, -1},
+                      CommandLine{{"--headless", "--levels", "0"}, false, "", 0, -1},
+                      CommandLine{{"--headless", "--frames", "-5"}, false, "", 0, -1},
+                      CommandLine{{"--headless", "--frames", "0"}, true, "", 0, 0},
+                      CommandLine{{"--headless", "--levels", "100001"}, false, "", 0, -1}));
 
 TEST(RunnerOptionsFiles, EventsAndScriptPathsAreKeptAndAMissingScriptIsRefused) {
     {

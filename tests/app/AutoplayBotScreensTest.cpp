@@ -43,7 +43,9 @@ struct ScreenCase {
     double closesBy;     // seconds by which the bot must have left it
 };
 
-std::ostream& operator<<(std::ostream& os, const ScreenCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ScreenCase& c) {
+    return os << c.name;
+}
 
 const ScreenCase kScreens[] = {
     {"RateUs",
@@ -56,8 +58,8 @@ const ScreenCase kScreens[] = {
          return s->isShown();
      },
      0.0, 2.0},
-    {"MoneyGift",
-     [](std::function<void()> closed) { return UIGift::OpenAfterWin(5, std::move(closed)); }, 3.0, 5.0},
+    {"MoneyGift", [](std::function<void()> closed) { return UIGift::OpenAfterWin(5, std::move(closed)); },
+     3.0, 5.0},
     {"SkinGift",
      [](std::function<void()> closed) {
          UIGiveSkin* s = UIManager::GetModule<UIGiveSkin>();
@@ -130,7 +132,8 @@ TEST_P(BotOnScreen, LeavesItThroughItsButtonOnceUsableAndTakesNoVideo) {
     const ScreenCase& c = GetParam();
     double closedAt = -1.0;
     const double openedAt = engine->time().realtimeSinceStartup();
-    ASSERT_TRUE(c.open([&] { closedAt = engine->time().realtimeSinceStartup(); })) << "the screen did not open";
+    ASSERT_TRUE(c.open([&] { closedAt = engine->time().realtimeSinceStartup(); }))
+        << "the screen did not open";
     auto& bot = AddBot();
 
     const int frames = static_cast<int>(c.closesBy / kFrame);

@@ -1,35 +1,35 @@
 // The shipped start and game scenes, played headless through the game's own engine.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "ads/AdvertisingAdapter.h"
-#include "app/GameEngine.h"
-#include "core/AudioHandler.h"
-#include "core/Loading.h"
-#include "core/User.h"
-#include "core/UserData.h"
-#include "engine/core/Log.h"
-#include "engine/ui/Slider.h"
-#include "levels/StageManager.h"
-#include "app/GameProcess.h"
-#include "support/EngineTest.h"
 #include "ads/EventsHandler.h"
+#include "app/GameEngine.h"
+#include "app/GameProcess.h"
+#include "core/AudioHandler.h"
 #include "core/Database.h"
 #include "core/DifficultyManager.h"
 #include "core/GameManager.h"
+#include "core/Loading.h"
 #include "core/Names.h"
 #include "core/PoolManager.h"
+#include "core/User.h"
+#include "core/UserData.h"
 #include "engine/assets/Template.h"
-#include <nlohmann/json.hpp>
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 #include "levels/IdleStage.h"
+#include "levels/StageManager.h"
 #include "shooting/CameraManager.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/TimeManager.h"
+#include "support/EngineTest.h"
 #include "ui/UIGame.h"
 #include "ui/UIManager.h"
 #include "ui/UIShop.h"
@@ -124,7 +124,8 @@ TEST_F(ShippedScenes, TheGameSceneCreatesTheHubFirstThenTheDirectorThenEverySing
     const nlohmann::json scene = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
     std::vector<std::string> order;  // component types, in creation order
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
-        for (const auto& c : node.value("components", nlohmann::json::array())) order.push_back(c.value("type", ""));
+        for (const auto& c : node.value("components", nlohmann::json::array()))
+            order.push_back(c.value("type", ""));
         if (node.contains("template")) order.push_back("template:" + node["template"].get<std::string>());
         for (const auto& child : node.value("children", nlohmann::json::array())) walk(child);
     };
@@ -136,10 +137,11 @@ TEST_F(ShippedScenes, TheGameSceneCreatesTheHubFirstThenTheDirectorThenEverySing
     ASSERT_EQ(position("User"), 0) << "the hub is the scene's first component";
     EXPECT_EQ(position("GameManager"), 2) << "the director follows the hub (and its time scale service)";
     EXPECT_EQ(position("TimeManager"), 1);
-    for (const char* type : {"Database", "DifficultyManager", "Names", "PoolManager", "UserData", "StageManager",
-                             "AudioHandler", "AdvertisingAdapter", "EventsHandler", "CameraManager", "IdleStage",
-                             "template:ui/ui_root"})
-        EXPECT_GT(position(type), position("GameManager")) << type << " is missing or created before the director";
+    for (const char* type :
+         {"Database", "DifficultyManager", "Names", "PoolManager", "UserData", "StageManager", "AudioHandler",
+          "AdvertisingAdapter", "EventsHandler", "CameraManager", "IdleStage", "template:ui/ui_root"})
+        EXPECT_GT(position(type), position("GameManager"))
+            << type << " is missing or created before the director";
 
     eng::log::Capture quiet;
     engine->scenes().LoadScene(1);

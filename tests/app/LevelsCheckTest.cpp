@@ -122,7 +122,7 @@ TEST_P(LevelsCheckBroken, IsReportedWithALineNamingTheProblem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LevelsCheckBroken, ::testing::ValuesIn(kBroken),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 class LevelsCheck : public ::testing::Test {
 protected:

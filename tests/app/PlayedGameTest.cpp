@@ -33,7 +33,8 @@ std::filesystem::path LevelFile(const std::string& name) {
 // test data (compiled once against the shipped assets, so the placed enemies are the game's own).
 class TestPack final : public eng::EngineModule {
 public:
-    TestPack(eng::Engine& engine, std::vector<std::string> levels) : engine_(engine), levels_(std::move(levels)) {}
+    TestPack(eng::Engine& engine, std::vector<std::string> levels)
+        : engine_(engine), levels_(std::move(levels)) {}
 
     void SceneLoaded(int) override {
         StageManager* m = StageManager::instance.get();
@@ -41,8 +42,9 @@ public:
         StageManager::PackList list;
         StageManager::StagesPackData pack{"tests", {}};
         for (size_t i = 0; i < levels_.size(); ++i)
-            pack.stageData.push_back(StageManager::StageData{static_cast<int>(i + 1), false, false, false,
-                                                             "Assets/Resources/tests/" + levels_[i] + ".prefab"});
+            pack.stageData.push_back(
+                StageManager::StageData{static_cast<int>(i + 1), false, false, false,
+                                        "Assets/Resources/tests/" + levels_[i] + ".prefab"});
         list.stagesPacks.push_back(pack);
         m->SetPackList(list);
         m->stageFactory = [this](const std::string& key) -> eng::GameObject* {
@@ -168,5 +170,23 @@ TEST_F(PlayedGame, AMissFailsTheLevelAndTheRetryPlaysTheSameLevelAgain) {
     EXPECT_EQ(Saved("Stage", 1), 1);
     EXPECT_EQ(Saved("moneys", 0), 0);
 }
+
+// A level whose only enemy stands behind something the bullet must not touch: the bot plans its way round.
+class PlayedObstacleLevel : public PlayedGame, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlayedObstacleLevel, TheBotGoesRoundWhatStandsInTheLineOfFire) {
+    eng::log::Capture quiet;
+    Start({GetParam()}, 1, app::AutoplayBot::Aim::Win);
+    ASSERT_TRUE(RunToQuit(1)) << Story();
+    ASSERT_TRUE(pack->errors().empty()) << pack->errors().front();
+    EXPECT_EQ(session->Summary().won, 1) << Story();
+    EXPECT_EQ(bot->shotsFired(), 1);
+    const auto kills = Events("kill");
+    ASSERT_EQ(kills.size(), 1u);
+    EXPECT_EQ(kills[0].at("class"), "Enemy");
+    for (const auto& hit : Events("hit")) EXPECT_NE(hit.at("class"), "Hostage") << "the hostage was hit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlayedObstacleLevel, ::testing::Values("hostage_in_line", "wall_in_line"));
 
 }  // namespace

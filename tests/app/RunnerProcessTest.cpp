@@ -75,8 +75,8 @@ protected:
 };
 
 TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTheEarnings) {
-    const ProcessResult run = Slowshot("--log-level error --headless --autoplay --levels 10 --store " + Path("S") +
-                             " --events " + Path("E"));
+    const ProcessResult run = Slowshot("--log-level error --headless --autoplay --levels 10 --store " +
+                                       Path("S") + " --events " + Path("E"));
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const Json summary = SummaryLine(run.out);
     ASSERT_TRUE(summary.is_object()) << "no summary line in:\n" << run.out;
@@ -89,8 +89,9 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
 
     const std::vector<Json> log = EventLog(Path("E"));
     ASSERT_FALSE(log.empty());
-    // What each level earned: its stage amount in the last wallet change before it was won.
-    std::map<int, int> stageMoneys, earned;
+    // What each level earned: its stage amount in the last wallet change before it was won; and what the
+    // rule says it earns: each completed area pays 35 for every enemy of the level's areas completed so far.
+    std::map<int, int> stageMoneys, earned, enemiesSoFar, byRule;
     std::map<std::string, int> seen;
     for (const Json& e : log) {
         for (const char* key : {"event", "frame", "time", "realtime", "level"})
@@ -100,11 +101,16 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
         const int level = e["level"];
         if (name == "money" && e["currency"] == "MainCurrency") stageMoneys[level] = e["stageMoneys"];
         if (name == "onGameFinished") earned[level] = stageMoneys[level];
+        if (name == "onAreaСompleted") {
+            enemiesSoFar[level] += e.value("enemies", 0);
+            byRule[level] += 35 * enemiesSoFar[level];
+        }
         if (name == "hit" || name == "kill") {
             EXPECT_TRUE(e.contains("object") && e.contains("class")) << e.dump();
         }
         if (name == "money") {
-            EXPECT_TRUE(e.contains("currency") && e.contains("balance") && e.contains("stageMoneys")) << e.dump();
+            EXPECT_TRUE(e.contains("currency") && e.contains("balance") && e.contains("stageMoneys"))
+                << e.dump();
         }
         if (name == "ad") {
             EXPECT_TRUE(e.contains("kind") && e.contains("placement") && e.contains("outcome")) << e.dump();
@@ -118,15 +124,19 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
     EXPECT_EQ(seen["onGameFinished"], 10);
     EXPECT_EQ(log.back()["event"], "summary");
     // The run ends through the application's quit, which saves the last level's advance.
-    auto quit = std::find_if(log.begin(), log.end(), [](const Json& e) { return e["event"] == "onApplicationQuit"; });
+    auto quit =
+        std::find_if(log.begin(), log.end(), [](const Json& e) { return e["event"] == "onApplicationQuit"; });
     ASSERT_NE(quit, log.end());
     EXPECT_NE(std::find_if(quit, log.end(), [](const Json& e) { return e["event"] == "save"; }), log.end());
 
     int total = 0;
     for (const auto& [level, amount] : earned) {
         EXPECT_GT(amount, 0) << "level " << level << " earned nothing";
+        EXPECT_EQ(amount, byRule[level])
+            << "level " << level << ": 35 a kill, counted again by every later area";
         total += amount;
     }
+    EXPECT_EQ(earned.size(), 10u);
     // The option after the subcommand, as a user types it.
     const ProcessResult dump = Slowshot("store dump --store " + Path("S"));
     ASSERT_EQ(dump.exitCode, 0);
@@ -136,7 +146,8 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
 }
 
 TEST_F(GameBinary, AMissFailsEveryLevelAndTheSavedLevelStaysTheFirst) {
-    const ProcessResult run = Slowshot("--log-level error --headless --autoplay=miss --levels 2 --store " + Path("S"));
+    const ProcessResult run =
+        Slowshot("--log-level error --headless --autoplay=miss --levels 2 --store " + Path("S"));
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const Json summary = SummaryLine(run.out);
     EXPECT_EQ(summary.value("failed", -1), 2);
@@ -150,8 +161,8 @@ TEST_F(GameBinary, APointerScriptClickOnTheStartScreenStartsTheLevel) {
     std::ofstream(Path("click.jsonl")) << "// one tap on the start screen\n"
                                           "{\"time\": 2.5, \"action\": \"press\", \"position\": [270, 400]}\n"
                                           "{\"frame\": 155, \"action\": \"release\"}\n";
-    const ProcessResult run = Slowshot("--log-level error --headless --frames 300 --store " + Path("S") + " --script " +
-                             Path("click.jsonl") + " --events " + Path("E"));
+    const ProcessResult run = Slowshot("--log-level error --headless --frames 300 --store " + Path("S") +
+                                       " --script " + Path("click.jsonl") + " --events " + Path("E"));
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(SummaryLine(run.out).value("levelsPlayed", -1), 1);
     int runs = 0;
@@ -165,8 +176,9 @@ TEST_F(GameBinary, APointerScriptClickOnTheStartScreenStartsTheLevel) {
 
 TEST_F(GameBinary, TwoRunsUnderOneSeedWriteTheSameEventLog) {
     auto play = [&](const std::string& name) {
-        const ProcessResult r = Slowshot("--log-level error --headless --autoplay --levels 2 --seed 42 --store " +
-                               Path(name + ".db") + " --events " + Path(name + ".jsonl"));
+        const ProcessResult r =
+            Slowshot("--log-level error --headless --autoplay --levels 2 --seed 42 --store " +
+                     Path(name + ".db") + " --events " + Path(name + ".jsonl"));
         EXPECT_EQ(r.exitCode, 0);
         std::vector<Json> log = EventLog(Path(name + ".jsonl"));
         // Wall-clock figures: the summary's wall seconds and the analytics kit's calendar stamp.
@@ -190,6 +202,19 @@ TEST_F(GameBinary, LevelsCheckListsAMissingLevelAndExitsWithOne) {
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_NE(r.out.find("levels/no_such_level: error:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("levels check: 2 levels"), std::string::npos) << r.out;
+}
+
+// A bad command line is a clear message and exit code 1, whether the tool or the parser finds it.
+TEST_F(GameBinary, ABadCommandLineSaysWhatIsWrongAndExitsWithOne) {
+    const ProcessResult plan = Slowshot("levels plan --count -2 2>&1");
+    EXPECT_EQ(plan.exitCode, 1);
+    EXPECT_NE(plan.out.find("--count must be between 0 and"), std::string::npos) << plan.out;
+    const ProcessResult frames = Slowshot("--headless --frames -5 2>&1");
+    EXPECT_EQ(frames.exitCode, 1);
+    EXPECT_NE(frames.out.find("--frames"), std::string::npos) << frames.out;
+    const ProcessResult help = Slowshot("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--autoplay"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "support/EngineTest.h"
 
@@ -123,6 +125,22 @@ TEST_F(LoadingBar, AnUnsettledConsentSlowsTheSecondHalfButTheGameStillLoads) {
     ASSERT_GT(r.activatedAt, 0.0) << "the load must not hang on the consent answer";
     EXPECT_GE(r.activatedAt, 1.4) << "past half way each step waits one extra frame";
     EXPECT_LT(r.activatedAt, 1.7);
+}
+
+TEST_F(LoadingBar, TheStartScenesSupportControlOpensThePublisherPage) {
+    eng::WeakRef<eng::Button> support;
+    auto buildStart = scenes->buildStart;
+    scenes->buildStart = [&, buildStart](eng::World& w) {
+        support = w.CreateGameObject("Support")->AddComponent<eng::Button>();
+        eng::World::CreationBatch batch(w);  // the loading bar's fields are set before it is created
+        buildStart(w);
+        loading->supportButton = support.get();
+    };
+    engine.scenes().LoadScene(0);
+    Frames(1);
+    ASSERT_TRUE(support);
+    support->onClick.Raise();
+    EXPECT_EQ(supportArgument, "");
 }
 
 TEST_F(LoadingBar, SupportOpensThePublisherPageWithAnEmptyArgument) {

@@ -19,6 +19,9 @@
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
 #include "shooting/TransformFollower.h"
+#include "ui/UIGame.h"
+#include "ui/UIManager.h"
+#include "ui/UIMoneys.h"
 
 namespace integration {
 namespace {
@@ -142,6 +145,12 @@ TEST_F(RouteRun, AfterTheFirstAreasReplayTheCameraFollowsTheGunnerRunningOnWithT
     ASSERT_TRUE(RunUntil([&] { return rig->replayShotActive(); }, 120)) << "the replayed shot rises over the area";
     EXPECT_EQ(follower->target(), &first->transform()) << "the replay shot looks at the area";
     EXPECT_EQ(follower->positionMode, TransformFollower::PositionMode::None);
+    UIMoneys* wallet = UIManager::GetModule<UIMoneys>();
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_FALSE(wallet->isShown()) << "the replay is watched without the wallet display";
+    UIGame* hud = UIManager::GetModule<UIGame>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->isReplayShown());
 
     ASSERT_TRUE(RunUntil([&] { return first->areaFinished(); }, kLevelFrames)) << "the replay never ended";
     PlayerGunner* gunner = Gunner();
@@ -153,6 +162,8 @@ TEST_F(RouteRun, AfterTheFirstAreasReplayTheCameraFollowsTheGunnerRunningOnWithT
     EXPECT_EQ(follower->rotationMode, TransformFollower::RotationMode::manualMode);
     ASSERT_NE(UserData::instance, nullptr);
     EXPECT_EQ(UserData::instance->currentStageMoneys, 35) << "the replayed area pays once";
+    EXPECT_TRUE(wallet->isShown()) << "the wallet display is back for the run to the next area";
+    EXPECT_FALSE(hud->isReplayShown()) << "and the replay banner has gone";
 
     // A second or so later the camera is behind the running gunner again, not left over the first area.
     RunUntil([] { return false; }, 90);

@@ -67,5 +67,22 @@ TEST_F(ShotTiming, BulletTimeStartsHalfASecondAfterTheReleaseAndReachesAFifthWit
     EXPECT_FLOAT_EQ(Scale(), 1.0f);
 }
 
+TEST_F(ShotTiming, TheAreasLastEnemyFallingEndsTheFlightATenthOfARealSecondLaterShortOfTheWall) {
+    Load("one_area");
+    ASSERT_TRUE(TapStart());
+    SmartBullet* bullet = FireStraight();
+    ASSERT_NE(bullet, nullptr) << "the tap did not fire";
+    eng::WeakRef<SmartBullet> live(bullet);
+    ASSERT_TRUE(RunUntil([&] { return Events("kill").size() >= 2; }, 60 * 20)) << "the shot did not kill both";
+    ASSERT_TRUE(live);
+    EXPECT_FALSE(live->destroyed) << "the end waits its step";
+    const double lastKill = Events("kill").back().at("realtime").get<double>();
+    ASSERT_TRUE(RunUntil([&] { return !live || live->destroyed; }, 60)) << "the cleared area did not end the flight";
+    EXPECT_NEAR(Real() - lastKill, 0.1, kFrame + 1e-6) << "0.1 s of real time, not stretched by bullet time";
+    ASSERT_TRUE(live);
+    // The enemies stand at z 10 and 13, the wall's face at z 17.75: the bullet ended in open space.
+    EXPECT_LT(live->transform().position().z, 15.0f);
+}
+
 }  // namespace
 }  // namespace integration

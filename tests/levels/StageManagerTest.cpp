@@ -10,11 +10,11 @@
 #include <map>
 #include <set>
 
+#include "core/User.h"
 #include "core/Utilities.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
-#include "core/User.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 #include "levels/StagePackList.h"

@@ -440,6 +440,41 @@ TEST_F(TouchInput, DampedJoystickEasesInThenDecaysWhileUpAndSnapsToRest) {
     EXPECT_GT(previous, 0.0f) << "it snapped from a small value rather than decaying all the way";
 }
 
+// The bullet subscribes to the drag only when it leaves the gun, often with the finger already down (pressed
+// during the wind-up, or held since the previous shot). Its first drag is the movement from where the finger
+// is then, not from a press point or a position left over from an earlier touch.
+TEST_F(TouchInput, ADragJoinedDuringAHoldStartsFromWhereTheFingerIsNow) {
+    // An earlier touch leaves its last position behind.
+    std::vector<std::pair<bool, Vec2>> out;
+    eng::ScopedConnection first = ui->onDrag.Subscribe([&](bool, Vec2) {});
+    Press(At(-3.0f, -3.0f));
+    Release();
+    first.Disconnect();
+
+    Press(kCentre);
+    MoveTo(At(1.0f, 0.0f));
+    MoveTo(At(2.0f, 0.5f));
+    ui->onDrag.Subscribe([&](bool b, Vec2 v) { out.emplace_back(b, v); });
+    MoveTo(At(2.25f, 0.5f));
+    MoveTo(At(2.5f, 0.5f));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(out[0].first);
+    EXPECT_NEAR(glm::length(out[0].second), 0.0f, 1e-4f) << "no jump on the first frame of the drag";
+    EXPECT_NEAR(out[1].second.x, 0.25f, 1e-3f) << "then the movement of each frame";
+    EXPECT_NEAR(out[1].second.y, 0.0f, 1e-3f);
+
+    // The same after a pause: the finger moved while the game was not running.
+    user->PauseGame();
+    MoveTo(At(-2.0f, -1.0f));
+    user->ResumeGame();
+    out.clear();
+    MoveTo(At(-1.75f, -1.0f));
+    MoveTo(At(-1.5f, -1.0f));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NEAR(glm::length(out[0].second), 0.0f, 1e-4f) << "the paused frames' movement is not one drag";
+    EXPECT_NEAR(out[1].second.x, 0.25f, 1e-3f);
+}
+
 TEST_F(TouchInput, DragReportsTheMovementSinceThePreviousFrameCutToTheLongestStep) {
     tuning->dragMaxMagnitude = 2.0f;
     std::vector<std::pair<bool, Vec2>> out;

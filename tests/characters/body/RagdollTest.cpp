@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "BodyTestSupport.h"
+#include "core/RegisterCoreTypes.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidBody.h"
 #include "engine/anim/HumanoidBones.h"
@@ -242,7 +245,8 @@ TEST_F(HumanoidRagdollTest, ASecondDeathElsewhereStartsFromTheLivingPoseThere) {
     Steps(10);
     Ragdoll& r = *c->ragdoll;
     c->Dead();
-    Steps(60);
+    Steps(150);  // 3 s: the first body lies asleep
+    ASSERT_TRUE(r.bodyAsleep());
     c->ResetPuzzle();
     c->transform().SetPositionAndRotation(Vec3(4.0f, 0.0f, -3.0f), eng::Euler(Vec3(0.0f, 90.0f, 0.0f)));
     Steps(5);
@@ -257,6 +261,9 @@ TEST_F(HumanoidRagdollTest, ASecondDeathElsewhereStartsFromTheLivingPoseThere) {
     Steps(3);
     for (auto& b : r.allRagdollBodyParts)
         EXPECT_LT(glm::length(b->velocity()), 5.0f) << b->gameObject().name() << " was flung by the second death";
+    const float standing = r.ragdollHip->transform().position().y;
+    Steps(100);
+    EXPECT_LT(r.ragdollHip->transform().position().y, standing - 0.4f) << "the second body falls too";
 }
 
 TEST_F(HumanoidRagdollTest, ADeadBodyFallsWithoutPoppingAndComesToRest) {
@@ -287,6 +294,44 @@ TEST_F(HumanoidRagdollTest, ADeadBodyFallsWithoutPoppingAndComesToRest) {
     EXPECT_NEAR(length, restLength, 0.15f) << "the joints held the body together";
 }
 
+// A body that has come to rest takes the damping of a body at rest and then sleeps; a shove wakes it with the
+// damping of a falling body, and it settles again. A reset and a new death start from the falling damping.
+TEST_F(HumanoidRagdollTest, ABodyAtRestSleepsAndAShoveWakesItToFallAgain) {
+    Floor();
+    TestCharacter* c = Enemy(Vec3(0));
+    Steps(10);
+    Ragdoll& r = *c->ragdoll;
+    std::vector<float> built;
+    for (auto& b : r.allRagdollBodyParts) built.push_back(b->angularDrag());
+    c->Dead();
+    Steps(5);
+    EXPECT_FALSE(r.bodyAtRest()) << "a falling body keeps its own damping";
+    for (size_t i = 0; i < built.size(); ++i) EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
+    Steps(150);  // 3 s
+    ASSERT_TRUE(r.bodyAtRest());
+    EXPECT_TRUE(r.bodyAsleep());
+    for (auto& b : r.allRagdollBodyParts) {
+        EXPECT_GE(b->angularDrag(), Ragdoll::kRestAngularDrag);
+        EXPECT_TRUE(b->IsSleeping()) << b->gameObject().name();
+    }
+
+    eng::Rigidbody* hip = r.ragdollHip.get();
+    const Vec3 before = hip->position();
+    for (auto& b : r.allRagdollBodyParts)  // an explosion's throw
+        b->AddForce(Vec3(0.0f, 3.0f, 5.0f), eng::ForceMode::VelocityChange);
+    Steps(2);
+    EXPECT_FALSE(r.bodyAtRest()) << "the shove woke the body";
+    EXPECT_FALSE(r.bodyAsleep());
+    for (size_t i = 0; i < built.size(); ++i) EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
+    Steps(150);
+    EXPECT_GT(glm::distance(hip->position(), before), 1.5f) << "the body was thrown with its falling damping";
+    EXPECT_TRUE(r.bodyAsleep()) << "and settled again";
+
+    c->ResetPuzzle();
+    EXPECT_FALSE(r.bodyAtRest());
+    for (size_t i = 0; i < built.size(); ++i) EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
+}
+
 TEST_F(HumanoidRagdollTest, ABulletPushOnALimbMovesThatLimb) {
     Floor();
     TestCharacter* c = Enemy(Vec3(0));
@@ -297,6 +342,17 @@ TEST_F(HumanoidRagdollTest, ABulletPushOnALimbMovesThatLimb) {
     eng::Rigidbody* nearest = c->NearestRagdollBone(at);
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->gameObject().name(), eng::humanoid::kHead);
+    RegisterCoreTypes(eng::TypeRegistry::Shared());
+    engine.AddModule<eng::Assets>();  // the shipped settings: deadForce
+    eng::log::Capture quiet;          // no effects in this world's Database
+    c->HitFx(at, Vec3(0.0f, 0.0f, 1.0f));
+    Steps(1);
+    Ragdoll& r = *c->ragdoll;
+    float others = 0.0f;
+    for (auto& b : r.allRagdollBodyParts)
+        if (b.get() != nearest) others = std::max(others, b->velocity().z);
+    EXPECT_GT(nearest->velocity().z, 1.0f) << "the head is thrown along the flight";
+    EXPECT_GT(nearest->velocity().z, others) << "the pushed limb moves fastest; the joints drag the rest";
 }
 
 }  // namespace

@@ -555,7 +555,6 @@ TEST_P(EachFallingBody, ShotDeadTheBodyFallsInOnePieceAndComesToRestWithinAFewSe
         float fastest = 0.0f;
         for (auto& ref : r->allRagdollBodyParts) fastest = std::max(fastest, glm::length(ref->velocity()));
         worstSpeed = std::max(worstSpeed, fastest);
-        if (getenv("FALLDBG") && ((int)(t*60) % 10 == 0)) { std::string nm; float v=0; for (auto& ref : r->allRagdollBodyParts) if (glm::length(ref->velocity())>v) {v=glm::length(ref->velocity()); nm=ref->gameObject().name();} printf("%.2f %.3f %s y=%.2f\n", t, v, nm.c_str(), r->ragdollHip->position().y); }
         if (fastest >= settleSpeed) settledAt = t;
         float stretch = 0.0f;
         for (const Link& l : links)
@@ -571,7 +570,20 @@ TEST_P(EachFallingBody, ShotDeadTheBodyFallsInOnePieceAndComesToRestWithinAFewSe
     EXPECT_LT(worstStretch, 0.16f) << "a joint pulled apart: the body came to pieces";
     EXPECT_LT(lateStretch, 0.04f) << "a joint stayed open after the push";
     EXPECT_LT(worstSpeed, 25.0f) << "a bone was flung faster than the bullet's push";
-    EXPECT_LE(settledAt, 3.5f) << "the body still moved " << settledAt << " s after the death";
+    EXPECT_LE(settledAt, 2.5f) << "the body still moved " << settledAt << " s after the death";
+    EXPECT_TRUE(r->bodyAsleep()) << "a body lying still is put to sleep";
+    if (auto* enemy = dynamic_cast<Enemy*>(c)) {
+        // The dropped gun falls beside the body and lies still on the floor.
+        eng::Transform* gun = enemy->gun.get();
+        ASSERT_NE(gun, nullptr);
+        auto* gunBody = gun->gameObject().GetComponent<eng::Rigidbody>();
+        ASSERT_NE(gunBody, nullptr) << "the gun drops as a body";
+        EXPECT_EQ(gun->parent(), nullptr);
+        EXPECT_LT(glm::length(gunBody->velocity()), settleSpeed) << "the gun still moves";
+        EXPECT_GT(gun->position().y, -0.05f) << "the gun fell through the floor";
+        EXPECT_LT(gun->position().y, 0.3f) << "the gun does not lie on the floor";
+        EXPECT_LT(glm::distance(gun->position(), r->ragdollHip->position()), 3.0f) << "the gun flew off";
+    }
     ASSERT_EQ(atFour.size(), r->allRagdollBodyParts.size());
     for (size_t i = 0; i < atFour.size(); ++i) {
         eng::Rigidbody* b = r->allRagdollBodyParts[i].get();

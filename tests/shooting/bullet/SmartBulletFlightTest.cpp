@@ -44,7 +44,7 @@ TEST_P(BulletSpeed, EachPhysicsStepMovesSpeedTimesStepOverFifty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SmartBullet, BulletSpeed,
-                         testing::Values(SpeedCase{"design_speed", 500.0f, 1.0f, 10.0f},
+                         testing::Values(SpeedCase{"five_hundred", 500.0f, 1.0f, 10.0f},
                                          SpeedCase{"bullet_time", 500.0f, 0.2f, 2.0f},
                                          SpeedCase{"tuned_speed", 600.0f, 1.0f, 12.0f}),
                          [](const auto& row) { return std::string(row.param.name); });

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "levels/PuzzleArea.h"
 #include "ui/UIGame.h"
 #include "ui/UITutorial.h"
 #include "ui/director/DirectorTestSupport.h"
@@ -80,6 +81,54 @@ TEST_F(Hud, SlotsPastTheStageAreasDisappearAndTheFirstPassedOnesFill) {
         EXPECT_EQ(slot.subStageFill->gameObject().activeSelf(), i < 2) << "fill " << i;
     }
 }
+
+TEST_F(Hud, ThePassedSlotsStayCentredUnderTheLevelLabel) {
+    hud->SetSubstagePassed(0, 1);
+    RealSeconds(0.5);
+    auto* ui = engine->GetModule<eng::UiSystem>();
+    ui->Layout();
+    const eng::ClipRectF slot = hud->subStages[0].subStageMain->GetComponent<eng::RectTransform>()->ScreenBounds();
+    EXPECT_NEAR(slot.x + slot.width / 2, kScreenW / 2, 1.0f) << "a one-area level shows its one slot in the middle";
+}
+
+struct ReplayEndCase {
+    const char* name;
+    bool skipButton;  // the player taps skip, else the area's event ends it
+    const char* event;
+};
+
+class ReplayBanner : public Hud, public ::testing::WithParamInterface<ReplayEndCase> {};
+
+TEST_P(ReplayBanner, ShowsDuringTheReplayAndLeavesWhenItEnds) {
+    const ReplayEndCase c = GetParam();
+    auto* area = engine->world().CreateGameObject("Area")->AddComponent<PuzzleArea>();
+    PuzzleArea::onAnyAreaEvent.Raise(*area, PuzzleArea::kOnAreaTurnEnd);  // the winning turn's own end
+    hud->ShowReplay();
+    RealSeconds(0.5);
+    ASSERT_TRUE(hud->isReplayShown());
+    EXPECT_FLOAT_EQ(hud->replay->alpha, 1.0f);
+    PuzzleArea::onAnyAreaEvent.Raise(*area, PuzzleArea::kOnAreaTurnStart);  // the replayed turn begins
+    EXPECT_TRUE(hud->isReplayShown());
+    TimeManager::SetTimescale(0.2f);  // the replay runs in slow motion
+    if (c.skipButton)
+        ASSERT_TRUE(Tap(hud->replaySkipButton.get()));
+    else
+        PuzzleArea::onAnyAreaEvent.Raise(*area, std::string_view(c.event));
+    EXPECT_FALSE(hud->isReplayShown());
+    RealSeconds(UIGame::kPopTime + 0.05);
+    EXPECT_FALSE(hud->replay->gameObject().activeSelf()) << "faded out on real time";
+    hud->ShowReplay();  // the next area's replay brings it back
+    RealSeconds(0.5);
+    EXPECT_TRUE(hud->isReplayShown());
+    EXPECT_FLOAT_EQ(hud->replay->alpha, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ReplayBanner,
+    ::testing::Values(ReplayEndCase{"TheReplayedTurnEnds", false, "onAreaTurnEnd"},
+                      ReplayEndCase{"TheNextAreaStarts", false, "onAreaStarted"},
+                      ReplayEndCase{"ThePlayerSkips", true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Hud, TheLevelLabelShowsTheCurrentLevel) {
     ASSERT_TRUE(hud->levelText);

@@ -8,6 +8,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 #include "ui/UIFailed.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
@@ -68,6 +69,33 @@ protected:
             auto* rect = text->GetComponent<eng::RectTransform>();
             const float px = text->fontSize * (rect ? rect->canvasScale() : 1.0f);
             if (px < kMinTextPixels) problems << "label " << text->gameObject().name() << " is " << px << " px; ";
+            if (!rect) continue;
+            const eng::TextLayoutResult& layout = text->Rebuild(*rect);
+            if (!layout.fits) problems << "label " << text->text << " does not fit its rectangle; ";
+            // Its letters keep clear of the pictures beside it (an icon next to its label, say).
+            eng::Vec2 lo{1e9f}, hi{-1e9f};
+            for (const auto& q : layout.quads) {
+                lo = glm::min(lo, q.min);
+                hi = glm::max(hi, q.max);
+            }
+            if (layout.quads.empty() || !text->transform().parent()) continue;
+            const eng::UiRect& r = rect->rect();  // y up; the quads count y down from the top
+            const eng::Vec2 a = rect->LocalToScreen({r.xMin() + lo.x, r.yMax() - hi.y});
+            const eng::Vec2 b = rect->LocalToScreen({r.xMin() + hi.x, r.yMax() - lo.y});
+            const eng::Vec2 gMin = glm::min(a, b), gMax = glm::max(a, b);
+            for (eng::Transform* sibling : text->transform().parent()->children()) {
+                if (sibling == &text->transform() || !sibling->gameObject().activeInHierarchy()) continue;
+                auto* image = sibling->gameObject().GetComponent<eng::UiImage>();
+                auto* srect = sibling->gameObject().GetComponent<eng::RectTransform>();
+                if (!image || !srect || image->color.a < 0.05f) continue;
+                const eng::ClipRectF box = srect->ScreenBounds();
+                const float w = std::min(gMax.x, box.x + box.width) - std::max(gMin.x, box.x);
+                const float h = std::min(gMax.y, box.y + box.height) - std::max(gMin.y, box.y);
+                const bool behind = box.x <= gMin.x && box.y <= gMin.y && box.x + box.width >= gMax.x &&
+                                    box.y + box.height >= gMax.y;  // a backdrop under the whole label
+                if (w > 2.0f && h > 2.0f && !behind)
+                    problems << "label " << text->text << " runs into " << sibling->gameObject().name() << "; ";
+            }
         }
         return problems.str();
     }

@@ -25,7 +25,9 @@ namespace {
 
 using director_test::DirectorTest;
 
-float EngineTimeScale() { return eng::Engine::Current().time().timeScale(); }
+float EngineTimeScale() {
+    return eng::Engine::Current().time().timeScale();
+}
 
 float GroupAlpha(const eng::Transform* t) {
     float a = 1.0f;
@@ -86,7 +88,8 @@ protected:
         std::ostringstream out;
         for (int i = 0; i <= 12; ++i)
             for (int j = 0; j <= 12; ++j) {
-                const eng::Vec2 p{std::min(size.x * i / 12.0f, size.x - 1), std::min(size.y * j / 12.0f, size.y - 1)};
+                const eng::Vec2 p{std::min(size.x * i / 12.0f, size.x - 1),
+                                  std::min(size.y * j / 12.0f, size.y - 1)};
                 const float c = Coverage(*transition, p);
                 if (bad(c)) out << "(" << p.x << ", " << p.y << ") " << c << "; ";
             }
@@ -183,13 +186,12 @@ TEST_P(ApplicationPause, OpensThePauseMenuOnlyOverARunningLevelWithoutAnAdvert) 
     EXPECT_EQ(EngineTimeScale(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ApplicationPause,
-    ::testing::Values(PauseCase{"DuringTheLevel", true, false, true, true},
-                      PauseCase{"OnTheStartScreen", false, false, true, false},
-                      PauseCase{"DuringAnAdvert", true, true, true, false},
-                      PauseCase{"SwitchedOff", true, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ApplicationPause,
+                         ::testing::Values(PauseCase{"DuringTheLevel", true, false, true, true},
+                                           PauseCase{"OnTheStartScreen", false, false, true, false},
+                                           PauseCase{"DuringAnAdvert", true, true, true, false},
+                                           PauseCase{"SwitchedOff", true, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Overlays, TheJoystickAppearsUnderTheFingerFollowsTheDirectionAndFadesBackOnRealTime) {
     StartGame(1);
@@ -281,13 +283,13 @@ TEST_F(Overlays, TheGrayscaleButtonSwitchesTheCameraAndTheDebugKeyHidesTheInterf
     auto* ui = engine->GetModule<eng::UiSystem>();
     Frames(1);
     ui->Layout();
-    const eng::ClipRectF pause = Module<UIGame>()->pauseButton->GetComponent<eng::RectTransform>()->ScreenBounds();
+    const eng::ClipRectF pause =
+        Module<UIGame>()->pauseButton->GetComponent<eng::RectTransform>()->ScreenBounds();
     EXPECT_FALSE(ui->IsPointerOverUI({pause.x + pause.width / 2, pause.y + pause.height / 2}))
         << "the hidden display takes no touches";
     KeyPress(eng::kDebugKey);
     EXPECT_FALSE(debug->UIHiden);
     EXPECT_FLOAT_EQ(alpha(Module<UIGame>()), 1.0f);
-
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ protected:
     UIProgress* row = nullptr;
     std::vector<eng::GameObject*> holders;
     eng::SpritePtr current = Picture("current"), complete = Picture("complete"), done = Picture("done icon");
-    std::vector<eng::SpritePtr> icons{Picture("icon 0"), Picture("icon 1"), Picture("icon 2"), Picture("icon 3")};
+    std::vector<eng::SpritePtr> icons{Picture("icon 0"), Picture("icon 1"), Picture("icon 2"),
+                                      Picture("icon 3")};
 
     void SetUp() override {
         engine.AddModule<eng::TweenManager>();
@@ -36,8 +37,10 @@ protected:
         eng::GameObject* go = world().CreateGameObject("Row");
         row = go->AddComponent<UIProgress>();
         for (int i = 0; i < 5; ++i) {
-            eng::GameObject* holder = world().CreateGameObject("Holder" + std::to_string(i), &go->transform());
-            auto* point = world().CreateGameObject("Point", &holder->transform())->AddComponent<eng::UiImage>();
+            eng::GameObject* holder =
+                world().CreateGameObject("Holder" + std::to_string(i), &go->transform());
+            auto* point =
+                world().CreateGameObject("Point", &holder->transform())->AddComponent<eng::UiImage>();
             auto* icon = world().CreateGameObject("Icon", &holder->transform())->AddComponent<eng::UiImage>();
             row->points.push_back({eng::WeakRef<eng::UiImage>(point), eng::WeakRef<eng::UiImage>(icon)});
             holders.push_back(holder);
@@ -46,7 +49,8 @@ protected:
         row->completeSprite = complete;
         row->completeIcon = done;
         row->completeScale = 0.8f;
-        row->progressSlider = world().CreateGameObject("Slider", &go->transform())->AddComponent<eng::Slider>();
+        row->progressSlider =
+            world().CreateGameObject("Slider", &go->transform())->AddComponent<eng::Slider>();
         row->progressText = world().CreateGameObject("Text", &go->transform())->AddComponent<eng::Text>();
     }
 
@@ -87,7 +91,8 @@ TEST_F(ProgressRow, ProgressToNextCompletesTheCurrentPointAndTheNextTakesOverOne
     EXPECT_FLOAT_EQ(holders[2]->transform().localScale().x, 1.0f) << "the old current point stops pulsing";
     RealSeconds(0.15);
     EXPECT_NEAR(Point(2).color.a, 1.0f, 1e-3f) << "faded in from transparent";
-    EXPECT_NEAR(row->progressSlider->value, 0.5f + 0.5f * 0.15f, 0.03f) << "the slider moves half a row per second";
+    EXPECT_NEAR(row->progressSlider->value, 0.5f + 0.5f * 0.15f, 0.03f)
+        << "the slider moves half a row per second";
     RealSeconds(0.45);
     EXPECT_NEAR(row->progressSlider->value, 0.75f, 1e-3f);
     EXPECT_EQ(row->progressText->text, "75%");

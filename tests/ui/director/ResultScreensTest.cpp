@@ -11,7 +11,11 @@
 #include "engine/platform/Network.h"
 #include "ui/UIRateUs.h"
 #include "ui/UIReviveScreen.h"
+#include "levels/Stage.h"
+#include "ui/UIStagesProgress.h"
 #include "ui/UIStart.h"
+#include "core/Settings.h"
+#include "engine/ui/UiImage.h"
 #include "ui/director/DirectorTestSupport.h"
 
 namespace {
@@ -261,5 +265,89 @@ TEST_F(ReviveOffer, WithoutANetworkTheOfferIsNotShown) {
     EXPECT_EQ(gameOvers, 1);
     EXPECT_FALSE(revive->gameObject().activeSelf());
 }
+
+}  // namespace
+
+namespace {
+
+class StartScreen : public director_test::DirectorTest {
+protected:
+    // The hub's settings become a copy of the shipped ones whose only kiosk level has `eventsNumber`.
+    static void MarkKiosk(int eventsNumber) {
+        auto shipped = Settings::GetSettings();
+        ASSERT_NE(shipped, nullptr);
+        auto copy = std::make_shared<Settings>(*shipped);
+        copy->kioskLevelsNumbers = {eventsNumber};
+        User::instance->settings = eng::AssetRef<Settings>("settings/TestKiosks", copy);
+    }
+};
+
+TEST_F(StartScreen, TheGunShopLevelAheadStandsOutOnTheStagePathAndIsLabelled) {
+    StartGame(1);
+    MarkKiosk(101);  // the second of the three stand-in levels
+    Module<UIStart>()->MarkKioskLevels();
+    RealSeconds(0.5);
+    UIStagesProgress* path = Module<UIStagesProgress>();
+    ASSERT_NE(path, nullptr);
+    const int point = path->GetLevelInLeague(2);
+    ASSERT_GE(point, 1);
+    ASSERT_LE(size_t(point), path->levelsPointsFill.size());
+    eng::UiImage* fill = path->levelsPointsFill[size_t(point - 1)].get();
+    ASSERT_NE(fill, nullptr);
+    auto* holder = fill->transform().parent()->gameObject().GetComponent<eng::RectTransform>();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->sizeDelta, eng::Vec2{UIStart::kKioskPointSize});
+    eng::Transform& row = *holder->transform().parent();
+    const size_t at = size_t(holder->transform().GetSiblingIndex()) + 1;
+    ASSERT_LT(at, row.children().size());
+    auto* label = row.children()[at]->gameObject().GetComponent<eng::RectTransform>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->gameObject().activeSelf());
+    EXPECT_EQ(label->gameObject().name().rfind("Holder", 0), std::string::npos) << "a label, not the next point";
+    EXPECT_NEAR(label->anchoredPosition.y, holder->anchoredPosition.y + 60.0f, 0.5f) << "above its point";
+    auto* first = path->levelsPointsFill[0]->transform().parent()->gameObject().GetComponent<eng::RectTransform>();
+    EXPECT_LT(first->sizeDelta.x, UIStart::kKioskPointSize) << "the other levels keep their size";
+    ASSERT_TRUE(Module<UIStart>()->playButton);
+    const float rest = Module<UIStart>()->playButton->transform().localScale().x;
+    RealSeconds(0.5);
+    EXPECT_GT(Module<UIStart>()->playButton->transform().localScale().x, rest) << "the play prompt pulses";
+}
+
+}  // namespace
+
+namespace {
+
+struct HeaderCase {
+    const char* name;
+    Stage::StageType type;
+    const char* header;
+    bool completedLine;  // the "COMPLETED!" line under the header
+};
+
+class WinHeader : public director_test::DirectorTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(WinHeader, NamesTheLevelByItsTypeAndNeverSaysCompletedTwice) {
+    const HeaderCase c = GetParam();
+    StartGame(2);
+    auto* stage = engine->world().CreateGameObject("Stage")->AddComponent<Stage>();
+    stage->stageType = c.type;
+    User::instance->RunGame();
+    Frames(1);
+    User::instance->Win();
+    ads->CloseInterstitial();
+    RealSeconds(1.0);
+    UIFinish* finish = Module<UIFinish>();
+    ASSERT_TRUE(Shown<UIFinish>());
+    ASSERT_TRUE(finish->headerText && finish->subHeaderText);
+    EXPECT_EQ(finish->headerText->text, c.header);
+    EXPECT_EQ(finish->subHeaderText->gameObject().activeSelf(), c.completedLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, WinHeader,
+    ::testing::Values(HeaderCase{"Default", Stage::StageType::Default, "LEVEL 2", true},
+                      HeaderCase{"Bonus", Stage::StageType::Bonus, "BONUS LEVEL", true},
+                      HeaderCase{"Tutorial", Stage::StageType::Tutorial, "TUTORIAL COMPLETED!", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The screens the player sees together — the start screen, the head-up display, the pause menu, the win and
-// fail screens, each with the wallet and keys counters of the top-left corner and the debug screen — laid out in phone-shaped
-// portrait windows and landscape desktop windows: nothing drawn by one screen lies over a button, a label or
-// a picture of another, and every button is what the hit test finds at its centre.
+// fail screens, each with the wallet and keys counters of the top-left corner and the debug screen — laid out
+// in phone-shaped portrait windows and landscape desktop windows: nothing drawn by one screen lies over a
+// button, a label or a picture of another, and every button is what the hit test finds at its centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,8 +129,8 @@ protected:
         for (size_t i = 0; i < pieces.size(); ++i)
             for (size_t j = i + 1; j < pieces.size(); ++j)
                 if (pieces[i].screen != pieces[j].screen && Overlap(pieces[i].box, pieces[j].box))
-                    out << pieces[i].screen << "/" << pieces[i].name << " overlaps " << pieces[j].screen << "/"
-                        << pieces[j].name << "; ";
+                    out << pieces[i].screen << "/" << pieces[i].name << " overlaps " << pieces[j].screen
+                        << "/" << pieces[j].name << "; ";
         auto* ui = engine->GetModule<eng::UiSystem>();
         const eng::Vec2 window = ui->screenSize();
         for (eng::GameObject* screen : layer.screens) {
@@ -168,6 +168,7 @@ protected:
 
 TEST_P(ScreenComposition, TheStartScreenTheHudThePauseMenuAndTheWinScreenKeepClearOfTheCounters) {
     ASSERT_TRUE(Shown<UIStart>());
+    Module<UIStart>()->SetUsername("Sharpshooter Maximilian");  // a long name shrinks to fit between them
     EXPECT_EQ(Problems(), "") << "the start screen in " << GetParam().name;
 
     FullHud();
@@ -199,7 +200,8 @@ TEST_P(ScreenComposition, TheFailScreenKeepsClearOfTheCounters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenComposition,
-                         ::testing::Values(Window{"Phone1080x1920", 1080, 1920}, Window{"Phone720x1280", 720, 1280},
+                         ::testing::Values(Window{"Phone1080x1920", 1080, 1920},
+                                           Window{"Phone720x1280", 720, 1280},
                                            Window{"TallPhone1080x2400", 1080, 2400},
                                            Window{"Desktop1280x720", 1280, 720},
                                            Window{"Desktop1920x1080", 1920, 1080}),

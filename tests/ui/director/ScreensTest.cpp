@@ -22,6 +22,9 @@
 #include "ui/UIInput.h"
 #include "ui/UIPopups.h"
 #include "ui/UIPopupsOverlay.h"
+#include "ui/UIParticleBurst.h"
+#include "engine/ui/IconFactory.h"
+#include "engine/ui/UiImage.h"
 #include "ui/UIRateUs.h"
 #include "ui/UIReviveScreen.h"
 #include "ui/UISettings.h"
@@ -291,6 +294,54 @@ TEST_F(EffectsOverlay, TheSlideInButtonKeepsItsFirstBindingWhileOutAndHidesAfter
     EXPECT_FALSE(overlay->popupShowed);
     RealSeconds(0.6);
     EXPECT_FALSE(overlay->popupButton->gameObject().activeSelf());
+}
+
+
+TEST_F(EffectsOverlay, TheZoomTransitionShrinksAndGrowsBackWithAWhiteFlashOnRealTime) {
+    ASSERT_TRUE(overlay->scaleTransition && overlay->whiteFade);
+    TimeManager::SetTimescale(0.0f);  // it must run while the game stands still
+    eng::Transform& shape = overlay->scaleTransition->transform();
+    overlay->ScaleTransition();
+    EXPECT_TRUE(overlay->scaleTransition->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(shape.localScale().x, 3.0f);
+    RealSeconds(0.25);
+    EXPECT_NEAR(overlay->whiteFade->color.a, 1.0f, 0.02f) << "the flash is up after 0.25 s";
+    RealSeconds(0.05);
+    EXPECT_NEAR(shape.localScale().x, 0.4f, 0.02f) << "shrunk to its smallest at 0.3 s";
+    RealSeconds(0.15);
+    EXPECT_GT(shape.localScale().x, 0.5f) << "growing back";
+    EXPECT_LT(overlay->whiteFade->color.a, 0.99f) << "the flash fades from 0.4 s";
+    RealSeconds(0.2);
+    EXPECT_FALSE(overlay->scaleTransition->gameObject().activeSelf()) << "gone after 0.6 s";
+    EXPECT_NEAR(overlay->whiteFade->color.a, 0.0f, 0.01f);
+}
+
+
+TEST_F(EffectsOverlay, ConfettiBurstsAfterItsDelayOverAStillGameAndClearsAway) {
+    ASSERT_TRUE(overlay->confetti && overlay->smiles) << "both bursts are set up in the overlay";
+    UIParticleBurst* confetti = overlay->confetti.get();
+    TimeManager::SetTimescale(0.0f);
+    overlay->ExplodeConfetti(0.5f, "");
+    RealSeconds(0.45);
+    EXPECT_EQ(confetti->pieceCount(), 0) << "waits its delay, on real time";
+    RealSeconds(0.1);
+    ASSERT_EQ(confetti->pieceCount(), confetti->count);
+    RealSeconds(0.3);
+    int rising = 0;
+    for (eng::Transform* piece : confetti->transform().children())
+        rising += piece->gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.y > 100.0f;
+    EXPECT_EQ(rising, confetti->count) << "every piece flies up from the bottom edge";
+    RealSeconds(confetti->lifetime);
+    EXPECT_EQ(confetti->pieceCount(), 0);
+    Frames(1);
+    EXPECT_TRUE(confetti->transform().children().empty()) << "the pieces are destroyed once they have fallen";
+
+    overlay->ExplodeSmiles(0.0f, "");
+    UIParticleBurst* smiles = overlay->smiles.get();
+    ASSERT_GT(smiles->pieceCount(), 0) << "at once without a delay";
+    auto* piece = smiles->transform().children().front()->gameObject().GetComponent<eng::UiImage>();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->sprite, eng::IconFactory::Get(smiles->icon)) << "smiles are pictures, not plain confetti";
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BestPrizeRoll,
     ::testing::Values(RollCase{0, 3, 7, 10, true}, RollCase{0, 3, 7, 11, false},  // 11 % on the first keys
                       RollCase{1, 2, 7, 50, true}, RollCase{1, 2, 7, 51, false},  // 51 % after one refill
-                      RollCase{2, 3, 7, 99, true},                                 // always after two
-                      RollCase{3, 1, 7, 0, false},                                 // never beyond
-                      RollCase{0, 1, 4, 99, true},   // the last key below stage 5 always finds it
+                      RollCase{2, 3, 7, 99, true},                                // always after two
+                      RollCase{3, 1, 7, 0, false},                                // never beyond
+                      RollCase{0, 1, 4, 99, true},  // the last key below stage 5 always finds it
                       RollCase{0, 1, 5, 99, false}, RollCase{0, 2, 3, 99, false}));
 
 // ---- the room with the shipped screens ----
@@ -124,6 +124,17 @@ TEST_F(ChestRoomFlow, KeysPickedUpInALevelAreTheirsOnlyAfterAWinAndSurviveTheRes
     EXPECT_EQ(keys->collectedKeys, 3);
     EXPECT_EQ(keys->temporalKeys, 0);
     EXPECT_EQ(eng::Prefs::GetInt(UIKeys::kKeysKey, 0), 3);
+    // They pop into the bar one after another over the win screen.
+    auto scale = [&](int i) {
+        return keys->unlockedKeysIcons[static_cast<size_t>(i)]->transform().localScale().x;
+    };
+    EXPECT_FLOAT_EQ(scale(0), 1.0f) << "the key the player had stays";
+    EXPECT_FLOAT_EQ(scale(1), 0.0f);
+    RealSeconds(0.3 + 0.15 + 0.2 + 0.05);
+    EXPECT_FLOAT_EQ(scale(1), 1.0f);
+    EXPECT_LT(scale(2), 1.0f) << "the last one comes 0.15 s later";
+    RealSeconds(0.2);
+    EXPECT_FLOAT_EQ(scale(2), 1.0f);
     // The next scene's bar reads them back.
     UIKeys* next = Place<UIKeys>("shop/screens/keys");
     ASSERT_NE(next, nullptr);

@@ -4,8 +4,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
-#include "tests/ui/meta/MetaTestSupport.h"
 #include "engine/ui/IconFactory.h"
+#include "tests/ui/meta/MetaTestSupport.h"
 #include "ui/UIEffects.h"
 #include "ui/UIFlyCoin.h"
 #include "ui/UIMoneys.h"
@@ -133,14 +133,15 @@ TEST_F(CurrencyEffects, PickFlickerSlowsDownAndEndsAtTheEndOfAPassOnceItHasReach
     std::vector<double> lit;
     std::vector<UISelectableItem*> items;
     for (int i = 0; i < 3; ++i) {
-        auto* item = eng::CreateUiObject(world(), "Tile", canvasRoot)->gameObject().AddComponent<CountingItem>();
+        auto* item =
+            eng::CreateUiObject(world(), "Tile", canvasRoot)->gameObject().AddComponent<CountingItem>();
         item->log = &lit;
         items.push_back(item);
     }
     const double start = time().realtimeSinceStartup();
     double ended = -1.0;
-    effects->PlayRandomItemsPickAnimation(items, [&] { ended = time().realtimeSinceStartup(); }, 0.5f, 0.5f, 2.0f,
-                                          eng::Ease::InSine);
+    effects->PlayRandomItemsPickAnimation(
+        items, [&] { ended = time().realtimeSinceStartup(); }, 0.5f, 0.5f, 2.0f, eng::Ease::InSine);
     for (int i = 0; i < 600 && ended < 0.0; ++i) Frames(1);
     ASSERT_GE(ended, 0.0) << "the flicker ends";
     ASSERT_GE(lit.size(), 6u);

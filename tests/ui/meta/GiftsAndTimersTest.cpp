@@ -205,7 +205,7 @@ TEST_F(Timers, RealTimeTimerCountsDownOnItsRowAndCompletes) {
 
 TEST_F(Timers, SavedTimersComeBackAndAStampedOneLosesTheTimeTheGameWasClosed) {
     counters->InitializeTimer();
-    counters->RunTimer("bonus");      // 5 s, real time only
+    counters->RunTimer("bonus");  // 5 s, real time only
     counters->RunTimer("chest", 500.0f);
     hub->onApplicationSaved.Raise();
     const std::string text = eng::Prefs::GetString(UICounterManager::kCountersKey);
@@ -219,9 +219,9 @@ TEST_F(Timers, SavedTimersComeBackAndAStampedOneLosesTheTimeTheGameWasClosed) {
     // skipped.
     counters->FinishAllActiveTimers();
     completed.clear();
-    eng::Prefs::SetString(UICounterManager::kCountersKey,
-                          "chest+120+" + StampSecondsAgo(200) + "/broken+4/bonus+4+" + StampSecondsAgo(1000) +
-                              "/ghost+9+" + now + "/");
+    eng::Prefs::SetString(UICounterManager::kCountersKey, "chest+120+" + StampSecondsAgo(200) +
+                                                              "/broken+4/bonus+4+" + StampSecondsAgo(1000) +
+                                                              "/ghost+9+" + now + "/");
     counters->InitializeTimer();
     Frames(1);
     EXPECT_EQ(completed, std::vector<std::string>{"chest"});

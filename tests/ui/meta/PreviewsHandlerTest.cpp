@@ -5,6 +5,7 @@
 #include "engine/scene/Layers.h"
 #include "tests/ui/meta/MetaTestSupport.h"
 #include "ui/IPreview.h"
+#include "ui/UIGiveSkin.h"
 #include "ui/UIPreviewsHandler.h"
 
 namespace {
@@ -14,14 +15,17 @@ using meta_test::MetaTest;
 // A skin of any kind whose preview is a shipped template.
 class TestSkin : public ISkin {
 public:
-    TestSkin(ISkinType type, eng::AssetRef<eng::Template> preview) : type_(type), preview_(std::move(preview)) {}
+    TestSkin(ISkinType type, eng::AssetRef<eng::Template> preview)
+        : type_(type), preview_(std::move(preview)) {}
     ISkinType GetSkinType() const override { return type_; }
     void UnlockSkin(bool) override {}
     std::string GetName() const override { return "test_skin"; }
     eng::SpritePtr GetIcon() const override { return nullptr; }
     std::string GetWearAlphaMask() const override { return ""; }
     eng::SpritePtr GetProgressIcon() const override { return nullptr; }
-    eng::GameObject* InstantiatePreview(eng::Transform* parent) const override { return preview_.Instantiate(parent); }
+    eng::GameObject* InstantiatePreview(eng::Transform* parent) const override {
+        return preview_.Instantiate(parent);
+    }
     const eng::AssetRef<eng::Template>& GetPreview() const override { return preview_; }
     const eng::AssetRef<eng::Template>& GetPrefab() const override { return preview_; }
 
@@ -116,7 +120,8 @@ TEST_F(PreviewsHandler, WearWithoutACharacterIsSkippedWithAWarningAndWithOneFill
     Frames(1);
     EXPECT_NE(handler->currentWears[2].get(), nullptr);
     int copies = 0;
-    for (eng::Transform* t : handler->previewWearHolder->children()) copies += t->gameObject().name() == first->name();
+    for (eng::Transform* t : handler->previewWearHolder->children())
+        copies += t->gameObject().name() == first->name();
     EXPECT_EQ(copies, 2) << "the character and one hat: the slot's old hat is gone";
     handler->SetWearPreview(&hat, handler->maxWearSlots);  // past the table: ignored
 }
@@ -137,6 +142,27 @@ TEST_F(PreviewsHandler, AMessageForAHiddenHandlerWaitsUntilItIsShown) {
     handler->gameObject().SetActive(false);
     handler->gameObject().SetActive(true);
     EXPECT_EQ(body->messages.size(), 3u) << "a queued message is delivered once";
+}
+
+TEST_F(PreviewsHandler, ASkinGiftLedByAnItemShowsOnlyThatItemAndACharacterWithItsWear) {
+    UIGiveSkin* gift = Place<UIGiveSkin>("shop/screens/give_skin");
+    ASSERT_NE(gift, nullptr);
+    gift->previewsHandler = handler;
+    TestSkin item(ISkinType::item, cap), character(ISkinType::character, cap), hat(ISkinType::wear, cap);
+
+    gift->EnableGift({&item, &character});
+    ASSERT_TRUE(gift->gameObject().activeSelf());
+    ASSERT_NE(handler->currentPreview.get(), nullptr);
+    EXPECT_EQ(handler->currentPreview->transform().parent(), handler->previewHolder.get());
+    EXPECT_EQ(handler->previewWearTarget.get(), nullptr) << "an item takes the whole preview";
+
+    handler->ClearPreview();
+    Frames(1);
+    gift->EnableGift({&character, &hat});
+    eng::GameObject* body = handler->previewWearTarget.get();
+    ASSERT_NE(body, nullptr) << "a character leads: it is shown and dressed";
+    ASSERT_GE(handler->currentWears.size(), 2u);
+    EXPECT_NE(handler->currentWears[1].get(), nullptr) << "the wear piece goes to its place in the gift";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ui/UIPerfectButton.h"
 #include "ui/UIShop.h"
 #include "ui/UIShopSlot.h"
+#include "ui/UIStart.h"
 #include "ui/director/DirectorTestSupport.h"
 
 namespace {
@@ -66,6 +67,29 @@ protected:
         ASSERT_TRUE(Tap(finish->doneButton.get()));
     }
 };
+
+TEST_F(WinRewards, TheStartScreensShopButtonIsMarkedWhenAPageIsWithinTheBalance) {
+    CreateEngine();
+    eng::Prefs::SetInt(UserData::kMoneysKey, 100);
+    StartGame(1);
+    UIShop* shop = Module<UIShop>();
+    ASSERT_NE(shop->shopButtonMarker.get(), nullptr) << "the marker is put on the start screen's shop button";
+    EXPECT_FALSE(shop->shopButtonMarker->gameObject().activeInHierarchy()) << "100 coins buy nothing";
+
+    // A richer player sees the marker; opening the shop takes it away.
+    eng::Prefs::SetInt(UserData::kMoneysKey, 700);
+    eng::Prefs::Save();
+    CreateEngine();
+    StartGame(1);
+    shop = Module<UIShop>();
+    UIStart* start = Module<UIStart>();
+    ASSERT_NE(shop->shopButtonMarker.get(), nullptr);
+    EXPECT_TRUE(shop->shopButtonMarker->gameObject().activeInHierarchy()) << "700 coins buy a 600-coin gun";
+    EXPECT_EQ(shop->shopButtonMarker->transform().parent(), &start->shopButton->transform());
+    ASSERT_TRUE(Tap(start->shopButton.get())) << "the marker does not take the press";
+    EXPECT_TRUE(shop->gameObject().activeInHierarchy());
+    EXPECT_FALSE(shop->shopButtonMarker->gameObject().activeSelf());
+}
 
 TEST_F(WinRewards, TheLevelSkinIsHandedOverAtItsLevelAndIsStillOwnedInTheNextLevel) {
     // The first level item of the catalogue is the pilot, for passing level 3: its meter fills at that win.

@@ -34,7 +34,8 @@ protected:
 
     eng::Button* Tab(int category) const {
         for (size_t i = 0; i < shop->tabs.size(); ++i)
-            if (eng::Button* b = shop->tabs[i].get(); b && b->gameObject().name() == "Tab " + shop->categories[category].categoryName)
+            if (eng::Button* b = shop->tabs[i].get();
+                b && b->gameObject().name() == "Tab " + shop->categories[category].categoryName)
                 return b;
         return nullptr;
     }
@@ -54,6 +55,11 @@ TEST_F(ShippedShop, EveryTabShowsItsItemsWithTitlesPicturesAndThePagePrice) {
         EXPECT_EQ(shop->currentPage, 0);
         ASSERT_NE(shop->priceText.get(), nullptr);
         EXPECT_EQ(shop->priceText->text, prices[c]) << shop->categories[c].categoryName;
+        UIShop::ShopPage* page = shop->GetPage(c, 0);
+        ASSERT_NE(page->pageUI.get(), nullptr);
+        ASSERT_NE(page->pageUI->pageName.get(), nullptr);
+        EXPECT_EQ(page->pageUI->pageName->text, page->pageName) << "the page shows its name";
+        EXPECT_TRUE(page->pageUI->pageName->gameObject().activeInHierarchy());
         const std::vector<UIShopSlot*> slots = shop->GetPageSlots(c, 0);
         ASSERT_GE(slots.size(), 4u);
         for (UIShopSlot* s : slots) {

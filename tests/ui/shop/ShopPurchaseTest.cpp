@@ -291,7 +291,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ImportCase{"gun_default,,gun_b,", "2,0,", {"gun_default", "gun_b"}, 2, 0},
                       ImportCase{"gun_default,gun_c", "", {"gun_default", "gun_c"}, 0, 4},
                       ImportCase{"gun_default,", "3", {"gun_default"}, 3, 4},
-                      ImportCase{"gun_default,", "1,x,", {"gun_default"}, 1, 4}));
+                      ImportCase{"gun_default,", "1,x,", {"gun_default"}, 1, 4},
+                      ImportCase{"gun_default,", "-3,2,", {"gun_default"}, 0, 2}));
+
+struct VideosCase {
+    const char* name;
+    const char* saved;
+    int watched;  // of gun_video, which needs 2
+    bool warned;
+};
+
+class ShopVideosImport : public ShopTest, public ::testing::WithParamInterface<VideosCase> {};
+
+TEST_P(ShopVideosImport, SavedVideoCountsAreKeptWithinWhatTheShopCouldHaveSaved) {
+    const VideosCase& c = GetParam();
+    eng::Prefs::SetString("ShopDataVideosWatched_weapons", c.saved);
+    eng::log::Capture capture;
+    shop = MakeShop(Catalogue());
+    UIShopSlot* slot = shop->GetItemSlot("gun_video");
+    EXPECT_EQ(slot->item->videosWatched, c.watched);
+    EXPECT_EQ(slot->videosText->text, std::to_string(c.watched) + "/2");
+    EXPECT_FALSE(slot->item->unlocked) << "a saved count never owns the item";
+    EXPECT_EQ(capture.Contains(eng::log::Level::Warning, "videos watched"), c.warned);
+    shop->PassWatchedVideo(slot);
+    EXPECT_EQ(slot->item->unlocked, c.watched + 1 >= 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, ShopVideosImport,
+                         ::testing::Values(VideosCase{"One", "gun_video&1,", 1, false},
+                                           VideosCase{"UnknownNameSkipped", "ghost&1,gun_video&1,", 1, false},
+                                           VideosCase{"Negative", "gun_video&-4,", 0, true},
+                                           VideosCase{"Complete", "gun_video&9,", 1, true},
+                                           VideosCase{"NotANumber", "gun_video&x,", 0, true}),
+                         [](const ::testing::TestParamInfo<VideosCase>& p) { return std::string(p.param.name); });
 
 // ---- fallbacks for bad saved data ----
 

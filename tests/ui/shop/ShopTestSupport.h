@@ -87,9 +87,10 @@ inline eng::AssetRef<UIShopItem> MakeItem(const ItemSetup& s, ISkinType type = I
     return eng::AssetRef<UIShopItem>(item->key, item);
 }
 
-inline UIShop::ShopPage MakePage(const std::vector<ItemSetup>& items, std::vector<int> price,
-                                 UIShop::ShopPage::ButtonsType type = UIShop::ShopPage::ButtonsType::FreeSkinAD,
-                                 ISkinType skinType = ISkinType::item) {
+inline UIShop::ShopPage MakePage(
+    const std::vector<ItemSetup>& items, std::vector<int> price,
+    UIShop::ShopPage::ButtonsType type = UIShop::ShopPage::ButtonsType::FreeSkinAD,
+    ISkinType skinType = ISkinType::item) {
     UIShop::ShopPage p;
     for (const ItemSetup& s : items) p.items.push_back(MakeItem(s, skinType));
     p.price = std::move(price);
@@ -115,7 +116,8 @@ protected:
         input = &engine.AddModule<eng::Input>();
         input->SetScreenSize(eng::Vec2{1080.0f, 1920.0f});
         eng::UiSystem* u = ui;
-        input->SetUiPointerSink({[u](eng::Vec2 p) { u->PointerDown(p); }, [u](eng::Vec2 p) { u->PointerMove(p); },
+        input->SetUiPointerSink({[u](eng::Vec2 p) { u->PointerDown(p); },
+                                 [u](eng::Vec2 p) { u->PointerMove(p); },
                                  [u](eng::Vec2 p) { u->PointerUp(p); }});
         RegisterShopTypes(eng::TypeRegistry::Shared());
         canvasRoot = eng::CreateUiObject(world(), "Canvas", nullptr);
@@ -133,9 +135,9 @@ protected:
         weapons.pages.push_back(
             MakePage({{"gun_default", true}, {"gun_a", false, 3}, {"gun_b", false, 1}, {"gun_c", false, 2}},
                      {100, 200, 300}));
-        weapons.pages.push_back(MakePage({{"gun_video", false, 1, 2}, {"gun_level5", false, 1, 0, 5},
-                                          {"gun_level10", false, 1, 0, 10}},
-                                         {500}, UIShop::ShopPage::ButtonsType::FreeMoneysAD));
+        weapons.pages.push_back(MakePage(
+            {{"gun_video", false, 1, 2}, {"gun_level5", false, 1, 0, 5}, {"gun_level10", false, 1, 0, 10}},
+            {500}, UIShop::ShopPage::ButtonsType::FreeMoneysAD));
         UIShop::ShopCategory characters;
         characters.categoryName = "characters";
         characters.pages.push_back(MakePage({{"hero", true}, {"ninja"}, {"cowboy"}}, {150},
@@ -159,7 +161,8 @@ protected:
             s->currencyInterface = &wallet;
             s->categories = std::move(categories);
         }
-        s->onItemSelected.Subscribe([this](ISkin* skin, int c) { selections.emplace_back(skin->GetName(), c); });
+        s->onItemSelected.Subscribe(
+            [this](ISkin* skin, int c) { selections.emplace_back(skin->GetName(), c); });
         s->PreloadAllCategories(stage);
         if (!open) r->gameObject().SetActive(false);
         return s;
