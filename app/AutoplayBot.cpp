@@ -249,7 +249,18 @@ bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, 
     return true;
 }
 
-// The plan, made anew each frame from where the bullet is: the nearest living enemy of the area that it can
+// The plan is remade every kPlanInterval frames (and for every new bullet); in between the bullet keeps
+// turning towards the last aim point.
+std::optional<eng::Vec3> AutoplayBot::PlannedAimPoint(SmartBullet& bullet, uint64_t frame) {
+    if (frame >= nextPlanFrame_ || planFor_.get() != &bullet) {
+        plannedAim_ = ChooseAimPoint(bullet);
+        planFor_ = &bullet;
+        nextPlanFrame_ = frame + kPlanInterval;
+    }
+    return plannedAim_;
+}
+
+// The plan, made anew each time from where the bullet is: the nearest living enemy of the area that it can
 // reach in a straight line; when none is in the open, a detour point beside the line to the nearest ones
 // from which that enemy is in the open (turned 20 to 80 degrees to either side, a third to three quarters
 // of the way), kept until the bullet is close to it or past it; failing both, the nearest enemy.
@@ -380,7 +391,7 @@ void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     if (aim_ == Aim::Miss) {
         if (!wallPoint_) wallPoint_ = ChooseWallPoint(bullet);
         wanted = wallPoint_ ? *wallPoint_ - t.position() : t.forward() + eng::Vec3(0, -1.5f, 0);
-    } else if (const std::optional<eng::Vec3> aim = ChooseAimPoint(bullet)) {
+    } else if (const std::optional<eng::Vec3> aim = PlannedAimPoint(bullet, frame)) {
         wanted = *aim - t.position();
     } else {
         return;  // nothing left to aim at: the bullet ends itself

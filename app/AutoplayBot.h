@@ -13,12 +13,12 @@
 //     looked at every kLookInterval frames, one press at most every kPressInterval frames;
 //   - an area that gives the gunner a bullet: a tap away from the interface (the release fires);
 //   - a live, steerable bullet: a press held while the pointer moves by the drag that turns the bullet
-//     towards its aim point. Aim::Win plans from the bullet each frame: the nearest living enemy of the area
-//     whose line from the bullet keeps kWallClearance from anything solid but enemies and
-//     kHostageClearance from every hostage's body; when none is in the open, a detour
-//     point to one side from which one of the nearest is, held until the bullet is near it or past it;
-//     failing both, the nearest enemy. Aim::Miss steers it into the nearest wall it can reach in a
-//     straight line past every character (into the floor when none is in sight).
+//     towards its aim point. Aim::Win plans from the bullet every kPlanInterval frames: the nearest living
+//     enemy of the area whose line from the bullet keeps kWallClearance from anything solid but enemies
+//     and kHostageClearance from every hostage's body; when none is in the open, a detour point to one
+//     side from which one of the nearest is, held until the bullet is near it or past it; failing both,
+//     the nearest enemy. Aim::Miss steers it into the nearest wall it can reach in a straight line past
+//     every character (into the floor when none is in sight).
 // The steering works on the bullet's own axes: a finger movement (dx, dy) turns the bullet by
 // (-dy x bulletSens.y, dx x bulletSens.x) degrees (SmartBullet), after the touch input's drag smoothing. The
 // bot asks each frame for the angle error over the sensitivity, less what the smoothing will still deliver
@@ -64,6 +64,8 @@ public:
     static constexpr int kLookInterval = 6;
     // How close the bullet's line may pass a hostage's body axis (metres).
     static constexpr float kHostageClearance = 0.75f;
+    // Frames between two plans of the bullet's path (a twentieth of a second).
+    static constexpr int kPlanInterval = 3;
     // How close the bullet's line may pass anything solid (metres).
     static constexpr float kWallClearance = 0.3f;
     // A detour point counts as reached this close to the bullet (metres).
@@ -76,6 +78,7 @@ private:
     bool PressWidget(eng::RectTransform* widget, uint64_t frame);
     void Fire(uint64_t frame);
     void Steer(SmartBullet& bullet, uint64_t frame);
+    std::optional<eng::Vec3> PlannedAimPoint(SmartBullet& bullet, uint64_t frame);
     std::optional<eng::Vec3> ChooseAimPoint(const SmartBullet& bullet);
     bool LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to) const;
     std::optional<eng::Vec3> ChooseWallPoint(const SmartBullet& bullet);
@@ -93,9 +96,12 @@ private:
     uint64_t nextFireFrame_ = 0;
     uint64_t nextLookFrame_ = 0;
     eng::WeakRef<SmartBullet> steered_;
-    std::optional<eng::Vec3> wallPoint_;  // the miss's aim point for the bullet in flight
-    std::optional<eng::Vec3> detour_;     // the win's way round an obstacle, while it is needed
-    std::vector<eng::Vec3> hostages_;     // where the living hostages stand, this frame
+    std::optional<eng::Vec3> wallPoint_;   // the miss's aim point for the bullet in flight
+    std::optional<eng::Vec3> detour_;      // the win's way round an obstacle, while it is needed
+    std::vector<eng::Vec3> hostages_;      // where the living hostages stood at the last plan
+    std::optional<eng::Vec3> plannedAim_;  // the last plan's aim point (none: nothing left to aim at)
+    eng::WeakRef<SmartBullet> planFor_;    // the bullet it was made for
+    uint64_t nextPlanFrame_ = 0;
     int shots_ = 0;
     int presses_ = 0;
 };

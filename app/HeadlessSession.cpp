@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
+#include "shooting/PlayerGunner.h"
 #include "shooting/ShellBase.h"
 
 namespace app {
@@ -59,7 +60,13 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
                    {"replay", shell.damageDisabled}});
         }));
     classConnections_.emplace_back(Character::onAnyDead.Subscribe([this](Character& dead) {
-        Write({{"event", "kill"}, {"object", dead.gameObject().name()}, {"class", ClassName(typeid(dead))}});
+        // A replay shows the winning shot again, and its recorded hits kill the reset characters again.
+        auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+        PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
+        Write({{"event", "kill"},
+               {"object", dead.gameObject().name()},
+               {"class", ClassName(typeid(dead))},
+               {"replay", area && area->turnIsReplaying()}});
     }));
     classConnections_.emplace_back(Core::Advertisement::AdvertisingAdapter::onAdRequest.Subscribe(
         [this](const std::string& kind, const std::string& placement, const std::string& outcome) {

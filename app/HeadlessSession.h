@@ -9,7 +9,8 @@
 //   {"event": "onGameRunned", "frame": 812, "time": 13.4, "realtime": 13.5, "level": 3, ...}
 // with "event" the hub's or the area's event name exactly as the game spells it (an area's lines add "area",
 // its name, and "enemies", how many of its goals are enemies), or "money" (currency,
-// balance, stageMoneys), "save" (level, moneys), "hit"/"kill" (object, class), "ad" (kind, placement,
+// balance, stageMoneys), "save" (level, moneys), "hit"/"kill" (object, class; "replay" when a replay's
+// recorded hit caused it), "ad" (kind, placement,
 // outcome), "report" (the analytics line), and last "summary" (the exit figures, written by the runner).
 // "frame" is Time::frameCount, "time" game time, "realtime" the real clock (simulated in headless runs, so a
 // run repeats exactly under a seed), "level" the level manager's current level number (0 between scenes).

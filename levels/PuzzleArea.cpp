@@ -4,6 +4,7 @@
 
 #include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
+#include "characters/EnemyShell.h"
 #include "core/Settings.h"
 #include "core/User.h"
 #include "core/UserData.h"
@@ -17,6 +18,7 @@
 #include "shooting/CameraManager.h"
 #include "shooting/Gun.h"
 #include "shooting/PlayerGunner.h"
+#include "shooting/ShellBase.h"
 #include "shooting/TimeManager.h"
 #include "ui/UIGame.h"
 #include "ui/UIManager.h"
@@ -164,14 +166,35 @@ void PuzzleArea::EvaluateTurn() {
             if (User::instance) User::instance->Fail();
             return;
         }
+        std::vector<eng::WeakRef<ShellBase>> shots;
         for (auto& [enemy, target] : shooters) {
             if (AttackBehaviour* attack = enemy->attackBehaviour.get()) attack->DisableAI();
-            enemy->Shoot(target);
+            if (ShellBase* shot = enemy->Shoot(target)) shots.emplace_back(shot);
         }
+        StartRoutine(AwaitShotsBack(std::move(shots)));
         return;
     }
     ResetArea();
     if (PlayerGunner* p = currentPlayer.get()) p->enableShooting = true;
+}
+
+eng::Routine PuzzleArea::AwaitShotsBack(std::vector<eng::WeakRef<ShellBase>> shots) {
+    // The hit on the player or a hostage fails the level. A shot that never gets there (it ends on cover, or
+    // flies on after its target died) would leave the lost level standing for ever: once every shot has ended,
+    // or after kShotBackSeconds of game time, a level still running is failed here.
+    eng::Time& time = world().time();
+    const double start = time.time();
+    co_await eng::WaitUntil([&shots, &time, start] {
+        if (time.time() - start >= kShotBackSeconds) return true;
+        for (auto& shot : shots)
+            if (ShellBase* s = shot.get(); s && !s->isDone) return false;
+        return true;
+    });
+    co_await eng::NextFrame();  // the hit's own consequences (the death, its fail) come first
+    User* hub = User::instance;
+    if (!hub || !hub->gameIsRunning() || hub->gameFailed() || hub->gameWinned()) co_return;
+    eng::log::Info("PuzzleArea '{}': the enemies' shots back did not end the lost level; it fails now", name());
+    hub->Fail();
 }
 
 void PuzzleArea::CompleteGoals() {

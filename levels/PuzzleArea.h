@@ -10,6 +10,7 @@
 //   Settling: all goals reached -> Replaying (enableReplay) or Finished (StopAreaAction, once)
 //             goals left, a bullet left -> Aiming (the area's puzzles reset)
 //             goals left, no bullet -> Lost: the enemies still able to fight shoot back, or User.Fail
+//             (should no shot back end the level, a blocked one say, the area fails it once they are over)
 //   Replaying --replayed bullet gone and evaluated, or EndTurnInstant--> Finished
 // A turn end while no turn sequence runs is ignored; StopAreaAction pays 35 x the player's running kill total
 // into the level's earnings once, then hands over to the stage.
@@ -36,6 +37,7 @@ namespace eng {
 class Collider;
 }
 class PlayerGunner;
+class ShellBase;
 
 class PuzzleArea : public eng::Component, public IStageGoal {
 public:
@@ -49,6 +51,8 @@ public:
 
     // What a kill pays, times the player's running kill total for the level.
     static constexpr int kMoneysPerKill = 35;
+    // Game seconds a lost turn waits for the enemies' shots back before it fails the level itself.
+    static constexpr double kShotBackSeconds = 5.0;
 
     // Editor data.
     bool enableReplay = false;
@@ -114,6 +118,8 @@ private:
     void SetUpArea();
     void Raise(eng::Event<>& event, std::string_view name);
     eng::Routine SettleThenEvaluate();
+    // After a lost turn: fails the level if the enemies' shots back did not.
+    eng::Routine AwaitShotsBack(std::vector<eng::WeakRef<ShellBase>> shots);
     void EvaluateTurn();
     void CompleteGoals();
     void OnAreaFinished();

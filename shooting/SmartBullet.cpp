@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tween.h"
 #include "levels/PuzzleArea.h"
+#include "levels/Stage.h"
 #include "shooting/BulletHitInfo.h"
 #include "shooting/CameraManager.h"
 #include "shooting/Gun.h"
@@ -53,6 +54,7 @@ void SmartBullet::LaunchTrajectory(const std::vector<SavedTrajectoryPoint>* traj
 void SmartBullet::EnableDrag() {
     dragControl = true;
     trackedTime = static_cast<float>(world().time().time());
+    TakePlaySpace();
 
     goalConnection_.Disconnect();
     if (auto* gunner = Player::GetInstance<PlayerGunner>())
@@ -105,8 +107,34 @@ void SmartBullet::CheckEnemiesAlive() {
 // ---- flight ----
 
 void SmartBullet::FixedUpdate() {
-    if (dragControl) Movement();
+    if (dragControl) {
+        Movement();
+        if (playSpace_ && !endRequested_ && !playSpace_->Contains(transform().position())) {
+            eng::log::Info("SmartBullet: the bullet left the level's space; its flight ends");
+            DestroyShell();
+        }
+    }
     CheckEnemiesAndFearThem();
+}
+
+void SmartBullet::TakePlaySpace() {
+    playSpace_.reset();
+    Stage* stage = Stage::actualStage.get();
+    if (!stage) return;
+    std::optional<eng::Bounds> box;
+    for (const eng::Collider* c : stage->gameObject().GetComponentsInChildren<eng::Collider>()) {
+        if (!c->enabled()) continue;
+        const eng::Bounds b = c->bounds();
+        if (!box) {
+            box = b;
+        } else {
+            box->Encapsulate(b.min());
+            box->Encapsulate(b.max());
+        }
+    }
+    if (!box) return;
+    box->extents += eng::Vec3(kPlaySpaceMargin);
+    playSpace_ = box;
 }
 
 void SmartBullet::Movement() {

@@ -14,6 +14,10 @@
 // follows the samples by interpolation on the physics step, re-applies the recorded hits at their samples
 // and ends when the samples run out.
 //
+// A live bullet that leaves the level's space (the box around every collider of the current stage, widened
+// by kPlaySpaceMargin) can hit nothing more: steered into the sky or turned away from the level it would fly
+// on for ever and the turn would never end, so it ends its flight there. Without a stage nothing bounds it.
+//
 // Ending (DestroyShell): the first request schedules the end-of-flight step 0.1 s of real time later; later
 // requests are ignored, so the end (return flight, base end, camera release) runs once. The step releases
 // the bullet camera of a gunner host, stops steering (storing the recording on the connected gun), and then
@@ -25,10 +29,12 @@
 // engine's TweenManager linked to the bullet; movement and replay are routines and per-step hooks owned by
 // the bullet. Main thread only.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/MeshData.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
 #include "engine/tween/TweenHandle.h"
@@ -54,6 +60,8 @@ public:
     static constexpr float kEndStepDelay = 0.1f;
     // Length of the ray that frightens enemies ahead.
     static constexpr float kFearRayLength = 5.0f;
+    // How far beyond the box around the level's colliders a live bullet may fly before its flight ends.
+    static constexpr float kPlaySpaceMargin = 3.0f;
 
     // ---- editor field ----
     bool returnAtEnd = false;
@@ -89,6 +97,9 @@ public:
 
     // An end request was taken (the end-of-flight step is pending or has run).
     bool endRequested() const { return endRequested_; }
+    // The space a live bullet flies in (widened by kPlaySpaceMargin), taken when steering begins; none
+    // without a stage.
+    const std::optional<eng::Bounds>& playSpace() const { return playSpace_; }
 
     void FixedUpdate() override;
     void OnDestroy() override;
@@ -99,8 +110,11 @@ private:
     void MoveBody(const eng::Vec3& position, const eng::Quat& rotation);
     void AppendSample();
     void StoreRecordingOnGun();
+    // playSpace_ from the current stage's colliders.
+    void TakePlaySpace();
 
     bool endRequested_ = false;
+    std::optional<eng::Bounds> playSpace_;
     eng::Connection dragConnection_;
     eng::Connection goalConnection_;
     eng::TweenHandle endStepCall_;

@@ -93,6 +93,7 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
     // rule says it earns: each completed area pays 35 for every enemy of the level's areas completed so far.
     std::map<int, int> stageMoneys, earned, enemiesSoFar, byRule;
     std::map<std::string, int> seen;
+    Json lastHit;
     for (const Json& e : log) {
         for (const char* key : {"event", "frame", "time", "realtime", "level"})
             ASSERT_TRUE(e.contains(key)) << "no \"" << key << "\" in " << e.dump();
@@ -106,8 +107,15 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
             byRule[level] += 35 * enemiesSoFar[level];
         }
         if (name == "hit" || name == "kill") {
-            EXPECT_TRUE(e.contains("object") && e.contains("class")) << e.dump();
+            EXPECT_TRUE(e.contains("object") && e.contains("class") && e.contains("replay")) << e.dump();
         }
+        // Every death in the shipped pack comes from a bullet: its hit is logged first, in the same frame.
+        if (name == "kill") {
+            EXPECT_TRUE(lastHit.is_object() && lastHit["frame"] == e["frame"] &&
+                        lastHit["object"] == e["object"] && lastHit["replay"] == e["replay"])
+                << e.dump() << " after " << lastHit.dump();
+        }
+        if (name == "hit") lastHit = e;
         if (name == "money") {
             EXPECT_TRUE(e.contains("currency") && e.contains("balance") && e.contains("stageMoneys"))
                 << e.dump();

@@ -124,5 +124,39 @@ TEST_F(AreaShot, TheReplayReappliesEachRecordedHitOnceAndHurtsNoHostage) {
     EXPECT_EQ(UserData::instance->currentStageMoneys, 2 * PuzzleArea::kMoneysPerKill) << "paid once, after the replay";
 }
 
+TEST_F(AreaShot, ABulletSteeredOutOfTheLevelEndsItsFlightAndTheTurnIsEvaluated) {
+    Load("one_area");
+    ASSERT_TRUE(TapStart());
+    SmartBullet* bullet = FireStraight();
+    ASSERT_NE(bullet, nullptr) << "the tap did not fire";
+    ASSERT_TRUE(bullet->playSpace().has_value()) << "the live bullet knows the level's space";
+    const float top = bullet->playSpace()->max().y;
+    eng::WeakRef<SmartBullet> live(bullet);
+    Drag({0.0f, 400.0f}, 10);  // nose up, over the back wall and into the sky
+    ASSERT_TRUE(RunUntil([&] { return !live || live->endRequested(); }, 60 * 30))
+        << "a bullet in the sky would fly for ever and the turn would never end";
+    ASSERT_TRUE(live);
+    EXPECT_GT(live->transform().position().y, top - 0.5f) << "it ended where it left the level's space";
+    EXPECT_LT(live->transform().position().y, top + 0.5f);
+    ASSERT_TRUE(RunUntil([&] { return LevelEnded(); }, kLevelFrames)) << "the turn was never evaluated";
+    EXPECT_TRUE(Happened("onGameFailed")) << "a miss with armed enemies left";
+    EXPECT_EQ(Events("onAreaTurnEnd").size(), 1u);
+}
+
+TEST_F(AreaShot, AShotBackThatNeverReachesTheGunnerStillEndsTheLostLevel) {
+    Load("blocked_shot");
+    ASSERT_TRUE(TapStart());
+    ASSERT_NE(FireStraight(), nullptr) << "the tap did not fire";
+    // The gunner's shot ends on the cover; the armed enemy behind it shoots back into the same cover.
+    ASSERT_TRUE(RunUntil([&] { return LevelEnded(); }, 60 * 20)) << "the lost level never ended";
+    EXPECT_TRUE(Happened("onGameFailed"));
+    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    ASSERT_NE(gunner, nullptr);
+    EXPECT_FALSE(gunner->isDead) << "the cover took the enemy's shot";
+    ASSERT_EQ(Enemies().size(), 1u);
+    EXPECT_FALSE(Enemies()[0]->isDead);
+    EXPECT_TRUE(Enemies()[0]->isShooted) << "the enemy did shoot back";
+}
+
 }  // namespace
 }  // namespace integration

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "core/User.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 #include "integration/PlayedLevel.h"
 #include "levels/IdleStage.h"
 #include "levels/Stage.h"
@@ -40,7 +40,8 @@ TEST_F(LevelStart, ThePlayControlStartsTheStageUnderTheLogoAndTheFirstPressHides
     ASSERT_NE(gunner, nullptr);
     EXPECT_LT(glm::distance(gunner->transform().position(), stage->spawnPoint->position()), 0.05f)
         << "the gunner stands at the spawn point";
-    EXPECT_TRUE(gunner->isPlayerEngaged) << "engaged until an area releases it (the spawn lies in area 1's entry)";
+    EXPECT_TRUE(gunner->isPlayerEngaged)
+        << "engaged until an area releases it (the spawn lies in area 1's entry)";
     EXPECT_TRUE(idle->gameObject().activeSelf()) << "the idle stage is hidden only a second later";
     const double ranAt = ran.front().at("realtime").get<double>();
     ASSERT_TRUE(RunUntil([&] { return !idle->gameObject().activeSelf(); }, 120));
@@ -67,7 +68,8 @@ TEST_F(LevelStart, TheFingerPathHintWalksTheTutorialPointsOverAndOver) {
     eng::RectTransform* finger = tutorial->pathCursor.get();
     ASSERT_NE(finger, nullptr);
     // Three points on the floor in front of the gunner, in view of the "Game" camera.
-    for (eng::Vec3 p : {eng::Vec3{-2.0f, 0.0f, 6.0f}, eng::Vec3{2.0f, 0.0f, 8.0f}, eng::Vec3{-1.0f, 0.0f, 10.0f}}) {
+    for (eng::Vec3 p :
+         {eng::Vec3{-2.0f, 0.0f, 6.0f}, eng::Vec3{2.0f, 0.0f, 8.0f}, eng::Vec3{-1.0f, 0.0f, 10.0f}}) {
         eng::GameObject* point = engine->world().CreateGameObject("Path point", &stage->transform());
         point->transform().SetPosition(p);
         stage->tutorialPathPoints.emplace_back(&point->transform());

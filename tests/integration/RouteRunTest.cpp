@@ -64,7 +64,8 @@ TEST_F(RouteRun, TheGunnerRunsTheSmoothedRouteRoundTheCornerIntoTheNextAreaWhich
     ASSERT_NE(second, nullptr);
 
     ASSERT_NE(FireStraight(), nullptr) << "the first area's shot did not fire";
-    ASSERT_TRUE(RunUntil([&] { return first->areaFinished(); }, kLevelFrames)) << "the first area never finished";
+    ASSERT_TRUE(RunUntil([&] { return first->areaFinished(); }, kLevelFrames))
+        << "the first area never finished";
     ASSERT_TRUE(first->IsComplete());
     ASSERT_NE(UserData::instance, nullptr);
     EXPECT_EQ(UserData::instance->currentStageMoneys, 35) << "one kill so far";
@@ -76,7 +77,8 @@ TEST_F(RouteRun, TheGunnerRunsTheSmoothedRouteRoundTheCornerIntoTheNextAreaWhich
     ASSERT_NE(gunner, nullptr);
     WaypointsManager* route = WaypointsManager::Instance.get();
     ASSERT_NE(route, nullptr);
-    ASSERT_GT(route->waypointsSegments.size(), route->waypoints.size() * 4) << "the smoother spaces points 0.25 apart";
+    ASSERT_GT(route->waypointsSegments.size(), route->waypoints.size() * 4)
+        << "the smoother spaces points 0.25 apart";
     int framesRunning = 0, targetsOnTheLine = 0;
     const bool arrived = RunUntil(
         [&] {
@@ -119,7 +121,8 @@ TEST_F(RouteRun, TheGunnerRunsTheSmoothedRouteRoundTheCornerIntoTheNextAreaWhich
     EXPECT_GT(gunner->transform().position().x, 16.5f);
 
     ASSERT_NE(FireStraight(), nullptr) << "the second area's shot did not fire";
-    ASSERT_TRUE(RunUntil([&] { return Happened("onGameFinished") || Happened("onGameFailed"); }, kLevelFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return Happened("onGameFinished") || Happened("onGameFailed"); }, kLevelFrames));
     ASSERT_TRUE(Happened("onGameFinished")) << "the straight shot along the route kills the second enemy";
     EXPECT_EQ(Events(kCompleted).size(), 2u);
     EXPECT_EQ(gunner->totalKillsCount, 2);
@@ -142,7 +145,8 @@ TEST_F(RouteRun, AfterTheFirstAreasReplayTheCameraFollowsTheGunnerRunningOnWithT
 
     ASSERT_NE(FireStraight(), nullptr) << "the first area's shot did not fire";
     ASSERT_TRUE(RunUntil([&] { return first->turnIsReplaying(); }, kLevelFrames)) << "no replay";
-    ASSERT_TRUE(RunUntil([&] { return rig->replayShotActive(); }, 120)) << "the replayed shot rises over the area";
+    ASSERT_TRUE(RunUntil([&] { return rig->replayShotActive(); }, 120))
+        << "the replayed shot rises over the area";
     EXPECT_EQ(follower->target(), &first->transform()) << "the replay shot looks at the area";
     EXPECT_EQ(follower->positionMode, TransformFollower::PositionMode::None);
     UIMoneys* wallet = UIManager::GetModule<UIMoneys>();

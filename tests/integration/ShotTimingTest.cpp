@@ -3,11 +3,15 @@
 // normal speed and to the gunner once the flight has ended.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/User.h"
+#include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "integration/PlayedLevel.h"
 #include "levels/PuzzleArea.h"
 #include "shooting/CameraManager.h"
+#include "shooting/Gun.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
 #include "shooting/TransformFollower.h"
@@ -23,7 +27,8 @@ protected:
     double Real() const { return engine->time().realtimeSinceStartup(); }
 };
 
-TEST_F(ShotTiming, BulletTimeStartsHalfASecondAfterTheReleaseAndReachesAFifthWithinFiftyMillisecondsOfRealTime) {
+TEST_F(ShotTiming,
+       BulletTimeStartsHalfASecondAfterTheReleaseAndReachesAFifthWithinFiftyMillisecondsOfRealTime) {
     Load("one_area");
     ASSERT_TRUE(TapStart());
     SmartBullet* bullet = FireStraight();
@@ -73,15 +78,51 @@ TEST_F(ShotTiming, TheAreasLastEnemyFallingEndsTheFlightATenthOfARealSecondLater
     SmartBullet* bullet = FireStraight();
     ASSERT_NE(bullet, nullptr) << "the tap did not fire";
     eng::WeakRef<SmartBullet> live(bullet);
-    ASSERT_TRUE(RunUntil([&] { return Events("kill").size() >= 2; }, 60 * 20)) << "the shot did not kill both";
+    ASSERT_TRUE(RunUntil([&] { return Events("kill").size() >= 2; }, 60 * 20))
+        << "the shot did not kill both";
     ASSERT_TRUE(live);
     EXPECT_FALSE(live->destroyed) << "the end waits its step";
     const double lastKill = Events("kill").back().at("realtime").get<double>();
-    ASSERT_TRUE(RunUntil([&] { return !live || live->destroyed; }, 60)) << "the cleared area did not end the flight";
+    ASSERT_TRUE(RunUntil([&] { return !live || live->destroyed; }, 60))
+        << "the cleared area did not end the flight";
     EXPECT_NEAR(Real() - lastKill, 0.1, kFrame + 1e-6) << "0.1 s of real time, not stretched by bullet time";
     ASSERT_TRUE(live);
     // The enemies stand at z 10 and 13, the wall's face at z 17.75: the bullet ended in open space.
     EXPECT_LT(live->transform().position().z, 15.0f);
+}
+
+TEST_F(ShotTiming, AFingerPutDownDuringTheWindUpSteersNothingUntilItMoves) {
+    Load("one_area");
+    ASSERT_TRUE(TapStart());
+    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    ASSERT_NE(gunner, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return gunner->currentArea && gunner->enableShooting; }, 600));
+    // The tap fires; two frames later the finger comes down again, off the middle of the screen, ready to
+    // steer, and stays still.
+    const eng::Vec2 size = engine->GetModule<eng::Input>()->screenSize();
+    const eng::Vec2 tap{size.x * 0.5f, size.y * 0.6f};
+    const eng::Vec2 ready{size.x * 0.7f, size.y * 0.25f};
+    const uint64_t next = engine->time().frameCount() + 1;
+    pointer->At(next).Press(tap);
+    pointer->At(next + 1).Release(tap);
+    pointer->At(next + 3).Press(ready);
+    SmartBullet* bullet = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            Gun* gun = gunner->currentGun.get();
+            bullet = gun ? gun->currentShell() : nullptr;
+            return bullet && bullet->dragControl;
+        },
+        120))
+        << "the tap did not fire";
+    const eng::Quat facing = gunner->transform().rotation();
+    eng::WeakRef<SmartBullet> live(bullet);
+    RunUntil([] { return false; }, 20);
+    ASSERT_TRUE(live && live->dragControl);
+    EXPECT_GT(std::abs(glm::dot(live->transform().rotation(), facing)), 0.9999f)
+        << "a still finger does not turn the bullet, however far it is from where an earlier touch ended";
+    ASSERT_TRUE(RunUntil([&] { return Happened("onGameFinished") || Happened("onGameFailed"); }, 60 * 60));
+    EXPECT_TRUE(Happened("onGameFinished")) << "the straight shot still kills both enemies";
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_F(Forwarders, AContactForwardsEnterStayAndExitWithTheOtherBodysCollider) {
     handler->onCollisionStay.calls = {CallOn(stay)};
     handler->onCollisionExit.calls = {CallOn(exit)};
     std::vector<const eng::Collider*> listened;
-    handler->onCollisionEnter.listeners.Subscribe([&](const eng::Collision& c) { listened.push_back(c.collider); });
+    handler->onCollisionEnter.listeners.Subscribe(
+        [&](const eng::Collision& c) { listened.push_back(c.collider); });
 
     eng::GameObject* crate = world().CreateGameObject("Crate");
     crate->transform().SetPosition({0.0f, 1.5f, 0.0f});

@@ -6,6 +6,11 @@
 
 #include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/assets/RegisterEngineTypes.h"
+#include "characters/RegisterEnemyTypes.h"
+#include "characters/RegisterCharacterTypes.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "shooting/Gun.h"
@@ -319,6 +324,44 @@ TEST_F(PuzzleAreaTest, ArmedEnemiesLeftShootBackInsteadOfAnImmediateFail) {
     EXPECT_TRUE(armed->isShooted) << "the armed enemy shoots at once";
     EXPECT_FALSE(unarmed->isShooted);
     EXPECT_FALSE(hub->gameFailed()) << "the failure comes from the shot's hit, not from the area";
+    Frames(2);
+    EXPECT_TRUE(hub->gameFailed()) << "no shot is flying (no bullet template): the lost level fails all the same";
+}
+
+TEST_F(PuzzleAreaTest, AShotBackThatNeverArrivesFailsTheLevelAfterFiveGameSeconds) {
+    eng::RegisterEngineTypes(eng::TypeRegistry::Shared());
+    RegisterCharacterTypes(eng::TypeRegistry::Shared());
+    RegisterEnemyTypes(eng::TypeRegistry::Shared());
+    // A bare enemy bullet: no collider, so it homes on the gunner without ever hitting anything.
+    eng::ParseContext ctx("test/enemy_shot.json", eng::TypeRegistry::Shared());
+    const eng::Json json = {{"name", "Shot"}, {"components", eng::Json::array({{{"type", "EnemyShell"}}})}};
+    auto shot = eng::Template::Compile("test/enemy_shot", json, ctx, nullptr);
+    ASSERT_NE(shot, nullptr);
+    MakeStage();
+    PuzzleArea* area = nullptr;
+    Enemy* armed = nullptr;
+    {
+        eng::World::CreationBatch batch(world());
+        area = MakeArea("Area", 0);
+        eng::GameObject* a = world().CreateGameObject("Armed", &area->transform());
+        a->transform().SetPosition({0.0f, 0.0f, 200.0f});  // far away: the shot stays in the air a while
+        armed = a->AddComponent<Enemy>();
+        armed->attackBehaviour = a->AddComponent<AttackBehaviour>();
+        armed->enemyShell = eng::AssetRef<eng::Template>("test/enemy_shot", shot);
+    }
+    MakePlayer();
+    RunLevel();
+    armed->attackBehaviour->attackEnabled = true;
+    armed->attackBehaviour->attackTarget = player;
+    area->EnableArea(player);
+    eng::log::Capture quiet;
+    FireAndSettle(*area, [] {});
+    ASSERT_TRUE(armed->isShooted);
+    const double shotAt = time().time();
+    while (!hub->gameFailed() && time().time() - shotAt < 10.0) engine.Tick();
+    ASSERT_TRUE(hub->gameFailed()) << "the lost level must end even when the shot back never arrives";
+    EXPECT_NEAR(time().time() - shotAt, PuzzleArea::kShotBackSeconds, 0.05);
+    EXPECT_TRUE(quiet.Contains(Level::Info, "did not end the lost level"));
 }
 
 TEST_F(PuzzleAreaTest, SettlingDelayOnlyGrowsAndEveryLaterEvaluationWaitsForIt) {

@@ -62,7 +62,8 @@ TEST_F(FreeCamera, SteeringGrowsTheOffsetAtHalfTheDirectionASecondClampsItAndEas
     EXPECT_LT(man->cameraDamp.x, man->cameraOffset.x) << "the camera eases after the offset";
     EXPECT_NEAR(glm::distance(node->localPosition(), base + man->cameraDamp), 0.0f, 1e-5f);
 
-    // Up and on: the offset never leaves the given magnitude; with the stick released the camera settles on it.
+    // Up and on: the offset never leaves the given magnitude; with the stick released the camera settles on
+    // it.
     for (int i = 0; i < 120; ++i) {
         man->UpdateCamera(Vec2{1.0f, 1.0f}, base, 0.3f);
         Frames(1);
