@@ -84,7 +84,7 @@ TEST_P(ElectricDeathTest, TheShockLastsOnePointTwoGameSecondsThenKillsOnlyWhenAs
 }
 
 INSTANTIATE_TEST_SUITE_P(Kill, ElectricDeathTest, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Kills" : "Spares"; });
+                         [](const auto& param) { return param.param ? "Kills" : "Spares"; });
 
 TEST_F(RigTest, ASecondShockDuringTheFirstDoesNothingWhateverItsKillFlag) {
     TestCharacter* c = Shockable();

@@ -209,8 +209,8 @@ TEST_P(EachEnemyLook, ReadsCleanlyAndKeepsTheEnemyRigAndLayers) {
 INSTANTIATE_TEST_SUITE_P(SkinPreset0, EachEnemyLook,
                          ::testing::Values("characters/enemy_soldier", "characters/enemy_thug",
                                            "characters/enemy_guard"),
-                         [](const auto& info) {
-                             std::string n = info.param;
+                         [](const auto& param) {
+                             std::string n = param.param;
                              return n.substr(n.find('_') + 1);
                          });
 
@@ -445,7 +445,7 @@ TEST_P(ArmedEnemyStance, AreaStartTakesTheFightStanceAndAResetGoesStraightBackTo
 INSTANTIATE_TEST_SUITE_P(Modes, ArmedEnemyStance,
                          ::testing::Values(StanceCase{"AttackAndStay", 0, true, true},
                                            StanceCase{"AttackWhileMove", 2, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Kills an enemy of the shipped template and watches its body: it must fall from where it stood (no pop
 // to another pose), lie on the floor, and come to rest within a few seconds.
@@ -600,8 +600,8 @@ INSTANTIATE_TEST_SUITE_P(ShippedBodies, EachFallingBody,
                                            FallCase{"characters/enemy_guard", false},
                                            FallCase{"characters/hostage", false},
                                            FallCase{"player/gunner_default", true}),
-                         [](const auto& info) {
-                             std::string n = info.param.key;
+                         [](const auto& param) {
+                             std::string n = param.param.key;
                              return n.substr(n.find('/') + 1);
                          });
 
@@ -644,8 +644,8 @@ TEST_P(EachGunnerSkin, KeepsThePlayerRigAndLayers) {
 INSTANTIATE_TEST_SUITE_P(Skins, EachGunnerSkin,
                          ::testing::Values("player/gunner_default", "player/gunner_police", "player/gunner_cowboy",
                                            "player/gunner_soldier", "player/gunner_agent"),
-                         [](const auto& info) {
-                             std::string n = info.param;
+                         [](const auto& param) {
+                             std::string n = param.param;
                              return n.substr(n.find('_') + 1);
                          });
 

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaterLevelWin,
                                            LaterWinCase{"AdShownSlowMotion", true, 0.25f},
                                            LaterWinCase{"NoAdNormalSpeed", false, 1.0f},
                                            LaterWinCase{"NoAdSlowMotion", false, 0.25f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 class FailureScreenDelay : public DirectorTest, public ::testing::WithParamInterface<float> {};
 

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReplayEndCase{"TheReplayedTurnEnds", false, "onAreaTurnEnd"},
                       ReplayEndCase{"TheNextAreaStarts", false, "onAreaStarted"},
                       ReplayEndCase{"ThePlayerSkips", true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Hud, TheLevelLabelShowsTheCurrentLevel) {
     ASSERT_TRUE(hud->levelText);

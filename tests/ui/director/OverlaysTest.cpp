@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, BrandTransition,
                                            Window{"TallPhone1080x2400", 1080, 2400},
                                            Window{"Desktop1920x1080", 1920, 1080},
                                            Window{"UltraWide2560x1080", 2560, 1080}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 class Overlays : public DirectorTest {
 protected:
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplicationPause,
                                            PauseCase{"OnTheStartScreen", false, false, true, false},
                                            PauseCase{"DuringAnAdvert", true, true, true, false},
                                            PauseCase{"SwitchedOff", true, false, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Overlays, TheJoystickAppearsUnderTheFingerFollowsTheDirectionAndFadesBackOnRealTime) {
     StartGame(1);

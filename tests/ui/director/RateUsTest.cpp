@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AvailabilityCase{"NeverAgain", 3, 10, "ago", 5 * kDay, 5, false, 11},
                       AvailabilityCase{"UnreadableStamp", 1, 3, "yesterday", 0, 2, true, 3},
                       AvailabilityCase{"NegativeCounters", -4, -2, "ago", 60, 2, true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 class RateUsPanel : public DirectorTest {};
 

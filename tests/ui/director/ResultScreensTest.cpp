@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheWinScreen,
                          ::testing::Values(LeaveCase{"Done", false, false, kBalanceBefore + kLevelEarnings},
                                            LeaveCase{"BonusWatched", true, true, kBalanceBefore + 3 * kLevelEarnings},
                                            LeaveCase{"BonusNotWatched", true, false, kBalanceBefore + kLevelEarnings}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ResultScreens, DoneOpensTheRateUsPanelOnceTwoLevelsPassedAndItsCloseRestarts) {
     StageManager::sessionLevelsPassedCount = 1;  // this win makes two
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailCase{"RetryFirstLevel", 1, false, false, 1, {}, true},
                       FailCase{"RetryLaterLevel", 2, false, false, 2, {"ad_interstitial_level_failed"}, true},
                       FailCase{"SkipWatched", 2, true, true, 3, {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ResultScreens, AnUnrewardedSkipGivesTheButtonsBack) {
     StartGame(2);
@@ -348,6 +348,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HeaderCase{"Default", Stage::StageType::Default, "LEVEL 2", true},
                       HeaderCase{"Bonus", Stage::StageType::Bonus, "BONUS LEVEL", true},
                       HeaderCase{"Tutorial", Stage::StageType::Tutorial, "TUTORIAL COMPLETED!", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

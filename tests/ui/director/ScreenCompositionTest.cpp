@@ -205,6 +205,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreenComposition,
                                            Window{"TallPhone1080x2400", 1080, 2400},
                                            Window{"Desktop1280x720", 1280, 720},
                                            Window{"Desktop1920x1080", 1920, 1080}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

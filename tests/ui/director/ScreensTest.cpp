@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case<UIMoneys>("Moneys"), Case<UIKeys>("Keys"), Case<UIGiveSkin>("GiveSkin"),
                       Case<UIGift>("Gift"), Case<UIChestRoom>("ChestRoom"), Case<UICounterManager>("Counters"),
                       Case<UIStagesProgress>("StagesProgress")),
-    [](const auto& info) { return std::string(info.param.objectName); });
+    [](const auto& param) { return std::string(param.param.objectName); });
 
 class RegistryLookups : public testing_support::EngineTest {
 protected:
@@ -180,7 +180,7 @@ TEST_P(PopupLife, StaysInPlaceWithAnimationTwoAndClosesAfterItsShareOfTheDuratio
     EXPECT_EQ(popups->activePopups.size(), 1u);
     RealSeconds(d * c.closeFactor - 0.05);
     EXPECT_EQ(popups->activePopups.size(), 1u) << "still running";
-    if (rect) EXPECT_EQ(rect->anchoredPosition, start) << "animation type 2 does not move";
+    if (rect) { EXPECT_EQ(rect->anchoredPosition, start) << "animation type 2 does not move"; }
     RealSeconds(0.1);
     EXPECT_TRUE(popups->activePopups.empty()) << "closing popups leave the list at once";
     EXPECT_TRUE(object) << "it fades out, then waits 2 s before it is destroyed";
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         LifeCase{"TextIcon", [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* { return p.ProceedPopup<TextIconPopup>(d); }, 0.75f},
         LifeCase{"Icon", [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* { return p.ProceedPopup<IconPopup>(d); }, 0.75f},
         LifeCase{"CountIcon", [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* { return p.ProceedPopup<CountIconPopup>(d); }, 0.65f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Popups, RapidCountPopupsMergeIntoOneShowingTheTotalAndAPauseStartsAgain) {
     CountIconPopup* a = popups->ProceedPopup<CountIconPopup>(Data(1.0f, 0, "+", 1));

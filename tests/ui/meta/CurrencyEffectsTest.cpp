@@ -124,6 +124,7 @@ TEST_F(CurrencyEffects, TextCounterShowsTextsAroundTheRoundedValueAndEndsOnTheTa
 class CountingItem : public UISelectableItem {
 public:
     std::vector<double>* log = nullptr;
+    using UISelectableItem::HighlightSlot;
     void HighlightSlot() override {
         if (log) log->push_back(world().engine()->time().realtimeSinceStartup());
     }

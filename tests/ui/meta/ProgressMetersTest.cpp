@@ -50,8 +50,8 @@ TEST_P(StagePath, PlacesTheStageInItsLeague) {
         eng::UiImage* point = path->levelsPointsFill[i].get();
         EXPECT_EQ(point->transform().parent()->gameObject().activeSelf(), static_cast<int>(i) < c.last - c.first + 1)
             << "point " << i;
-        if (static_cast<int>(i) < c.level - 1) EXPECT_FLOAT_EQ(point->color.a, 1.0f) << "point " << i;
-        if (static_cast<int>(i) >= c.level) EXPECT_FLOAT_EQ(point->color.a, 0.0f) << "point " << i;
+        if (static_cast<int>(i) < c.level - 1) { EXPECT_FLOAT_EQ(point->color.a, 1.0f) << "point " << i; }
+        if (static_cast<int>(i) >= c.level) { EXPECT_FLOAT_EQ(point->color.a, 0.0f) << "point " << i; }
     }
     EXPECT_EQ(path->currentSkin->sprite, eng::IconFactory::Get(icons[static_cast<size_t>(c.league)]));
     EXPECT_EQ(path->nextSkin->sprite, eng::IconFactory::Get(icons[static_cast<size_t>((c.league + 1) % c.pictures)]));
