@@ -17,6 +17,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
 #include "ui/PopupBase.h"
+#include "ui/ScreenRegistration.h"
 #include "ui/UIDebug.h"
 #include "ui/UIFailed.h"
 #include "ui/UIFinish.h"
@@ -38,13 +39,6 @@
 #include "ui/UITutorial.h"
 
 namespace {
-template <class T>
-eng::FieldBinder<T> Screen(eng::TypeRegistry& r, const char* name) {
-    auto b = r.Component<T>(name);
-    b.Field("canvas", &UIScreen::canvas);
-    return b;
-}
-
 template <class T>
 eng::FieldBinder<T> Popup(eng::TypeRegistry& r, const char* name) {
     auto b = r.Component<T>(name);
@@ -76,7 +70,7 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
     Popup<CountIconPopup>(r, "CountIconPopup")
         .Field("popupText", &CountIconPopup::popupText)
         .Field("sprite", &CountIconPopup::sprite);
-    Screen<Core::UIPopups>(r, "Core.UIPopups").Field("availablePopups", &Core::UIPopups::availablePopups);
+    RegisterScreen<Core::UIPopups>(r, "Core.UIPopups").Field("availablePopups", &Core::UIPopups::availablePopups);
 
     r.Component<UIParticleBurst>("UIParticleBurst")
         .Field("count", &UIParticleBurst::count)
@@ -89,7 +83,7 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("maxSpin", &UIParticleBurst::maxSpin)
         .Field("icon", &UIParticleBurst::icon)
         .Field("colorful", &UIParticleBurst::colorful);
-    Screen<UIPopups>(r, "UIPopups")
+    RegisterScreen<UIPopups>(r, "UIPopups")
         .Field("coinsPickup", &UIPopups::coinsPickup)
         .Field("feverModePopup", &UIPopups::feverModePopup)
         .Field("feverModeGroup", &UIPopups::feverModeGroup)
@@ -99,17 +93,17 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("scaleTransition", &UIPopups::scaleTransition)
         .Field("whiteFade", &UIPopups::whiteFade)
         .Field("popupButton", &UIPopups::popupButton);
-    Screen<UITransition>(r, "UITransition")
+    RegisterScreen<UITransition>(r, "UITransition")
         .Field("cameraBlackFade", &UITransition::cameraBlackFade)
         .Field("brandGroup", &UITransition::brandGroup)
         .Field("brandBackground", &UITransition::brandBackground)
         .Field("brandIcon", &UITransition::brandIcon)
         .Field("brandTitle", &UITransition::brandTitle);
-    Screen<UIInput>(r, "UIInput")
+    RegisterScreen<UIInput>(r, "UIInput")
         .Field("joystick", &UIInput::joystick)
         .Field("joystickCanvas", &UIInput::joystickCanvas);
 
-    Screen<UIStart>(r, "UIStart")
+    RegisterScreen<UIStart>(r, "UIStart")
         .Field("nameField", &UIStart::nameField)
         .Field("levelText", &UIStart::levelText)
         .Field("playButton", &UIStart::playButton)
@@ -119,7 +113,7 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
     r.Record<UIGame::SubstageSlot>("SubstageSlot")
         .Field("subStageFill", &UIGame::SubstageSlot::subStageFill)
         .Field("subStageMain", &UIGame::SubstageSlot::subStageMain);
-    Screen<UIGame>(r, "UIGame")
+    RegisterScreen<UIGame>(r, "UIGame")
         .Field("levelText", &UIGame::levelText)
         .Field("drawLenghtSlider", &UIGame::drawLenghtSlider)
         .Field("bullets", &UIGame::bullets)
@@ -128,12 +122,12 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("replayPoint", &UIGame::replayPoint)
         .Field("replaySkipButton", &UIGame::replaySkipButton)
         .Field("pauseButton", &UIGame::pauseButton);
-    Screen<UIHome>(r, "UIHome")
+    RegisterScreen<UIHome>(r, "UIHome")
         .Field("textMeshPro", &UIHome::textMeshPro)
         .Field("buttons", &UIHome::buttons)
         .Field("resumeButton", &UIHome::resumeButton)
         .Field("homeButton", &UIHome::homeButton);
-    Screen<UIFinish>(r, "UIFinish")
+    RegisterScreen<UIFinish>(r, "UIFinish")
         .Field("skinProgress", &UIFinish::skinProgress)
         .Field("headerText", &UIFinish::headerText)
         .Field("headerImage", &UIFinish::headerImage)
@@ -148,20 +142,20 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("noThanksGroup", &UIFinish::noThanksGroup)
         .Field("noThanksText", &UIFinish::noThanksText)
         .Field("subHeaderText", &UIFinish::subHeaderText);
-    Screen<UIFailed>(r, "UIFailed")
+    RegisterScreen<UIFailed>(r, "UIFailed")
         .Field("buttonsGroup", &UIFailed::buttonsGroup)
         .Field("headerText", &UIFailed::headerText)
         .Field("buttons", &UIFailed::buttons)
         .Field("retryButton", &UIFailed::retryButton)
         .Field("skipButton", &UIFailed::skipButton);
-    Screen<UIReviveScreen>(r, "UIReviveScreen")
+    RegisterScreen<UIReviveScreen>(r, "UIReviveScreen")
         .Field("blackout", &UIReviveScreen::blackout)
         .Field("counterProgressLine", &UIReviveScreen::counterProgressLine)
         .Field("counterProgressCenter", &UIReviveScreen::counterProgressCenter)
         .Field("header", &UIReviveScreen::header)
         .Field("noThanks", &UIReviveScreen::noThanks)
         .Field("reviveButton", &UIReviveScreen::reviveButton);
-    Screen<UISettings>(r, "UISettings")
+    RegisterScreen<UISettings>(r, "UISettings")
         .Field("panel", &UISettings::panel)
         .Field("musicToggle", &UISettings::musicToggle)
         .Field("soundToggle", &UISettings::soundToggle)
@@ -171,11 +165,11 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("closeButton", &UISettings::closeButton)
         .Field("policyButton", &UISettings::policyButton)
         .Field("supportButton", &UISettings::supportButton);
-    Screen<UIRateUs>(r, "UIRateUs")
+    RegisterScreen<UIRateUs>(r, "UIRateUs")
         .Field("rateUsButton", &UIRateUs::rateUsButton)
         .Field("stars", &UIRateUs::stars)
         .Field("closeButton", &UIRateUs::closeButton);
-    Screen<UIDebug>(r, "UIDebug")
+    RegisterScreen<UIDebug>(r, "UIDebug")
         .Field("mainCamera", &UIDebug::mainCamera)
         .Field("mainListener", &UIDebug::mainListener)
         .Field("BlackAndWhiteGroup", &UIDebug::BlackAndWhiteGroup)
@@ -183,7 +177,7 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
     r.Record<UIProgress::ProgressPoint>("ProgressPoint")
         .Field("progressPoint", &UIProgress::ProgressPoint::progressPoint)
         .Field("progressPointIcon", &UIProgress::ProgressPoint::progressPointIcon);
-    Screen<UIProgress>(r, "UIProgress")
+    RegisterScreen<UIProgress>(r, "UIProgress")
         .Field("points", &UIProgress::points)
         .Field("completeScale", &UIProgress::completeScale)
         .Field("currentPointFadeAnimation", &UIProgress::currentPointFadeAnimation)
@@ -193,7 +187,7 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
     IconField<UIProgress>(r, "completeSprite", &UIProgress::completeSprite);
     IconField<UIProgress>(r, "completeIcon", &UIProgress::completeIcon);
 
-    Screen<UITutorial>(r, "UITutorial")
+    RegisterScreen<UITutorial>(r, "UITutorial")
         .Field("hideOnClick", &UITutorial::hideOnClick)
         .Field("clickGroup", &UITutorial::clickGroup)
         .Field("cursorClick", &UITutorial::cursorClick)

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "ui/ISkin.h"
+#include "ui/ScreenRegistration.h"
 #include "ui/UIChest.h"
 #include "ui/UIChestRoom.h"
 #include "ui/UICounter.h"
@@ -24,13 +25,6 @@
 #include "ui/UIXP.h"
 
 namespace {
-
-template <class T>
-eng::FieldBinder<T> Screen(eng::TypeRegistry& r, const char* name) {
-    auto b = r.Component<T>(name);
-    b.Field("canvas", &UIScreen::canvas);
-    return b;
-}
 
 template <class T>
 eng::FieldBinder<T> Selectable(eng::TypeRegistry& r, const char* name) {
@@ -87,7 +81,7 @@ void RegisterShop(eng::TypeRegistry& r) {
         .Field("disabled", &UIShop::ShopCategory::disabled);
     r.Asset<UIShopCatalogue>("UIShopCatalogue").Field("categories", &UIShopCatalogue::categories);
 
-    Screen<UIShop>(r, "UIShop")
+    RegisterScreen<UIShop>(r, "UIShop")
         .Field("shareCategoriesSelectedItem", &UIShop::shareCategoriesSelectedItem)
         .Field("categories", &UIShop::categories)
         .Field("catalogue", &UIShop::catalogue)
@@ -139,7 +133,7 @@ void RegisterCurrency(eng::TypeRegistry& r) {
         .Field("sprite", &UIMoneys::UIMoneyType::sprite)
         .Field("text", &UIMoneys::UIMoneyType::text)
         .Field("icon", &UIMoneys::UIMoneyType::icon);
-    Screen<UIMoneys>(r, "UIMoneys").Field("moneyTypes", &UIMoneys::moneyTypes);
+    RegisterScreen<UIMoneys>(r, "UIMoneys").Field("moneyTypes", &UIMoneys::moneyTypes);
     r.Component<UIEffects>("UIEffects").Field("UICoin", &UIEffects::UICoin);
     r.Component<UIFlyCoin>("UIFlyCoin").Field("image", &UIFlyCoin::image);
     r.Component<UIPerfectButton>("UIPerfectButton")
@@ -161,7 +155,7 @@ void RegisterCurrency(eng::TypeRegistry& r) {
 }
 
 void RegisterProgress(eng::TypeRegistry& r) {
-    Screen<UIStagesProgress>(r, "UIStagesProgress")
+    RegisterScreen<UIStagesProgress>(r, "UIStagesProgress")
         .Field("levelsPointsFill", &UIStagesProgress::levelsPointsFill)
         .Field("labels", &UIStagesProgress::labels)
         .Field("levelText", &UIStagesProgress::levelText)
@@ -174,7 +168,7 @@ void RegisterProgress(eng::TypeRegistry& r) {
         .Field("nextSkin", &UIStagesProgress::nextSkin)
         .Field("stageSkins", &UIStagesProgress::stageSkins)
         .Field("currentLevelImage", &UIStagesProgress::currentLevelImage);
-    Screen<UISkinProgress>(r, "UISkinProgress")
+    RegisterScreen<UISkinProgress>(r, "UISkinProgress")
         .Field("itemIcon", &UISkinProgress::itemIcon)
         .Field("itemFill", &UISkinProgress::itemFill)
         .Field("itemSliderFill", &UISkinProgress::itemSliderFill)
@@ -189,12 +183,12 @@ void RegisterProgress(eng::TypeRegistry& r) {
 }
 
 void RegisterRewards(eng::TypeRegistry& r) {
-    Screen<UIKeys>(r, "UIKeys")
+    RegisterScreen<UIKeys>(r, "UIKeys")
         .Field("unlockedKeysIcons", &UIKeys::unlockedKeysIcons)
         .Field("keySprite", &UIKeys::keySprite)
         .Field("keyPrefab", &UIKeys::keyPrefab)
         .Field("addKeySfx", &UIKeys::addKeySfx);
-    Screen<UIGift>(r, "UIGift")
+    RegisterScreen<UIGift>(r, "UIGift")
         .Field("group", &UIGift::group)
         .Field("header", &UIGift::header)
         .Field("buttonCanvas", &UIGift::buttonCanvas)
@@ -215,7 +209,7 @@ void RegisterRewards(eng::TypeRegistry& r) {
         .Field("treasurePreview", &UIGift::treasurePreview)
         .Field("treasurePreviewHolder", &UIGift::treasurePreviewHolder)
         .Field("showDelay", &UIGift::showDelay);
-    Screen<UIGiveSkin>(r, "UIGiveSkin")
+    RegisterScreen<UIGiveSkin>(r, "UIGiveSkin")
         .Field("showDelay", &UIGiveSkin::showDelay)
         .Field("previewsHandler", &UIGiveSkin::previewsHandler)
         .Field("header", &UIGiveSkin::header)
@@ -240,7 +234,7 @@ void RegisterRewards(eng::TypeRegistry& r) {
         .Field("goldIcon", &UIChest::goldIcon)
         .Field("itemUI", &UIChest::itemUI)
         .Field("goldText", &UIChest::goldText);
-    Screen<UIChestRoom>(r, "UIChestRoom")
+    RegisterScreen<UIChestRoom>(r, "UIChestRoom")
         .Field("chestRoomGroup", &UIChestRoom::chestRoomGroup)
         .Field("choseChestGroup", &UIChestRoom::choseChestGroup)
         .Field("noThanksText", &UIChestRoom::noThanksText)
@@ -267,7 +261,7 @@ void RegisterRewards(eng::TypeRegistry& r) {
         .Field("timeTotal", &CounterData::timeTotal)
         .Field("timeEstimated", &CounterData::timeEstimated)
         .Field("timeStamp", &CounterData::timeStamp);
-    Screen<UICounterManager>(r, "UICounterManager")
+    RegisterScreen<UICounterManager>(r, "UICounterManager")
         .Field("timersLayout", &UICounterManager::timersLayout)
         .Field("timerPrefab", &UICounterManager::timerPrefab)
         .Field("timersData", &UICounterManager::timersData)
