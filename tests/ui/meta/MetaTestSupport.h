@@ -47,6 +47,7 @@
 #include "shooting/RegisterGunnerTypes.h"
 #include "shooting/RegisterShootingTypes.h"
 #include "support/EngineTest.h"
+#include "support/FakeWallet.h"
 #include "ui/RegisterScreenTypes.h"
 #include "ui/RegisterShopTypes.h"
 #include "ui/UIManager.h"
@@ -56,17 +57,7 @@ namespace meta_test {
 
 inline const std::filesystem::path kAssets = SLOWSHOT_ASSETS_DIR;
 
-class FakeWallet : public ICurrency {
-public:
-    int balance = 0;
-    int GetMoneys(bool, MoneyType type) override { return type == MoneyType::MainCurrency ? balance : 0; }
-    void AddMoneys(int value, bool, MoneyType type, float) override {
-        if (type == MoneyType::MainCurrency) balance += value;
-    }
-    void RemoveMoneys(int value, bool, MoneyType type, float) override {
-        if (type == MoneyType::MainCurrency) balance = std::max(0, balance - value);
-    }
-};
+using test_support::FakeWallet;
 
 // Rewarded videos answered at once with `reward`; the placements asked for are counted.
 class AnsweringAds : public eng::Component, public Core::Advertisement::IAdvertising {

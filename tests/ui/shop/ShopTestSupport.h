@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "support/EngineTest.h"
+#include "support/FakeWallet.h"
 #include "ui/RegisterShopTypes.h"
 #include "ui/UIEffects.h"
 #include "ui/UIShop.h"
@@ -32,17 +33,7 @@
 
 namespace shop_test {
 
-class FakeWallet : public ICurrency {
-public:
-    int balance = 0;
-    int GetMoneys(bool, MoneyType type) override { return type == MoneyType::MainCurrency ? balance : 0; }
-    void AddMoneys(int value, bool, MoneyType type, float) override {
-        if (type == MoneyType::MainCurrency) balance += value;
-    }
-    void RemoveMoneys(int value, bool, MoneyType type, float) override {
-        if (type == MoneyType::MainCurrency) balance = std::max(0, balance - value);
-    }
-};
+using test_support::FakeWallet;
 
 // Rewarded videos that are answered with a fixed result.
 class FixedAds : public eng::Component, public Core::Advertisement::IAdvertising {
