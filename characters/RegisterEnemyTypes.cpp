@@ -22,24 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "levels/Waypoint.h"
-
-namespace {
-
-// The shell fields set on a bullet template.
-template <class T>
-void ShellFields(eng::FieldBinder<T>& b) {
-    b.Field("rotateAround", &ShellBase::rotateAround)
-        .Field("rotatePivot", &ShellBase::rotatePivot)
-        .Field("rotateAxis", &ShellBase::rotateAxis)
-        .Field("rotateTime", &ShellBase::rotateTime)
-        .Field("fx", &ShellBase::fx)
-        .Field("trail", &ShellBase::trail)
-        .Field("rg", &ShellBase::rg)
-        .Field("bulletSoundKey", &ShellBase::bulletSoundKey)
-        .Field("currentCollider", &ShellBase::currentCollider);
-}
-
-}  // namespace
+#include "shooting/ShellFields.h"
 
 void RegisterEnemyTypes(eng::TypeRegistry& r) {
     // The body machinery the characters' templates use (Ragdoll, IKHandler...) comes with them.
@@ -62,7 +45,7 @@ void RegisterEnemyTypes(eng::TypeRegistry& r) {
     eng::BindMaterialField<Hostage>(r, "emotions", &Character::emotions);
 
     auto shell = r.Component<EnemyShell>("EnemyShell");
-    ShellFields(shell);
+    BindShellFields(shell);
 
     r.Component<Pigeon>("Pigeon").Field("animator", &Pigeon::animator);
 
