@@ -92,10 +92,7 @@ protected:
 
     void SetUp() override {
         eng::Network::SetOverride(true);  // the revive offer needs a connection
-        app::AppOptions o;
-        o.headless = true;
-        o.storePath = (dir / "store.db").string();
-        engine = app::CreateGameEngine(o);
+        engine = app_tests::CreateHeadlessGame((dir / "store.db"));
         adConnection = Core::Advertisement::AdvertisingAdapter::onAdRequest.Subscribe(
             [this](const std::string& kind, const std::string& placement, const std::string&) {
                 adsRequested.push_back(kind + " " + placement);

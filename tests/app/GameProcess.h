@@ -5,7 +5,11 @@
 // The scene singletons keep class-wide raw pointers that the world's teardown does not clear (a process
 // of the game has one engine), and a few class-wide values deliberately outlive the game scenes. Each test
 // calls ForgetGame() once its engine is gone, so the next engine starts as a new process would.
+#include <filesystem>
+#include <memory>
+
 #include "ads/AdvertisingAdapter.h"
+#include "app/GameEngine.h"
 #include "core/AudioHandler.h"
 #include "core/Database.h"
 #include "core/DifficultyManager.h"
@@ -22,6 +26,14 @@
 #include "ui/UIManager.h"
 
 namespace app_tests {
+
+// The game's engine as a headless run makes it, saving into `store`.
+inline std::unique_ptr<eng::Engine> CreateHeadlessGame(const std::filesystem::path& store) {
+    app::AppOptions o;
+    o.headless = true;
+    o.storePath = store.string();
+    return app::CreateGameEngine(o);
+}
 
 inline void ForgetGame() {
     User::instance = nullptr;

@@ -52,10 +52,7 @@ protected:
     std::unique_ptr<eng::Engine> engine;
 
     void SetUp() override {
-        app::AppOptions o;
-        o.headless = true;
-        o.storePath = (dir / "store.db").string();
-        engine = app::CreateGameEngine(o);
+        engine = app_tests::CreateHeadlessGame((dir / "store.db"));
     }
     void TearDown() override {
         engine.reset();

@@ -26,10 +26,7 @@ protected:
     std::ostringstream events;
 
     void SetUp() override {
-        app::AppOptions o;
-        o.headless = true;
-        o.storePath = (dir / "store.db").string();
-        engine = app::CreateGameEngine(o);
+        engine = app_tests::CreateHeadlessGame((dir / "store.db"));
     }
     void TearDown() override {
         engine.reset();

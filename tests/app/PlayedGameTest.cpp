@@ -90,10 +90,7 @@ protected:
     std::filesystem::path StorePath() const { return dir / "store.db"; }
 
     void Start(std::vector<std::string> levels, int levelLimit, app::AutoplayBot::Aim aim) {
-        app::AppOptions o;
-        o.headless = true;
-        o.storePath = StorePath().string();
-        engine = app::CreateGameEngine(o);
+        engine = app_tests::CreateHeadlessGame(StorePath());
         pack = &engine->AddModule<TestPack>(*engine, std::move(levels));
         session = &engine->AddModule<app::HeadlessSession>(*engine, &log, levelLimit);
         bot = &engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(), aim);

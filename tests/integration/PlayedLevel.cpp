@@ -57,10 +57,7 @@ std::filesystem::path DataPath(const std::string& name) {
 }
 
 void PlayedLevel::SetUp() {
-    app::AppOptions o;
-    o.headless = true;
-    o.storePath = (dir / "store.db").string();
-    engine = app::CreateGameEngine(o);
+    engine = app_tests::CreateHeadlessGame((dir / "store.db"));
     session = &engine->AddModule<app::HeadlessSession>(*engine, &log, 0);
     pointer = std::make_unique<eng::ScriptedPointer>(*engine->GetModule<eng::Input>());
 }

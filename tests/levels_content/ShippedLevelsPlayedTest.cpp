@@ -53,10 +53,7 @@ private:
 class ShippedLevelPlayed : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        app::AppOptions o;
-        o.headless = true;
-        o.storePath = (dir / "store.db").string();
-        engine = app::CreateGameEngine(o);
+        engine = app_tests::CreateHeadlessGame((dir / "store.db"));
         session = &engine->AddModule<app::HeadlessSession>(*engine, &events, 0);
         engine->AddModule<OneLevel>(*engine, GetParam());
         engine->scenes().LoadScene(User::kGameSceneIndex);

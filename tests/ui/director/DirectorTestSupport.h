@@ -17,6 +17,7 @@
 #include "ads/IAdvertising.h"
 #include "app/AppOptions.h"
 #include "app/GameEngine.h"
+#include "app/GameProcess.h"
 #include "characters/Character.h"
 #include "core/AudioHandler.h"
 #include "core/GameManager.h"
@@ -129,10 +130,7 @@ protected:
     void CreateEngine() {
         pointer.reset();
         engine.reset();
-        app::AppOptions o;
-        o.headless = true;
-        o.storePath = (dir / "store.db").string();
-        engine = app::CreateGameEngine(o);
+        engine = app_tests::CreateHeadlessGame((dir / "store.db"));
         auto builder = std::make_shared<eng::FunctionSceneBuilder>();
         builder->Add("start", [](eng::World&) {});
         builder->Add("game", [this](eng::World& w) { BuildGameScene(w); });
