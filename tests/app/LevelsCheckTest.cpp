@@ -18,7 +18,7 @@ namespace {
 using Json = nlohmann::json;
 
 Json TestLevel() {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data/levels/one_area.json");
+    std::ifstream in((std::filesystem::path(SLOWSHOT_TESTS_DIR) / "app") / "data/levels/one_area.json");
     return Json::parse(in, nullptr, true, /*ignore_comments=*/true);
 }
 

@@ -26,7 +26,7 @@
 namespace {
 
 std::filesystem::path LevelFile(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "data" / "levels" / (name + ".json");
+    return (std::filesystem::path(SLOWSHOT_TESTS_DIR) / "app") / "data" / "levels" / (name + ".json");
 }
 
 // Gives every game scene's level manager the test pack and a factory that creates its levels from the

@@ -53,7 +53,7 @@ private:
 }  // namespace
 
 std::filesystem::path DataPath(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+    return (std::filesystem::path(SLOWSHOT_TESTS_DIR) / "integration") / "data" / name;
 }
 
 void PlayedLevel::SetUp() {

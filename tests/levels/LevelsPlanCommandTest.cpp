@@ -14,7 +14,7 @@
 namespace {
 
 std::filesystem::path Data(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+    return (std::filesystem::path(SLOWSHOT_TESTS_DIR) / "levels") / "data" / name;
 }
 
 struct PlanRun {

@@ -173,7 +173,7 @@ inline void RegisterTestTypes(eng::TypeRegistry& r) {
 }
 
 inline std::filesystem::path DataDir() {
-    return std::filesystem::path(__FILE__).parent_path() / "data";
+    return (std::filesystem::path(SLOWSHOT_TESTS_DIR) / "engine/assets") / "data";
 }
 
 class AssetsTest : public testing_support::EngineTest {
