@@ -1,6 +1,6 @@
 #pragma once
-// The world-space icons characters show above their heads (an enemy's fear and anger, a hostage's call for
-// help), through the popup manager's IconPopup kind.
+// The icons characters show above their heads (an enemy's fear and anger, a hostage's call for help), through
+// the popup manager's IconPopup kind: an interface icon that follows the character on screen.
 //
 // Icons are Database.sprites entries whose value names one of the engine's drawn icons (eng::IconFactory). A
 // missing Database entry logs once per key and shows the popup without an icon; no popup manager in the scene

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/WorldAnchor.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopups.h"
 #include "ui/UiTweens.h"
@@ -102,19 +103,13 @@ void TextIconPopup::Fill() {
 void IconPopup::Fill() { SetIcon(sprite.get()); }
 
 void IconPopup::Place(const eng::Vec3& worldPoint) {
-    eng::Transform& t = transform();
-    t.SetParent(data_.parent.get(), true);
-    t.SetPosition(worldPoint);
-    if (eng::Camera* cam = eng::Camera::main()) {
-        const eng::Vec3 toCamera = cam->transform().position() - worldPoint;
-        const float len = glm::length(toCamera);
-        if (len > 1e-5f) {
-            const eng::Vec3 dir = toCamera / len;
-            const eng::Vec3 away{-dir.x, 0.0f, -dir.z};
-            if (glm::length(away) > 1e-5f) t.SetRotation(eng::LookRotation(glm::normalize(away)));
-        }
-    }
-    if (data_.size != 0.0f) t.SetLocalScale(eng::Vec3{data_.size});
+    // The icon stays in the popup manager's canvas (the canvas draws only under its screen-space root) and
+    // follows the point on screen: held in the parent's space, so it moves with the character, and hidden
+    // while the character is inactive or the point is behind the camera.
+    auto* anchor = GetComponent<eng::WorldAnchor>();
+    if (!anchor) anchor = gameObject().AddComponent<eng::WorldAnchor>();
+    anchor->Follow(data_.parent.get(), worldPoint);
+    if (data_.size != 0.0f) transform().SetLocalScale(eng::Vec3{data_.size});
 }
 
 eng::WeakRef<CountIconPopup> CountIconPopup::lastPopup;

@@ -81,8 +81,12 @@ protected:
     void Fill() override;
 };
 
-// A world-space icon above a character (fear, anger): it takes data.parent as its parent, moves to the world
-// point and faces away from the main camera in the horizontal plane.
+// An icon above a character (fear, anger, a call for help). It stays in the popup manager's screen canvas
+// and is anchored to the world point (eng::WorldAnchor): the point is kept in data.parent's space, so the
+// icon follows the character on screen as it moves, always facing the viewer; with no parent the point is
+// fixed in the world. It hides while the parent is inactive (a dead enemy) or the point is behind the camera.
+// data.size is its uniform scale, on top of the size its template's anchor gives it (a height in the world at
+// the point, bounded by its canvas size so it stays readable on a phone held either way).
 class IconPopup : public PopupBase {
 public:
     eng::WeakRef<eng::UiImage> sprite;

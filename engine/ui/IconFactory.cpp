@@ -42,6 +42,17 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
 float Ring(Vec2 p, Vec2 c, float r, float half) {
     return std::abs(glm::length(p - c) - r) - half;
 }
+// A stroke of half-width `half` along the circle (c, r), over the angles mid ± spread (radians, y down), with
+// round ends.
+float Arc(Vec2 p, Vec2 c, float r, float mid, float spread, float half) {
+    const Vec2 d = p - c;
+    float a = std::atan2(d.y, d.x) - mid;
+    a = std::remainder(a, 2.0f * glm::pi<float>());
+    if (std::abs(a) <= spread) return std::abs(glm::length(d) - r) - half;
+    const Vec2 e0 = c + r * Vec2{std::cos(mid - spread), std::sin(mid - spread)};
+    const Vec2 e1 = c + r * Vec2{std::cos(mid + spread), std::sin(mid + spread)};
+    return std::min(glm::length(p - e0), glm::length(p - e1)) - half;
+}
 float Unite(float a, float b) {
     return std::min(a, b);
 }
@@ -132,6 +143,12 @@ const Color kGold = Rgb(0xFFC21A), kWhite = Rgb(0xF4F6FA), kGreen = Rgb(0x4CD35A
 void Speaker(Painter& p) {
     const std::vector<Vec2> cone{{18, 50}, {38, 50}, {62, 28}, {62, 100}, {38, 78}, {18, 78}};
     p.Body([=](Vec2 q) { return Polygon(q, cone) - 3.0f; }, kWhite);
+}
+
+// A rounded speech bubble with its tail pointing down at the speaker, the text area about y 26..74.
+float Bubble(Vec2 q) {
+    const std::vector<Vec2> tail{{46, 76}, {74, 76}, {50, 114}};
+    return Unite(Box(q, {64, 50}, {58, 34}, 20), Polygon(q, tail) - 2.0f);
 }
 
 void Draw(const std::string& n, Painter& p) {
@@ -319,6 +336,50 @@ void Draw(const std::string& n, Painter& p) {
             kGold);
         p.Fill([](Vec2 q) { return Circle(q, {64, 84}, 8); }, kRed);
         p.Fill([](Vec2 q) { return Unite(Circle(q, {38, 86}, 6), Circle(q, {90, 86}, 6)); }, Rgb(0x33D6FF));
+    } else if (n == "surprise") {
+        // A speech bubble crying out "!?".
+        p.Body(Bubble, Rgb(0xFFD23A));
+        p.Fill(
+            [](Vec2 q) {
+                float d = Unite(Segment(q, {46, 30}, {46, 56}, 8), Circle(q, {46, 72}, 7));
+                d = Unite(d, Inter(Ring(q, {78, 40}, 12, 6), Unite(q.y - 40, 78 - q.x)));  // the hook
+                d = Unite(d, Segment(q, {78, 52}, {78, 58}, 6));
+                return Unite(d, Circle(q, {78, 72}, 7));
+            },
+            Rgb(0x2B2F3A));
+    } else if (n == "help") {
+        // A speech bubble calling "HELP".
+        p.Body(Bubble, kWhite);
+        p.Fill(
+            [](Vec2 q) {
+                constexpr float r = 4.0f, top = 34.0f, mid = 50.0f, bottom = 66.0f;
+                float d = Segment(q, {16, top}, {16, bottom}, r);  // H
+                d = Unite(d, Segment(q, {31, top}, {31, bottom}, r));
+                d = Unite(d, Segment(q, {16, mid}, {31, mid}, r));
+                d = Unite(d, Segment(q, {42, top}, {42, bottom}, r));  // E
+                d = Unite(d, Segment(q, {42, top}, {54, top}, r));
+                d = Unite(d, Segment(q, {42, mid}, {52, mid}, r));
+                d = Unite(d, Segment(q, {42, bottom}, {54, bottom}, r));
+                d = Unite(d, Segment(q, {65, top}, {65, bottom}, r));  // L
+                d = Unite(d, Segment(q, {65, bottom}, {77, bottom}, r));
+                d = Unite(d, Segment(q, {88, top}, {88, bottom}, r));  // P
+                d = Unite(d, Segment(q, {88, top}, {97, top}, r));
+                d = Unite(d, Segment(q, {88, mid + 2}, {97, mid + 2}, r));
+                return Unite(d, Inter(Ring(q, {97, 43}, 9, r), 97 - q.x));
+            },
+            kRed);
+    } else if (n == "anger") {
+        // The comic sign of a temper: four bent strokes round a point, bulging towards it like throbbing veins.
+        p.Body(
+            [](Vec2 q) {
+                float d = 1e9f;
+                for (const Vec2 s : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}}) {
+                    const Vec2 corner = C + s * 44.0f;
+                    d = Unite(d, Arc(q, corner, 34, std::atan2(-s.y, -s.x), glm::radians(27.0f), 7));
+                }
+                return d;
+            },
+            kRed, 4.0f);
     } else {
         // Placeholder for an unknown name: a grey tile with a question mark.
         p.Body([](Vec2 q) { return Box(q, C, {46, 46}, 14); }, Rgb(0x9AA3AE));
@@ -337,7 +398,8 @@ const std::vector<std::string>& IconFactory::Names() {
     static const std::vector<std::string> names{
         "coin", "gem",        "key",         "gear",      "lock",  "video",     "play",  "pause",
         "home", "arrow_left", "arrow_right", "arrow_up",  "star",  "check",     "cross", "chest",
-        "hand", "heart",      "sound_on",    "sound_off", "music", "vibration", "crown"};
+        "hand", "heart",      "sound_on",    "sound_off", "music", "vibration", "crown",
+        "surprise", "help", "anger"};
     return names;
 }
 

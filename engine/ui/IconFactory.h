@@ -1,7 +1,8 @@
 #pragma once
 // The game's interface icons, drawn by code into sprites: coin, gem, key, gear, lock, video, play, pause,
 // home, arrow_left/right/up, star, check, cross, chest, hand, heart, sound_on, sound_off, music, vibration,
-// crown.
+// crown, and the comic signs shown over characters: surprise (a bubble crying "!?"), help (a bubble calling
+// "HELP") and anger (the bent strokes of a temper).
 //
 // Each icon is a set of shapes described by signed distance functions and painted anti-aliased into a
 // 128×128 cell of one shared sheet image in the game's chunky style: a soft drop shadow, a dark outline, the

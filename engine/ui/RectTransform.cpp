@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/WorldAnchor.h"
 
 namespace eng {
 
@@ -138,6 +139,8 @@ const UiParts& RectTransform::parts() {
             if (!parts_.rectMask) parts_.rectMask = rm;
         } else if (auto* fx = dynamic_cast<Shadow*>(c)) {
             if (!parts_.effect) parts_.effect = fx;
+        } else if (auto* wa = dynamic_cast<WorldAnchor*>(c)) {
+            if (!parts_.worldAnchor) parts_.worldAnchor = wa;
         }
     }
     return parts_;

@@ -32,6 +32,7 @@ class LayoutGroup;
 class Mask;
 class RectMask2D;
 class Shadow;
+class WorldAnchor;
 
 // The components of an element's object that layout and drawing use, found once and looked up again only
 // when the object's component list changes (the layout pass runs every frame; repeated casts would dominate).
@@ -44,6 +45,7 @@ struct UiParts {
     Mask* mask = nullptr;
     RectMask2D* rectMask = nullptr;
     Shadow* effect = nullptr;  // Shadow or Outline
+    WorldAnchor* worldAnchor = nullptr;
     static constexpr int kMaxGraphics = 4;
     Graphic* graphics[kMaxGraphics] = {};
     int graphicCount = 0;

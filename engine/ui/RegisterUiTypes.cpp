@@ -15,6 +15,8 @@
 #include "engine/assets/RegisterEngineTypes.h"
 #include "engine/ui/IconFactory.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/WorldAnchor.h"
+#include "engine/render/Camera.h"
 
 namespace eng {
 namespace {
@@ -207,6 +209,10 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("verticalFit", &ContentSizeFitter::verticalFit);
     r.Component<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
     r.Component<RectMask2D>("RectMask2D");
+    r.Component<WorldAnchor>("WorldAnchor")
+        .Field("camera", &WorldAnchor::camera)
+        .Field("worldHeight", &WorldAnchor::worldHeight)
+        .Field("sizeLimits", &WorldAnchor::sizeLimits);
 }
 
 }  // namespace eng

@@ -194,8 +194,8 @@ Canvas* BuildUiShowcase(World& w) {
     Panel(grid, kPanel);
     grid->gameObject().AddComponent<Mask>();
     auto* gl = grid->gameObject().AddComponent<GridLayoutGroup>();
-    gl->cellSize = {100, 100};
-    gl->spacing = {10, 10};
+    gl->cellSize = {90, 90};
+    gl->spacing = {8, 8};
     gl->padding = {20, 20, 20, 20};
     gl->childAlignment = TextAnchor::MiddleCenter;
     for (const std::string& n : IconFactory::Names()) Icon(w, grid, n, 100);

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldAnchor.h"
 
 namespace eng {
 
@@ -102,14 +104,37 @@ void UiSystem::LayoutNode(RectTransform& rt, const UiRect& parentRect, const glm
         state.alpha = cg->ignoreParentGroups ? cg->alpha : state.alpha * cg->alpha;
         state.blocks = cg->ignoreParentGroups ? cg->blocksRaycasts : state.blocks && cg->blocksRaycasts;
     }
-    rt.Resolve(parentRect, parentToScreen, scale);
+    // A world-anchored element: its pivot goes onto the projected point, anchoredPosition is an offset from it,
+    // and with a world height it is scaled about the point. Both apply to this pass only, so the fields keep
+    // what their owner (or a tween) wrote.
+    Vec2 anchorShift{0.0f};
+    glm::mat3 toScreen = parentToScreen;
+    if (WorldAnchor* wa = parts.worldAnchor; wa && wa->enabled() && wa->anchored()) {
+        const std::optional<WorldAnchor::Projection> onScreen = wa->Project(screen_);
+        const glm::mat3 toParent = glm::inverse(parentToScreen);
+        wa->shown_ = onScreen.has_value() && std::isfinite(toParent[0][0]);
+        if (!wa->shown_) return;
+        const glm::vec3 local = toParent * glm::vec3(onScreen->screen.x, onScreen->screen.y, 1.0f);
+        anchorShift = Vec2{local.x, local.y} - (rt.PivotIn(parentRect) - rt.anchoredPosition);
+        const float f = wa->SizeFactor(*onScreen, rt.SizeIn(parentRect.size()).y * scale);
+        if (f != 1.0f) {
+            glm::mat3 about(1.0f);  // scale by f about the point, in the parent's space
+            about[0] = {f, 0, 0};
+            about[1] = {0, f, 0};
+            about[2] = {local.x * (1.0f - f), local.y * (1.0f - f), 1.0f};
+            toScreen = parentToScreen * about;
+        }
+    }
+    rt.anchoredPosition += anchorShift;
+    rt.Resolve(parentRect, toScreen, scale);
     if (fitter) {
         // Twice: a wrapped label's preferred height depends on the width the first pass gave it.
         fitter->Apply(rt, parentRect.size());
-        rt.Resolve(parentRect, parentToScreen, scale);
+        rt.Resolve(parentRect, toScreen, scale);
         fitter->Apply(rt, parentRect.size());
-        rt.Resolve(parentRect, parentToScreen, scale);
+        rt.Resolve(parentRect, toScreen, scale);
     }
+    rt.anchoredPosition -= anchorShift;
     for (int i = 0; i < parts.graphicCount; ++i) {
         Graphic* g = parts.graphics[i];
         if (!g->enabled()) continue;

@@ -5,9 +5,10 @@
 // Frame: the window tells the screen size (SetScreenSize). In the tweens phase (after every Update and
 // LateUpdate) each active root Canvas is laid out top-down and its graphics are collected in drawing order
 // (canvases by sortingOrder, then the hierarchy depth-first, parents under children); the draw list is then
-// generated from that order. Hit tests and pointer entry points lay the canvases out again first, so a test
-// made in Update right after a screen was shown sees it in place. Layout, hit tests and the draw list are
-// pure CPU work: no renderer is needed.
+// generated from that order. An element with a WorldAnchor is placed over its projected world point in that
+// pass, and left out while the point cannot be seen (WorldAnchor.h). Hit tests and pointer entry points lay
+// the canvases out again first, so a test made in Update right after a screen was shown sees it in place.
+// Layout, hit tests and the draw list are pure CPU work: no renderer is needed.
 //
 // Pointer: the input module calls PointerDown/Move/Up with screen pixels (top-left origin). A press goes to
 // the first down/click handler above the topmost raycast graphic and belongs to it until release; moving past
