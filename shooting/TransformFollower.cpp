@@ -142,6 +142,7 @@ void TransformFollower::ForceUpdateAnimated(float time, eng::Ease ease, AnimateT
                 if (done) done();
             });
     }
+    HoldIfHeld();
 }
 
 void TransformFollower::GlideStep(AnimateType animateType) {
@@ -162,6 +163,8 @@ void TransformFollower::ContiniousAnimate(float time, eng::Ease ease, AnimateTyp
     time = CheckedTime(time, "ContiniousAnimate");
     glideStartPosition_ = transform().position();
     glideStartRotation_ = transform().rotation();
+    // The new number first: the replaced glide's end must not pass for the end of gliding.
+    const uint32_t serial = ++glideSerial_;
     continiousAnimate.Kill(false);
     glideProgress_ = 0.0f;
     eng::WeakRef<TransformFollower> me(this);
@@ -182,7 +185,41 @@ void TransformFollower::ContiniousAnimate(float time, eng::Ease ease, AnimateTyp
                                 if (!f) return;
                                 f->ZeroVelocities();
                                 if (done) done();
+                            })
+                            // However the glide ends, unless another took its place, the waiting moves go.
+                            .OnKill([me, serial] {
+                                TransformFollower* f = me.get();
+                                if (f && f->glideSerial_ == serial) f->RunAfterGlide();
                             });
+    HoldIfHeld();
+}
+
+void TransformFollower::AfterGlide(std::function<void()> fn) {
+    if (!fn) return;
+    afterGlide_.push_back(std::move(fn));
+    if (!gliding()) RunAfterGlide();
+}
+
+void TransformFollower::RunAfterGlide() {
+    // One at a time: a move that starts a glide of its own makes the rest wait for that glide.
+    while (!afterGlide_.empty() && !gliding()) {
+        std::function<void()> fn = std::move(afterGlide_.front());
+        afterGlide_.erase(afterGlide_.begin());
+        fn();
+    }
+}
+
+void TransformFollower::HoldGlides(bool hold) {
+    if (hold == held_) return;
+    held_ = hold;
+    if (hold)
+        eng::Tween::Pause(this);
+    else
+        eng::Tween::Play(this);
+}
+
+void TransformFollower::HoldIfHeld() {
+    if (held_) eng::Tween::Pause(this);
 }
 
 void TransformFollower::Shake(float strength, float time, int vibrato) {
@@ -197,6 +234,7 @@ void TransformFollower::Shake(float strength, float time, int vibrato) {
                                    time, Vec3{strength}, vibrato, 90.0f, /*fadeOut*/ true, eng::Axes::Z)
                      .SetLink(gameObject())
                      .SetTarget(this);
+    HoldIfHeld();
 }
 
 void TransformFollower::Awake() {
