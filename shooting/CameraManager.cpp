@@ -130,12 +130,13 @@ void CameraManager::GlideThenFollow(TransformFollower& follower, float time,
                                     TransformFollower::AnimateType animateType) {
     follower.SetEnabled(false);
     eng::WeakRef<TransformFollower> ref(&follower);
+    // The glide goes along with the running gunner, so that the scripted move never leaves it behind.
     follower.ContiniousAnimate(
         time, eng::Ease::InOutSine, animateType,
         [ref] {
             if (ref) ref->SetEnabled(true);
         },
-        false);
+        false, /*moveWithTarget*/ true);
     // Without a tween manager nothing glides: follow at once rather than never again.
     if (!follower.continiousAnimate) follower.SetEnabled(true);
 }

@@ -113,7 +113,8 @@ private:
     // Moves currentHolder on by one (0 past the last); false when there is no live holder to cut to.
     bool AdvanceHolder();
     void AnimateFov(float fov);
-    // Switches the follower's following off, glides (in-out sine, game time) and switches it on at the end.
+    // Switches the follower's following off, glides (in-out sine, game time, the start going along with the
+    // followed gunner) and switches it on at the end.
     static void GlideThenFollow(TransformFollower& follower, float time, TransformFollower::AnimateType type);
 
     bool held_ = false;

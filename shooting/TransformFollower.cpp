@@ -150,7 +150,10 @@ void TransformFollower::GlideStep(AnimateType animateType) {
     const float t = std::clamp(glideProgress_, 0.0f, 1.0f);
     if (animateType != AnimateType::Rotation) {
         const Vec3 goal = ComputePosition();
-        self.SetPosition(glideStartPosition_ + (goal - glideStartPosition_) * t + shakeVector);
+        Vec3 start = glideStartPosition_;
+        if (glideWithTarget_)
+            if (const eng::Transform* followed = target_.get()) start += followed->position() - glideStartTarget_;
+        self.SetPosition(start + (goal - start) * t + shakeVector);
     }
     if (animateType != AnimateType::Position)
         self.SetRotation(LerpRotation(glideStartRotation_, eng::Euler(ComputeEulerRotation()), t));
@@ -159,10 +162,16 @@ void TransformFollower::GlideStep(AnimateType animateType) {
 }
 
 void TransformFollower::ContiniousAnimate(float time, eng::Ease ease, AnimateType animateType,
-                                          std::function<void()> onComplete, bool ignoreTimeScale) {
+                                          std::function<void()> onComplete, bool ignoreTimeScale,
+                                          bool moveWithTarget) {
     time = CheckedTime(time, "ContiniousAnimate");
     glideStartPosition_ = transform().position();
     glideStartRotation_ = transform().rotation();
+    // Only a position that follows the target can go along with it.
+    const eng::Transform* followed = target_.get();
+    glideWithTarget_ = moveWithTarget && followed &&
+                       (positionMode == PositionMode::worldMode || positionMode == PositionMode::localMode);
+    glideStartTarget_ = followed ? followed->position() : Vec3{0.0f};
     // The new number first: the replaced glide's end must not pass for the end of gliding.
     const uint32_t serial = ++glideSerial_;
     continiousAnimate.Kill(false);

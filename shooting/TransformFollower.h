@@ -87,9 +87,11 @@ public:
     void ForceUpdateAnimated(float time, eng::Ease ease, AnimateType animateType,
                              std::function<void()> onComplete);
     // The timed glide from the current pose to the (re-computed every step) target pose; replaces a running
-    // glide without completing it. On real time when ignoreTimeScale, else on game time.
+    // glide without completing it. On real time when ignoreTimeScale, else on game time. With
+    // moveWithTarget, the start position goes along with the target as it moves (a glide while the followed
+    // object runs then never falls behind it); otherwise it stays where the glide began.
     void ContiniousAnimate(float time, eng::Ease ease, AnimateType animateType,
-                           std::function<void()> onComplete, bool ignoreTimeScale);
+                           std::function<void()> onComplete, bool ignoreTimeScale, bool moveWithTarget = false);
     // A random positional shake of `strength` world units for `time` seconds, `vibrato` direction changes,
     // randomness 90 degrees, none along z, fading out. Replaces a running shake.
     void Shake(float strength, float time, int vibrato);
@@ -138,6 +140,9 @@ private:
     eng::Vec3 glideStartPosition_{0.0f};
     eng::Quat glideStartRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float glideProgress_ = 0.0f;
+    // With moveWithTarget: the target's position when the glide began (the start moves by its change).
+    bool glideWithTarget_ = false;
+    eng::Vec3 glideStartTarget_{0.0f};
 };
 
 inline TransformFollower::AxisLock operator|(TransformFollower::AxisLock a, TransformFollower::AxisLock b) {

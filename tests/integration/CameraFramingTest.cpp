@@ -1,6 +1,6 @@
 // The camera keeps the gunner in view between two areas: once the camera is back from the shot (the bullet
 // camera's way back, or the glide back after a replay), it frames the gunner running on, through the zoom-out
-// while running, until the gunner stands in the next area. Checked twice: the gunner's chest projected through
+// while running and the turn at a corner of the route, until the gunner stands in the next area. Checked twice: the gunner's chest projected through
 // the main camera on every frame, and the gunner's own pixels found in frames drawn through SDL's offscreen
 // driver (the gunner is painted one plain colour for that).
 //
@@ -74,7 +74,12 @@ GunnerPixels FindGunner(const eng::Image& img) {
     return out;
 }
 
-class CameraFraming : public PlayedLevel, public testing::WithParamInterface<bool> {
+struct FramingCase {
+    const char* level;
+    bool replay;
+};
+
+class CameraFraming : public PlayedLevel, public testing::WithParamInterface<FramingCase> {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -139,8 +144,8 @@ protected:
 };
 
 TEST_P(CameraFraming, OnceBackFromTheShotTheCameraKeepsTheRunningGunnerWellInsideTheView) {
-    const bool replay = GetParam();
-    Load("two_areas_straight");
+    const bool replay = GetParam().replay;
+    Load(GetParam().level);
     PuzzleArea* first = Area("Area 1");
     PuzzleArea* second = Area("Area 2");
     ASSERT_NE(first, nullptr);
@@ -210,20 +215,28 @@ TEST_P(CameraFraming, OnceBackFromTheShotTheCameraKeepsTheRunningGunnerWellInsid
     ASSERT_TRUE(second->areaEnabled()) << "the gunner never reached the second area";
     EXPECT_GT(measured, 60) << "the run takes a while";
     EXPECT_GT(drawn, 10);
-    std::printf("[ framing  ] %s: worst off-centre %.3f of the half-view (frame %d of %d); drawn frames %.3f\n",
-                replay ? "after a replay" : "after a shot", worst, worstFrame, frames, worstDrawn);
+    std::printf("[ framing  ] %s %s: worst off-centre %.3f of the half-view (frame %d of %d); drawn frames %.3f\n",
+                GetParam().level, replay ? "after a replay" : "after a shot", worst, worstFrame, frames, worstDrawn);
     EXPECT_LT(worst, kWellInside) << "at frame " << worstFrame << " of the run the gunner's chest was " << worst
                                   << " of the half-view from the middle";
 
     if (const char* dir = std::getenv("SLOWSHOT_TEST_PICTURES"); dir && worstPicture.width > 0) {
-        const std::string path =
-            (std::filesystem::path(dir) / (replay ? "framing_after_replay.png" : "framing_after_shot.png")).string();
+        const std::string path = (std::filesystem::path(dir) / (std::string(GetParam().level) +
+                                                                (replay ? "_after_replay.png" : "_after_shot.png")))
+                                     .string();
         EXPECT_TRUE(eng::SavePng(worstPicture, path)) << path;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WayBack, CameraFraming, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "AfterAReplay" : "AfterAShot"; });
+// The straight level has only the way back and the zoom; the other turns the view at a corner of its route
+// while the gunner runs.
+INSTANTIATE_TEST_SUITE_P(WayBack, CameraFraming,
+                         testing::Values(FramingCase{"two_areas_straight", false}, FramingCase{"two_areas_straight", true},
+                                         FramingCase{"two_areas", false}, FramingCase{"two_areas", true}),
+                         [](const testing::TestParamInfo<FramingCase>& i) {
+                             return std::string(i.param.level == std::string("two_areas") ? "Corner" : "Straight") +
+                                    (i.param.replay ? "AfterAReplay" : "AfterAShot");
+                         });
 
 }  // namespace
 }  // namespace integration

@@ -389,6 +389,32 @@ TEST_F(Follower, AGlideMeetsAMovingTargetAndCompletesOnce) {
     EXPECT_EQ(follower->refEuler, Vec3(0.0f));
 }
 
+TEST_F(Follower, AGlideThatMovesWithTheTargetCarriesItsStartAlongAndNeverFallsBehind) {
+    follower->SetEnabled(false);
+    follower->rotationMode = F::RotationMode::None;
+    follower->SetTarget(goal);
+    follower->positionOffset = {0, 0, -4};
+    camera->SetPosition({0, 0, -8});  // 4 farther back than the offset asks
+    follower->ContiniousAnimate(1.0f, eng::Ease::Linear, F::AnimateType::Position, nullptr, false,
+                                /*moveWithTarget*/ true);
+    for (int i = 1; i <= 30; ++i) {  // the target runs 10 units along x in half a second
+        goal->SetPosition({static_cast<float>(i) / 3.0f, 0, 0});
+        Frames(1);
+    }
+    // Halfway, relative to the target: 2 of the 4 units closed, none lost to the run.
+    EXPECT_THAT(camera->position(), Near3(Vec3(10, 0, -6), 0.15f));
+    Frames(31);
+    EXPECT_THAT(camera->position(), Near3(Vec3(10, 0, -4), 1e-4f));
+
+    // Without a followed position (manual mode) there is nothing to go along with: the start stays.
+    follower->positionMode = F::PositionMode::manualMode;
+    follower->targetPosition = {20, 0, -4};
+    follower->ContiniousAnimate(1.0f, eng::Ease::Linear, F::AnimateType::Position, nullptr, false, true);
+    goal->SetPosition({50, 0, 0});
+    Frames(30);
+    EXPECT_THAT(camera->position(), Near3(Vec3(15, 0, -4), 0.2f));
+}
+
 TEST_F(Follower, ASecondGlideStartsFromTheCurrentPoseAndReplacesTheFirst) {
     follower->SetEnabled(false);
     follower->rotationMode = F::RotationMode::None;
