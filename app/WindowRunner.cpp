@@ -23,24 +23,6 @@ eng::Renderer& EnsureRenderer(eng::Engine& engine) {
     return engine.AddModule<eng::Renderer>(engine);
 }
 
-// Keeps the renderer, the UI canvas and the input feed in step with the window's size.
-void SyncSizes(eng::Window& window, eng::Renderer& renderer, eng::Engine& engine) {
-    int w = 0, h = 0;
-    window.GetDrawableSize(w, h);
-    renderer.SetDrawableSize(w, h);
-    const eng::Vec2 units = window.windowSize();
-    if (auto* ui = engine.GetModule<eng::UiSystem>()) {
-        const float dpi = units.x > 0 ? static_cast<float>(w) / units.x : 1.0f;
-        if (ui->screenSize() != eng::Vec2(static_cast<float>(w), static_cast<float>(h)) ||
-            ui->dpiScale() != dpi)
-            ui->SetScreenSize(w, h, dpi);
-    }
-    if (auto* input = engine.GetModule<eng::Input>()) {
-        eng::SetSdlWindowSize(*input, units);
-        input->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
-    }
-}
-
 void WireModules(eng::Engine& engine, eng::Renderer& renderer, eng::Window* window, eng::DevOverlay* dev) {
     if (auto* ui = engine.GetModule<eng::UiSystem>())
         renderer.SetOverlaySource([ui] { return &ui->drawList(); });
@@ -57,6 +39,25 @@ void WireModules(eng::Engine& engine, eng::Renderer& renderer, eng::Window* wind
 }
 
 }  // namespace
+
+void SyncWindowSizes(eng::Window& window, eng::Renderer& renderer, eng::Engine& engine) {
+    // The size the window really has, not the one asked for (a fullscreen toggle that the window system did
+    // not follow leaves the window small).
+    int w = 0, h = 0;
+    window.GetDrawableSize(w, h);
+    renderer.SetDrawableSize(w, h);
+    const eng::Vec2 units = window.windowSize();
+    if (auto* ui = engine.GetModule<eng::UiSystem>()) {
+        const float dpi = units.x > 0 ? static_cast<float>(w) / units.x : 1.0f;
+        if (ui->screenSize() != eng::Vec2(static_cast<float>(w), static_cast<float>(h)) ||
+            ui->dpiScale() != dpi)
+            ui->SetScreenSize(w, h, dpi);
+    }
+    if (auto* input = engine.GetModule<eng::Input>()) {
+        eng::SetSdlWindowSize(*input, units);
+        input->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    }
+}
 
 bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out) {
     const size_t colon = text.find(':');
@@ -105,7 +106,7 @@ int RunWindowed(eng::Engine& engine, const WindowedRunOptions& options) {
             window->WaitWhileMinimised(engine, 100);
             continue;
         }
-        SyncSizes(*window, renderer, engine);
+        SyncWindowSizes(*window, renderer, engine);
         engine.Tick();
         window->SwapBuffers();
         pacer.Wait(engine.targetFrameRate());
@@ -137,7 +138,7 @@ int RunHeadless(eng::Engine& engine, const HeadlessRunOptions& options, Headless
             exitCode = 1;
         } else {
             renderer->flushEveryDrawCalls = options.flushEveryDrawCalls;
-            SyncSizes(*window, *renderer, engine);
+            SyncWindowSizes(*window, *renderer, engine);
             WireModules(engine, *renderer, nullptr, nullptr);
         }
     } else {

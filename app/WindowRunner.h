@@ -20,6 +20,10 @@
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
 
+namespace eng {
+class Renderer;
+}
+
 namespace app {
 
 struct ScreenshotRequest {
@@ -29,6 +33,10 @@ struct ScreenshotRequest {
 
 // Parses "FRAME:PATH" (FRAME >= 1). False, with one log line naming the bad text, otherwise.
 bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out);
+
+// Lays the renderer, the UI canvas and the input out for the size the window really has (read every frame:
+// resizes, fullscreen toggles, and requests the window system did not follow).
+void SyncWindowSizes(eng::Window& window, eng::Renderer& renderer, eng::Engine& engine);
 
 struct WindowedRunOptions {
     eng::WindowOptions window;

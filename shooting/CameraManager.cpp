@@ -1,6 +1,7 @@
 #include "shooting/CameraManager.h"
 
 #include "core/Database.h"
+#include "core/User.h"
 #include "core/Utilities.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -31,7 +32,27 @@ constexpr float kBackToPlayerTime = 0.3f;
 constexpr int kReplayPathResolution = 10;
 }  // namespace
 
-void CameraManager::Awake() { instance = this; }
+void CameraManager::Awake() {
+    instance = this;
+    // The pause stops game time, but the camera's glides run on real time (to keep their pace in slow
+    // motion): the hub's pause and resume hold and release them.
+    if (User* hub = User::instance) {
+        hub->onGamePaused.Subscribe(lifetime(), [this] { HoldCamera(true); });
+        hub->onGameResume.Subscribe(lifetime(), [this] { HoldCamera(false); });
+        if (hub->gameIsPaused()) HoldCamera(true);
+    }
+}
+
+void CameraManager::HoldCamera(bool hold) {
+    held_ = hold;
+    if (TransformFollower* f = userCamera.get()) f->HoldGlides(hold);
+    for (const eng::TweenHandle* h : {&replayPath_, &fovTween_}) {
+        if (hold)
+            h->Pause();
+        else
+            h->Play();
+    }
+}
 
 void CameraManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -102,18 +123,20 @@ void CameraManager::AnimateFov(float fov) {
                     .SetIgnoreTimeScale()
                     .SetLink(*cam);
     if (!fovTween_) cam->fieldOfView = fov;
+    if (held_) fovTween_.Pause();
 }
 
 void CameraManager::GlideThenFollow(TransformFollower& follower, float time,
                                     TransformFollower::AnimateType animateType) {
     follower.SetEnabled(false);
     eng::WeakRef<TransformFollower> ref(&follower);
+    // The glide goes along with the running gunner, so that the scripted move never leaves it behind.
     follower.ContiniousAnimate(
         time, eng::Ease::InOutSine, animateType,
         [ref] {
             if (ref) ref->SetEnabled(true);
         },
-        false);
+        false, /*moveWithTarget*/ true);
     // Without a tween manager nothing glides: follow at once rather than never again.
     if (!follower.continiousAnimate) follower.SetEnabled(true);
 }
@@ -136,9 +159,15 @@ void CameraManager::CameraZoom(float zoomValue) {
     TransformFollower* f = userCamera.get();
     if (!f) return;
     zoomCoeff = (zoomCoeff == 0.0f) ? zoomValue : zoomCoeff * zoomValue;
-    f->SetEnabled(false);
-    f->positionOffset *= zoomValue;
-    GlideThenFollow(*f, kGlideTime, TransformFollower::AnimateType::Position);
+    // The camera may still be on its way back from the bullet: the zoom waits for it (cut short, the way
+    // back would leave the view turned away from the gunner it is now running with).
+    eng::WeakRef<TransformFollower> ref(f);
+    f->AfterGlide([ref, zoomValue] {
+        TransformFollower* follower = ref.get();
+        if (!follower) return;
+        follower->positionOffset *= zoomValue;
+        GlideThenFollow(*follower, kGlideTime, TransformFollower::AnimateType::PositionAndRotation);
+    });
 }
 
 void CameraManager::ResetZoom() {
@@ -147,9 +176,14 @@ void CameraManager::ResetZoom() {
     const float coeff = zoomCoeff;
     zoomCoeff = 0.0f;
     if (!f) return;
-    f->SetEnabled(false);
-    f->positionOffset /= coeff;
-    GlideThenFollow(*f, kGlideTime, TransformFollower::AnimateType::Position);
+    // After any zoom still waiting or gliding, so that the offsets come back exactly.
+    eng::WeakRef<TransformFollower> ref(f);
+    f->AfterGlide([ref, coeff] {
+        TransformFollower* follower = ref.get();
+        if (!follower) return;
+        follower->positionOffset /= coeff;
+        GlideThenFollow(*follower, kGlideTime, TransformFollower::AnimateType::PositionAndRotation);
+    });
 }
 
 std::vector<eng::Vec3> CameraManager::GetCameraUpPath(const eng::Transform& anchor) {
@@ -192,6 +226,7 @@ void CameraManager::AnimateCameraUp(eng::Transform* target) {
     for (eng::Vec3& p : waypoints) p += start;
     replayPath_.Kill();
     replayPath_ = eng::DoPath(*camera, waypoints, kReplayShotTime, kReplayPathResolution).SetIgnoreTimeScale();
+    if (held_) replayPath_.Pause();
     replayShotActive_ = true;
 }
 

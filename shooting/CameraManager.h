@@ -15,7 +15,12 @@
 // onto the player.
 //
 // Scripted moves switch the follower's per-frame following off for their duration and back on at the end.
-// Every glide and path is a tween of the engine's TweenManager bound to the camera's transform.
+// Every glide and path is a tween of the engine's TweenManager bound to the camera's transform. The zoom and
+// its reset glide position and rotation together, and wait for a glide still holding the camera (the way back
+// from the bullet camera) instead of cutting it short.
+//
+// While the game is paused (the hub's onGamePaused until onGameResume) no camera move advances: the real-time
+// glides, the field-of-view animation and the replay path stand still, those started meanwhile too.
 //
 // Lifetime: a scene singleton living one level; `instance` is set when it is created and cleared when it
 // is destroyed. Cameras, follower and holders are weak references. Main thread only.
@@ -71,9 +76,10 @@ public:
     bool SetCameraPreset(const std::string& presetName, bool animateFov);
     // Turns the view to `angle` degrees of yaw at a route corner (1 s in-out sine glide).
     void ChangeCameraAngle(float angle);
-    // Multiplies the follower's position offset by zoomValue (1 s in-out sine glide).
+    // Multiplies the follower's position offset by zoomValue (1 s in-out sine glide), once no other glide
+    // holds the camera; zoomCoeff counts it at once.
     void CameraZoom(float zoomValue);
-    // Undoes every zoom since the last reset; nothing when not zoomed.
+    // Undoes every zoom since the last reset (after any zoom still waiting); nothing when not zoomed.
     void ResetZoom();
     // The rising replay shot over `target` (the puzzle area).
     void AnimateCameraUp(eng::Transform* target);
@@ -84,6 +90,11 @@ public:
     // back onto the player. Nothing when no replay shot holds the camera.
     void EndReplayShot();
     bool replayShotActive() const { return replayShotActive_; }
+
+    // Holds (true) or releases every camera move: the follower's glides and shakes, the field-of-view
+    // animation and the replay path. The hub's pause and resume call it.
+    void HoldCamera(bool hold);
+    bool cameraHeld() const { return held_; }
 
     // Cuts to the fixed positions (see the design note).
     void SwitchCameraLocation(eng::Transform* target);
@@ -102,9 +113,11 @@ private:
     // Moves currentHolder on by one (0 past the last); false when there is no live holder to cut to.
     bool AdvanceHolder();
     void AnimateFov(float fov);
-    // Switches the follower's following off, glides (in-out sine, game time) and switches it on at the end.
+    // Switches the follower's following off, glides (in-out sine, game time, the start going along with the
+    // followed gunner) and switches it on at the end.
     static void GlideThenFollow(TransformFollower& follower, float time, TransformFollower::AnimateType type);
 
+    bool held_ = false;
     bool replayShotActive_ = false;
     // The follower's offsets when the replay shot took the camera, given back when it ends.
     eng::Vec3 replaySavedPositionOffset_{0.0f};

@@ -371,7 +371,8 @@ void PlayerGunner::EnableBulletCamera() {
                        damping, kBulletCameraDampingRise)
             .SetDelay(kBulletCameraDampingDelay)
             .SetIgnoreTimeScale(true)
-            .SetLink(follower->gameObject());
+            .SetLink(follower->gameObject())
+            .SetTarget(follower);  // one of the follower's moves: the pause holds it with the glides
 }
 
 void PlayerGunner::DisableBulletCamera() {

@@ -142,6 +142,7 @@ void TransformFollower::ForceUpdateAnimated(float time, eng::Ease ease, AnimateT
                 if (done) done();
             });
     }
+    HoldIfHeld();
 }
 
 void TransformFollower::GlideStep(AnimateType animateType) {
@@ -149,7 +150,10 @@ void TransformFollower::GlideStep(AnimateType animateType) {
     const float t = std::clamp(glideProgress_, 0.0f, 1.0f);
     if (animateType != AnimateType::Rotation) {
         const Vec3 goal = ComputePosition();
-        self.SetPosition(glideStartPosition_ + (goal - glideStartPosition_) * t + shakeVector);
+        Vec3 start = glideStartPosition_;
+        if (glideWithTarget_)
+            if (const eng::Transform* followed = target_.get()) start += followed->position() - glideStartTarget_;
+        self.SetPosition(start + (goal - start) * t + shakeVector);
     }
     if (animateType != AnimateType::Position)
         self.SetRotation(LerpRotation(glideStartRotation_, eng::Euler(ComputeEulerRotation()), t));
@@ -158,10 +162,18 @@ void TransformFollower::GlideStep(AnimateType animateType) {
 }
 
 void TransformFollower::ContiniousAnimate(float time, eng::Ease ease, AnimateType animateType,
-                                          std::function<void()> onComplete, bool ignoreTimeScale) {
+                                          std::function<void()> onComplete, bool ignoreTimeScale,
+                                          bool moveWithTarget) {
     time = CheckedTime(time, "ContiniousAnimate");
     glideStartPosition_ = transform().position();
     glideStartRotation_ = transform().rotation();
+    // Only a position that follows the target can go along with it.
+    const eng::Transform* followed = target_.get();
+    glideWithTarget_ = moveWithTarget && followed &&
+                       (positionMode == PositionMode::worldMode || positionMode == PositionMode::localMode);
+    glideStartTarget_ = followed ? followed->position() : Vec3{0.0f};
+    // The new number first: the replaced glide's end must not pass for the end of gliding.
+    const uint32_t serial = ++glideSerial_;
     continiousAnimate.Kill(false);
     glideProgress_ = 0.0f;
     eng::WeakRef<TransformFollower> me(this);
@@ -182,7 +194,41 @@ void TransformFollower::ContiniousAnimate(float time, eng::Ease ease, AnimateTyp
                                 if (!f) return;
                                 f->ZeroVelocities();
                                 if (done) done();
+                            })
+                            // However the glide ends, unless another took its place, the waiting moves go.
+                            .OnKill([me, serial] {
+                                TransformFollower* f = me.get();
+                                if (f && f->glideSerial_ == serial) f->RunAfterGlide();
                             });
+    HoldIfHeld();
+}
+
+void TransformFollower::AfterGlide(std::function<void()> fn) {
+    if (!fn) return;
+    afterGlide_.push_back(std::move(fn));
+    if (!gliding()) RunAfterGlide();
+}
+
+void TransformFollower::RunAfterGlide() {
+    // One at a time: a move that starts a glide of its own makes the rest wait for that glide.
+    while (!afterGlide_.empty() && !gliding()) {
+        std::function<void()> fn = std::move(afterGlide_.front());
+        afterGlide_.erase(afterGlide_.begin());
+        fn();
+    }
+}
+
+void TransformFollower::HoldGlides(bool hold) {
+    if (hold == held_) return;
+    held_ = hold;
+    if (hold)
+        eng::Tween::Pause(this);
+    else
+        eng::Tween::Play(this);
+}
+
+void TransformFollower::HoldIfHeld() {
+    if (held_) eng::Tween::Pause(this);
 }
 
 void TransformFollower::Shake(float strength, float time, int vibrato) {
@@ -197,6 +243,7 @@ void TransformFollower::Shake(float strength, float time, int vibrato) {
                                    time, Vec3{strength}, vibrato, 90.0f, /*fadeOut*/ true, eng::Axes::Z)
                      .SetLink(gameObject())
                      .SetTarget(this);
+    HoldIfHeld();
 }
 
 void TransformFollower::Awake() {

@@ -10,7 +10,13 @@
 // position.
 //
 // The glide and the steady following both write the pose; callers that glide switch the component's
-// per-frame following off first (SetEnabled(false)) and back on in onComplete.
+// per-frame following off first (SetEnabled(false)) and back on in onComplete. A move that must not cut a
+// running glide short (the zoom while the player runs, after the camera's way back from the bullet) waits
+// for it with AfterGlide.
+//
+// HoldGlides(true) stands every glide, shake and animated update of the follower still where it is (the
+// game's pause: they run on real time, which goes on); a glide started while held waits as well, and
+// HoldGlides(false) lets them all go on from where they stood.
 //
 // Lifetime: the target is a weak reference (reads as none once its object is destroyed). Every tween the
 // component starts is linked to its game object and checks the component is still alive before touching it,
@@ -18,6 +24,7 @@
 // library logs once and nothing animates). Main thread only.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -80,12 +87,24 @@ public:
     void ForceUpdateAnimated(float time, eng::Ease ease, AnimateType animateType,
                              std::function<void()> onComplete);
     // The timed glide from the current pose to the (re-computed every step) target pose; replaces a running
-    // glide without completing it. On real time when ignoreTimeScale, else on game time.
+    // glide without completing it. On real time when ignoreTimeScale, else on game time. With
+    // moveWithTarget, the start position goes along with the target as it moves (a glide while the followed
+    // object runs then never falls behind it); otherwise it stays where the glide began.
     void ContiniousAnimate(float time, eng::Ease ease, AnimateType animateType,
-                           std::function<void()> onComplete, bool ignoreTimeScale);
+                           std::function<void()> onComplete, bool ignoreTimeScale, bool moveWithTarget = false);
     // A random positional shake of `strength` world units for `time` seconds, `vibrato` direction changes,
     // randomness 90 degrees, none along z, fading out. Replaces a running shake.
     void Shake(float strength, float time, int vibrato);
+
+    // A timed glide holds the follower (running, or standing still while held).
+    bool gliding() const { return continiousAnimate.IsActive(); }
+    // Runs `fn` once no glide holds the follower: at once when none does, otherwise when the running glide
+    // ends, or the glide that replaced it (a waiting move never cuts a glide short). Moves that wait run in
+    // the order they were asked for; one that starts a glide of its own makes the rest wait for that one.
+    void AfterGlide(std::function<void()> fn);
+    // Holds (true) or releases (false) every tween of the follower, those started while held included.
+    void HoldGlides(bool hold);
+    bool glidesHeld() const { return held_; }
 
     // The pose the modes aim at now (locks applied; zero for a target-based mode without a target).
     eng::Vec3 ComputePosition() const;
@@ -107,12 +126,23 @@ private:
         refEuler = eng::Vec3{0.0f};
     }
     void GlideStep(AnimateType animateType);
+    // The moves waiting for the glide, run while no new glide holds the follower.
+    void RunAfterGlide();
+    // A tween just started by the follower waits too while the glides are held.
+    void HoldIfHeld();
 
     eng::WeakRef<eng::Transform> target_;
+    std::vector<std::function<void()>> afterGlide_;
+    // Numbers the glides, so that the end of a replaced glide does not run the moves that wait.
+    uint32_t glideSerial_ = 0;
+    bool held_ = false;
     // The running glide's start pose and progress.
     eng::Vec3 glideStartPosition_{0.0f};
     eng::Quat glideStartRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float glideProgress_ = 0.0f;
+    // With moveWithTarget: the target's position when the glide began (the start moves by its change).
+    bool glideWithTarget_ = false;
+    eng::Vec3 glideStartTarget_{0.0f};
 };
 
 inline TransformFollower::AxisLock operator|(TransformFollower::AxisLock a, TransformFollower::AxisLock b) {

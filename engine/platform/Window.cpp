@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/platform/WindowSurface.h"
 #include "engine/scene/Engine.h"
 
 namespace eng {
@@ -68,7 +70,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     win->window_ = w;
     win->context_ = ctx;
     win->fullscreen_ = options.fullscreen && !options.headless;
-    SDL_SetWindowMinimumSize(w, options.minWidth, options.minHeight);
+    // A hidden offscreen window is never resized by hand; there a minimum would only make SDL report a size
+    // its surface does not have.
+    if (!options.headless) SDL_SetWindowMinimumSize(w, options.minWidth, options.minHeight);
     // Adaptive vsync first, plain vsync if the driver refuses; the frame pacer caps the rate either way.
     win->swapInterval_ = 0;
     if (options.vsync && !options.headless) {
@@ -169,16 +173,53 @@ void Window::SetFullscreen(bool on) {
     fullscreen_ = on;
 }
 
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), std::max(1, width), std::max(1, height));
+}
+
+namespace {
+// Reads in a row (two a frame) before a difference between SDL's size and the surface's is told: a window
+// manager that follows a request answers within a few frames.
+constexpr int kMismatchReadsToTell = 60;
+}  // namespace
+
 void Window::GetDrawableSize(int& width, int& height) const {
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);
+    SDL_Window* w = static_cast<SDL_Window*>(window_);
+    int claimedW = 0, claimedH = 0;
+    SDL_GL_GetDrawableSize(w, &claimedW, &claimedH);
+    width = claimedW;
+    height = claimedH;
+    int realW = 0, realH = 0;
+    if (SDL_GL_GetCurrentWindow() == w && window_surface::CurrentDrawableSize(realW, realH)) {
+        width = realW;
+        height = realH;
+    }
+    if (width != claimedW || height != claimedH) {
+        if (claimedW != claimedWidth_ || claimedH != claimedHeight_) mismatchReads_ = 0;
+        claimedWidth_ = claimedW;
+        claimedHeight_ = claimedH;
+        if (++mismatchReads_ == kMismatchReadsToTell)
+            log::Warning("Window: SDL reports a {}x{} window but the window system left it {}x{} (no window "
+                         "manager?); the game lays out for {}x{}",
+                         claimedW, claimedH, width, height, width, height);
+    } else {
+        mismatchReads_ = 0;
+        claimedWidth_ = claimedHeight_ = 0;
+    }
     if (width < 1) width = 1;
     if (height < 1) height = 1;
 }
 
 Vec2 Window::windowSize() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    SDL_Window* sdl = static_cast<SDL_Window*>(window_);
+    int w = 0, h = 0, claimedW = 0, claimedH = 0, realW = 0, realH = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    SDL_GL_GetDrawableSize(sdl, &claimedW, &claimedH);
+    GetDrawableSize(realW, realH);
+    // SDL's units per pixel (high-DPI) applied to the pixels the window really has.
+    const float sx = claimedW > 0 ? static_cast<float>(w) / static_cast<float>(claimedW) : 1.0f;
+    const float sy = claimedH > 0 ? static_cast<float>(h) / static_cast<float>(claimedH) : 1.0f;
+    return {static_cast<float>(realW) * sx, static_cast<float>(realH) * sy};
 }
 
 }  // namespace eng

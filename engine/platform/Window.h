@@ -7,6 +7,12 @@
 // remembered by SDL), a minimum size so nothing is ever 0x0. Headless: the same window on SDL's offscreen
 // driver (EGL + Mesa's software rasteriser), hidden, no vsync.
 //
+// Sizes are those the window really has: SDL takes a fullscreen or resize request for done at once, while
+// the window system may never follow (X11 without a window manager keeps the window small; the offscreen
+// driver keeps its surface), so the drawable size is read from the GL surface itself (EGL or GLX) and the
+// window units are SDL's scaled to it. A difference between SDL's numbers and the surface that lasts is
+// logged once.
+//
 // Pump(): focus lost, minimised or hidden pauses the application (Engine::SetApplicationPaused(true));
 // gained, restored or shown resumes it; closing the window and SIGINT/SIGTERM (SDL turns them into a quit
 // event) call Engine::Quit(). Every event is also handed to the event hook (as an opaque const SDL_Event*, so
@@ -74,7 +80,9 @@ class Window {
     bool minimised() const { return state_.minimised; }
     bool headless() const { return options_.headless; }
 
-    // Drawable pixels and window units (they differ on high-DPI screens).
+    // Asks for a window size in window units; the window system may give another, or none (see the top).
+    void SetSize(int width, int height);
+    // Drawable pixels and window units (they differ on high-DPI screens), as the window really has them.
     void GetDrawableSize(int& width, int& height) const;
     Vec2 windowSize() const;
     // The opaque SDL_Window* and SDL_GLContext, for the developer overlay's backends.
@@ -92,6 +100,8 @@ class Window {
     bool fullscreen_ = false;
     WindowFocusState state_;
     int swapInterval_ = 0;
+    // SDL's drawable size when it differs from the surface's, and for how many reads in a row.
+    mutable int claimedWidth_ = 0, claimedHeight_ = 0, mismatchReads_ = 0;
 };
 
 }  // namespace eng

@@ -39,6 +39,14 @@ int Tween::Complete(const void* target) {
     TweenManager* m = TweenManager::Current();
     return m ? m->Complete(target) : 0;
 }
+int Tween::Pause(const void* target) {
+    TweenManager* m = TweenManager::Current();
+    return m ? m->Pause(target) : 0;
+}
+int Tween::Play(const void* target) {
+    TweenManager* m = TweenManager::Current();
+    return m ? m->Play(target) : 0;
+}
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The way game code starts tweens: Tween::To(getter, setter, end, duration), delayed calls, sequences,
-// punches and shakes of any value, and kill/complete by target, all on the current engine's TweenManager.
+// punches and shakes of any value, and kill/complete/pause/play by target, all on the current engine's TweenManager.
 //
 //     Tween::To([&] { return alpha; }, [&](float a) { alpha = a; }, 0.0f, 0.3f).SetIgnoreTimeScale();
 //     pending = Tween::DelayedCall(1.0f, [this] { ShowFailScreen(); }, /*ignoreTimeScale*/ true);
@@ -134,6 +134,8 @@ class Tween {
     static int KillAll(bool complete = false);
     static int Kill(const void* target, bool complete = false);
     static int Complete(const void* target);
+    static int Pause(const void* target);
+    static int Play(const void* target);
 
   private:
     template <class Getter, class Setter>

@@ -975,11 +975,13 @@ void TweenManager::Update(float gameDelta, float realDelta) {
     for (size_t i = 0; i < count; ++i) {
         const uint32_t index = active_[i];
         Record& r = Rec(index);
-        if (r.life != Life::Alive || r.nested || !r.playing) continue;
+        if (r.life != Life::Alive || r.nested) continue;
+        // A paused tween whose owner is gone goes too: it would otherwise wait for a Play that never comes.
         if (LinkExpired(r)) {
             KillRecord(r, false);
             continue;
         }
+        if (!r.playing) continue;
         Advance(index, r.realTime ? realDelta : gameDelta);
     }
     --updating_;
@@ -1023,6 +1025,24 @@ int TweenManager::Complete(const void* target) {
     return ForEachTopLevel([&](Record& r) {
         if (r.target != target || r.completeFired) return 0;
         CompleteRecord(r);
+        return 1;
+    });
+}
+
+int TweenManager::Pause(const void* target) {
+    if (!target) return 0;
+    return ForEachTopLevel([&](Record& r) {
+        if (r.target != target || !r.playing) return 0;
+        r.playing = false;
+        return 1;
+    });
+}
+
+int TweenManager::Play(const void* target) {
+    if (!target) return 0;
+    return ForEachTopLevel([&](Record& r) {
+        if (r.target != target || r.playing || r.completeFired) return 0;
+        r.playing = true;
         return 1;
     });
 }

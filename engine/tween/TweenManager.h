@@ -20,7 +20,8 @@
 // safe from a callback.
 //
 // Ownership: a tween linked to an object (transform shortcuts link to their transform) is killed, without
-// completion and without touching the object, in the first update after the object is destroyed.
+// completion and without touching the object, in the first update after the object is destroyed, paused or
+// not.
 //
 // Lifetime: an EngineModule (engine.AddModule<TweenManager>()), destroyed with the engine; pending callbacks
 // are dropped then. Main thread only.
@@ -111,6 +112,10 @@ class TweenManager final : public EngineModule {
     // By target (SetTarget, or the transform of a shortcut). Tweens inside sequences go with their sequence.
     int Kill(const void* target, bool complete = false);
     int Complete(const void* target);
+    // Pause / play again every tween of a target (a paused tween keeps its place, delay included, until it
+    // plays again; a completed one does not restart). Return how many tweens changed.
+    int Pause(const void* target);
+    int Play(const void* target);
     bool IsTweening(const void* target) const;
 
     // Live top-level tweens and sequences (the children of sequences not counted).

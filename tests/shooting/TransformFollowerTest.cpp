@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/assets/ParseContext.h"
 #include "engine/assets/Template.h"
@@ -388,6 +389,32 @@ TEST_F(Follower, AGlideMeetsAMovingTargetAndCompletesOnce) {
     EXPECT_EQ(follower->refEuler, Vec3(0.0f));
 }
 
+TEST_F(Follower, AGlideThatMovesWithTheTargetCarriesItsStartAlongAndNeverFallsBehind) {
+    follower->SetEnabled(false);
+    follower->rotationMode = F::RotationMode::None;
+    follower->SetTarget(goal);
+    follower->positionOffset = {0, 0, -4};
+    camera->SetPosition({0, 0, -8});  // 4 farther back than the offset asks
+    follower->ContiniousAnimate(1.0f, eng::Ease::Linear, F::AnimateType::Position, nullptr, false,
+                                /*moveWithTarget*/ true);
+    for (int i = 1; i <= 30; ++i) {  // the target runs 10 units along x in half a second
+        goal->SetPosition({static_cast<float>(i) / 3.0f, 0, 0});
+        Frames(1);
+    }
+    // Halfway, relative to the target: 2 of the 4 units closed, none lost to the run.
+    EXPECT_THAT(camera->position(), Near3(Vec3(10, 0, -6), 0.15f));
+    Frames(31);
+    EXPECT_THAT(camera->position(), Near3(Vec3(10, 0, -4), 1e-4f));
+
+    // Without a followed position (manual mode) there is nothing to go along with: the start stays.
+    follower->positionMode = F::PositionMode::manualMode;
+    follower->targetPosition = {20, 0, -4};
+    follower->ContiniousAnimate(1.0f, eng::Ease::Linear, F::AnimateType::Position, nullptr, false, true);
+    goal->SetPosition({50, 0, 0});
+    Frames(30);
+    EXPECT_THAT(camera->position(), Near3(Vec3(15, 0, -4), 0.2f));
+}
+
 TEST_F(Follower, ASecondGlideStartsFromTheCurrentPoseAndReplacesTheFirst) {
     follower->SetEnabled(false);
     follower->rotationMode = F::RotationMode::None;
@@ -423,6 +450,71 @@ TEST_F(Follower, AGlideOnRealTimeIgnoresTheSlowMotion) {
     RealSeconds(0.3);
     EXPECT_TRUE(done);
     EXPECT_THAT(camera->position(), Near3(Vec3(1, 0, 0), 1e-4f));
+}
+
+TEST_F(Follower, AMoveAfterTheGlideWaitsForTheGlideOrTheOneThatReplacesItAndRunsInOrder) {
+    follower->SetEnabled(false);
+    follower->rotationMode = F::RotationMode::None;
+    follower->positionMode = F::PositionMode::manualMode;
+    follower->targetPosition = {6, 0, 0};
+    std::vector<int> ran;
+    follower->AfterGlide([&] { ran.push_back(0); });
+    EXPECT_EQ(ran, std::vector<int>{0}) << "no glide: at once";
+
+    follower->ContiniousAnimate(1.0f, eng::Ease::Linear, F::AnimateType::Position, nullptr, false);
+    follower->AfterGlide([&] {
+        ran.push_back(1);
+        // This move glides itself: the next one waits for it.
+        follower->ContiniousAnimate(0.5f, eng::Ease::Linear, F::AnimateType::Position, nullptr, false);
+    });
+    follower->AfterGlide([&] { ran.push_back(2); });
+    EXPECT_TRUE(follower->gliding());
+    RealSeconds(0.5);
+    // Another glide takes the first one's place: the moves wait for the new one.
+    follower->ContiniousAnimate(1.0f, eng::Ease::Linear, F::AnimateType::Position, nullptr, false);
+    RealSeconds(0.6);
+    EXPECT_EQ(ran, std::vector<int>{0}) << "the replaced glide's end is not the end of gliding";
+    RealSeconds(0.5);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1})) << "the replacement ended: move 1 ran and glides";
+    EXPECT_TRUE(follower->gliding());
+    RealSeconds(0.6);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(follower->gliding());
+}
+
+TEST_F(Follower, HeldGlidesAndShakesStandStillOnRealTimeAndGoOnWhereTheyStoodWhenReleased) {
+    follower->SetEnabled(false);
+    follower->rotationMode = F::RotationMode::None;
+    follower->positionMode = F::PositionMode::manualMode;
+    follower->targetPosition = {10, 0, 0};
+    bool done = false;
+    follower->ContiniousAnimate(
+        1.0f, eng::Ease::Linear, F::AnimateType::Position, [&] { done = true; }, true);
+    RealSeconds(0.5);
+    const Vec3 halfway = camera->position();
+    ASSERT_NEAR(halfway.x, 5.0f, 0.2f);
+    follower->Shake(0.5f, 1.0f, 10);
+    follower->HoldGlides(true);
+    EXPECT_TRUE(follower->glidesHeld());
+    const Vec3 shake = follower->shakeVector;
+    RealSeconds(5.0);
+    EXPECT_EQ(camera->position(), halfway) << "a held glide does not move on real time";
+    EXPECT_EQ(follower->shakeVector, shake) << "nor does a held shake";
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(follower->gliding());
+    // A glide started while held waits as well (it replaces the first, from the pose it stood at).
+    follower->ContiniousAnimate(
+        1.0f, eng::Ease::Linear, F::AnimateType::Position, [&] { done = true; }, true);
+    RealSeconds(2.0);
+    EXPECT_EQ(camera->position(), halfway);
+    follower->HoldGlides(false);
+    RealSeconds(0.5);
+    EXPECT_NEAR(camera->position().x, 7.5f, 0.2f) << "released, it goes on from where it stood";
+    EXPECT_FALSE(done);
+    RealSeconds(0.55);
+    EXPECT_TRUE(done);
+    EXPECT_THAT(camera->position(), Near3(Vec3(10, 0, 0), 1e-4f));
+    EXPECT_EQ(follower->shakeVector, Vec3(0.0f)) << "the released shake ran out";
 }
 
 TEST_F(Follower, ForceUpdateAnimatedCallsBackWhenTheRotationArrives) {

@@ -7,11 +7,13 @@
 #include "app/WindowRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UiSystem.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -152,6 +154,53 @@ TEST(WindowedRun, TicksAndDrawsEveryFrameUntilTheGameQuits) {
     EXPECT_EQ(quit->seen, 4);
     EXPECT_GT(renderer.stats().drawCalls, 20) << "the last frame was drawn";
     EXPECT_FALSE(renderer.hasGraphics()) << "graphics are shut down before the window goes";
+    eng::Screen::ResetToDefault();
+}
+
+// SDL takes a resize or a fullscreen toggle for done at once, whether or not the window system follows (X11
+// without a window manager leaves the window small; the offscreen driver keeps its surface). The game lays
+// itself out for the window it really has, or its buttons end up off the edge.
+TEST(WindowSize, ARequestTheWindowSystemDoesNotFollowLeavesTheLayoutAtTheSizeTheWindowReallyHas) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    eng::EngineOptions eo;
+    eo.simulatedClock = true;
+    eng::Engine engine(eo);
+    auto& renderer = engine.AddModule<eng::Renderer>(engine);
+    auto& ui = engine.AddModule<eng::UiSystem>();
+    auto& input = engine.AddModule<eng::Input>();
+    eng::WindowOptions wo;
+    wo.headless = true;
+    wo.width = 200;
+    wo.height = 300;
+    auto window = eng::Window::Create(wo);
+    ASSERT_NE(window, nullptr) << "no offscreen GL context";
+    ASSERT_TRUE(renderer.InitGraphics());
+    app::SyncWindowSizes(*window, renderer, engine);
+    EXPECT_EQ(ui.screenSize(), eng::Vec2(200, 300));
+
+    eng::log::Capture capture;
+    window->SetSize(400, 500);  // SDL now says 400x500; the surface stays 200x300
+    for (int frame = 0; frame < 40; ++frame) {
+        app::SyncWindowSizes(*window, renderer, engine);
+        engine.Tick();
+    }
+    int w = 0, h = 0;
+    window->GetDrawableSize(w, h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 300);
+    EXPECT_EQ(window->windowSize(), eng::Vec2(200, 300));
+    EXPECT_EQ(ui.screenSize(), eng::Vec2(200, 300)) << "the canvas is laid out for the real window";
+    EXPECT_FLOAT_EQ(ui.dpiScale(), 1.0f);
+    EXPECT_EQ(input.screenSize(), eng::Vec2(200, 300));
+    EXPECT_EQ(eng::Screen::width(), 200);
+    EXPECT_EQ(eng::Screen::height(), 300);
+    const eng::Image frame = renderer.ReadPixels();
+    EXPECT_EQ(frame.width, 200);
+    EXPECT_EQ(frame.height, 300);
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u) << "the lasting difference is told once";
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "400x500"));
+
+    renderer.ShutdownGraphics();
     eng::Screen::ResetToDefault();
 }
 

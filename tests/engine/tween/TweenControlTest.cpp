@@ -117,6 +117,52 @@ TEST_F(Control, KillAndCompleteByTarget) {
     EXPECT_LT(u, 1.0f);
 }
 
+TEST_F(Control, PauseAndPlayByTargetHoldOnlyThatTargetsTweensDelaysIncluded) {
+    int a = 0, b = 0;
+    float u = 0.0f, v = 0.0f, w = 0.0f;
+    auto t1 = Tween::To([&] { return u; }, [&](float f) { u = f; }, 1.0f, 1.0f).SetEase(Ease::Linear).SetTarget(&a);
+    // Waiting in its delay when the hold comes: the delay is held too.
+    auto t2 = Tween::To([&] { return v; }, [&](float f) { v = f; }, 1.0f, 1.0f)
+                  .SetEase(Ease::Linear)
+                  .SetDelay(0.5f)
+                  .SetTarget(&a);
+    auto t3 = Tween::To([&] { return w; }, [&](float f) { w = f; }, 1.0f, 1.0f).SetEase(Ease::Linear).SetTarget(&b);
+    Step(0.25f);
+    EXPECT_EQ(tweens.Pause(&a), 2);
+    EXPECT_EQ(tweens.Pause(&a), 0) << "already held";
+    Steps(10, 0.25f);
+    EXPECT_NEAR(u, 0.25f, 1e-4f) << "held where it was";
+    EXPECT_FLOAT_EQ(v, 0.0f) << "still in its delay";
+    EXPECT_FLOAT_EQ(w, 1.0f) << "another target's tween ran on";
+    EXPECT_TRUE(t1.IsActive());
+    EXPECT_FALSE(t1.IsPlaying());
+    EXPECT_FALSE(t2.IsPlaying());
+    EXPECT_EQ(tweens.Play(&a), 2);
+    Step(0.25f);  // t2's delay: 0.25 s were spent before the hold, 0.25 s now
+    EXPECT_NEAR(u, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(v, 0.0f);
+    Step(0.5f);
+    EXPECT_NEAR(u, 1.0f, 1e-4f);
+    EXPECT_NEAR(v, 0.5f, 1e-4f);
+    EXPECT_FALSE(t3.IsActive());
+    EXPECT_EQ(tweens.Play(&b), 0) << "a finished tween does not play again";
+    EXPECT_EQ(tweens.Pause(nullptr), 0);
+}
+
+TEST_F(Control, APausedTweenStillDiesWithItsOwner) {
+    eng::GameObject* go = world().CreateGameObject("mover");
+    bool killed = false;
+    auto h = eng::DoMove(go->transform(), {10, 0, 0}, 1.0f).OnKill([&] { killed = true; });
+    Step(0.25f);
+    EXPECT_EQ(tweens.Pause(&go->transform()), 1);
+    world().DestroyImmediate(go);
+    Step(0.25f);
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(tweens.activeCount(), 0);
+    Frames(3);
+}
+
 TEST_F(Control, TransformShortcutsTargetTheirTransform) {
     auto& t = MakeTransform();
     eng::DoMove(t, {5, 0, 0}, 1.0f);

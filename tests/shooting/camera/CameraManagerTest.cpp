@@ -308,9 +308,103 @@ TEST_F(Rig, AZoomWhenTheGunnerRunsOnAlsoEndsTheReplayShotAndKeepsTheZoom) {
     EXPECT_FALSE(rig->replayShotActive());
     const auto game = CameraManager::GetPreset("Game");
     ASSERT_NE(game, nullptr);
-    EXPECT_THAT(follower->positionOffset, Near3(game->positionOffset * 0.8f, 1e-4f));
-    rig->ResetZoom();
+    EXPECT_FLOAT_EQ(rig->zoomCoeff, 0.8f);
+    EXPECT_TRUE(follower->gliding()) << "the glide back to the gunner runs first, uncut";
     EXPECT_THAT(follower->positionOffset, Near3(game->positionOffset, 1e-4f));
+    RealSeconds(0.35);  // the glide back (0.3 s) is over: the zoom is in and glides
+    EXPECT_THAT(follower->positionOffset, Near3(game->positionOffset * 0.8f, 1e-4f));
+    rig->ResetZoom();  // waits for the zoom's glide, then glides a second itself
+    RealSeconds(2.1);
+    EXPECT_THAT(follower->positionOffset, Near3(game->positionOffset, 1e-4f));
+    EXPECT_TRUE(follower->enabled());
+}
+
+TEST_F(Rig, AZoomWaitsForTheWayBackFromTheBulletAndThenGlidesPositionAndRotationTogether) {
+    auto* player = world().CreateGameObject("Gunner")->AddComponent<StandInPlayer>();
+    Player::instance = player;
+    ASSERT_TRUE(rig->SetCameraPreset("Game", false));
+    const auto game = CameraManager::GetPreset("Game");
+    ASSERT_NE(game, nullptr);
+    follower->SetTarget(&player->transform());
+    // Where the bullet camera left the camera: far off, looking along the shot.
+    follower->transform().SetPosition({3, 1, 12});
+    follower->transform().SetEulerAngles({6, 20, 0});
+    // The gunner's way back to the gunner, as the bullet's end starts it: half a second on real time.
+    follower->SetEnabled(false);
+    follower->ContiniousAnimate(
+        0.5f, eng::Ease::InOutSine, F::AnimateType::PositionAndRotation,
+        [this] { follower->SetEnabled(true); }, true);
+    RealSeconds(0.3);
+    rig->CameraZoom(0.8f);  // the area is done and the gunner runs on
+    RealSeconds(0.21);
+    // The way back ended where it was going: behind the gunner, with the game view's angles.
+    EXPECT_LT(eng::Angle(follower->transform().rotation(), eng::Euler(game->eulerOffset)), 0.1f)
+        << "the way back was cut short, the view is left turned away";
+    EXPECT_THAT(follower->transform().position(), Near3(game->positionOffset, 0.05f));
+    EXPECT_TRUE(follower->gliding()) << "the zoom glides now";
+    EXPECT_FALSE(follower->enabled());
+    // The gunner runs on meanwhile; the zoom glide meets it with the zoomed offset, still looking the game's way.
+    player->transform().SetPosition({0, 0, 4});
+    RealSeconds(1.05);
+    EXPECT_TRUE(follower->enabled());
+    EXPECT_THAT(follower->transform().position(), Near3(Vec3(0, 0, 4) + game->positionOffset * 0.8f, 0.05f));
+    EXPECT_LT(eng::Angle(follower->transform().rotation(), eng::Euler(game->eulerOffset)), 0.1f);
+}
+
+TEST_F(Rig, AZoomFromATurnedViewTurnsItBackWhileItGlides) {
+    auto* player = world().CreateGameObject("Gunner")->AddComponent<StandInPlayer>();
+    Player::instance = player;
+    ASSERT_TRUE(rig->SetCameraPreset("Game", false));
+    const auto game = CameraManager::GetPreset("Game");
+    ASSERT_NE(game, nullptr);
+    follower->SetTarget(&player->transform());
+    follower->transform().SetEulerAngles({10, 30, 0});  // no glide holds it, but it is not yet turned back
+    rig->CameraZoom(0.8f);
+    RealSeconds(1.05);
+    EXPECT_LT(eng::Angle(follower->transform().rotation(), eng::Euler(game->eulerOffset)), 0.1f);
+}
+
+TEST_F(Rig, WhileHeldNoCameraMoveAdvancesThoseStartedMeanwhileIncludedAndReleasedTheyGoOn) {
+    auto* player = world().CreateGameObject("Gunner")->AddComponent<StandInPlayer>();
+    Player::instance = player;
+    eng::GameObject* holder = world().CreateGameObject("Holder");
+    holder->transform().SetPosition({0, 3, 20});
+    rig->SetCameraHolders({eng::WeakRef<eng::Transform>(&holder->transform())});
+    camera->fieldOfView = 40.0f;
+    const auto bullet = CameraManager::GetPreset("Bullet");
+    ASSERT_NE(bullet, nullptr);
+
+    // The replay rise (real time) and an animated field of view (real time), both mid-way.
+    rig->AnimateCameraUp(&holder->transform());
+    rig->SetCameraPreset(*bullet, true);
+    RealSeconds(0.25);
+    const Vec3 risen = follower->transform().position();
+    const float fov = camera->fieldOfView;
+    ASSERT_GT(fov, 40.0f);
+    ASSERT_LT(fov, bullet->cameraFov);
+    // The game's pause: game time stands still and the hub holds the camera.
+    time().SetTimeScale(0.0f);
+    rig->HoldCamera(true);
+    EXPECT_TRUE(rig->cameraHeld());
+    EXPECT_TRUE(follower->glidesHeld());
+    RealSeconds(3.0);
+    EXPECT_EQ(follower->transform().position(), risen);
+    EXPECT_EQ(camera->fieldOfView, fov);
+    // Moves started while held wait too: a new field of view, a corner turn's glide.
+    rig->SetCameraPreset(*bullet, true);
+    const Vec3 before = follower->transform().position();
+    rig->ChangeCameraAngle(90.0f);
+    RealSeconds(2.0);
+    EXPECT_EQ(camera->fieldOfView, fov);
+    EXPECT_EQ(follower->transform().position(), before);
+    EXPECT_FALSE(follower->enabled()) << "the corner's glide has not run";
+
+    time().SetTimeScale(1.0f);
+    rig->HoldCamera(false);
+    EXPECT_FALSE(follower->glidesHeld());
+    RealSeconds(1.1);
+    EXPECT_NEAR(camera->fieldOfView, bullet->cameraFov, 1e-3f);
+    EXPECT_TRUE(follower->enabled()) << "the corner's glide ran its second and gave the following back";
 }
 
 TEST_F(Rig, AReplayAfterACornerTurnGivesTheTurnedViewBack) {
