@@ -11,6 +11,8 @@
 
 #include "ads/AdCard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 
@@ -35,6 +37,13 @@ std::filesystem::path AnalyticsPath(const ADSettings& settings) {
     if (const eng::Store* store = eng::Prefs::Current())
         return store->path().parent_path() / AnalyticsLog::DefaultPath().filename();
     return AnalyticsLog::DefaultPath();
+}
+
+// The engine's real clock (simulated in headless runs and tests); none without an engine.
+std::optional<double> RealNow() {
+    eng::Engine* e = eng::Engine::TryCurrent();
+    if (!e) return std::nullopt;
+    return e->time().realtimeSinceStartup();
 }
 
 }  // namespace
@@ -94,7 +103,20 @@ bool VokketKit::Available(const std::string& place) const {
 
 bool VokketKit::IsInterstitialAvailable(const std::string& place, bool /*countdown*/) const {
     // The desktop kit has no pre-advertisement countdown, so the option changes nothing.
-    return Available(place);
+    return Available(place) && InterstitialWait() <= 0.0;
+}
+
+double VokketKit::InterstitialWait() const {
+    if (!lastInterstitialAt_ || !settings_) return 0.0;
+    const double interval = settings_->interstitialInterval;
+    const std::optional<double> now = RealNow();
+    if (interval <= 0.0 || !now) return 0.0;
+    const double since = *now - *lastInterstitialAt_;
+    // A clock behind the last start is a new engine's: nothing was shown on it yet.
+    if (since < 0.0) return 0.0;
+    // A hair of slack, so a frame-stepped clock that lands on the interval is not a frame late.
+    const double wait = interval - since;
+    return wait > 1e-6 ? wait : 0.0;
 }
 
 bool VokketKit::IsRewardedAvailable(const std::string& place) const {
@@ -121,6 +143,7 @@ void VokketKit::ShowInterstitial(const std::string& place, std::function<void()>
         if (onClose) onClose();
         return;
     }
+    lastInterstitialAt_ = RealNow();
     card_->Show(place, AdCard::Kind::Interstitial, settings_->DurationFor(place, headless_),
                 settings_->cardClosesItself, [cb = std::move(onClose)](bool) {
                     if (cb) cb();
@@ -236,6 +259,7 @@ void VokketKit::Reset() {
     bannerVisible_ = false;
     lastRating_ = 0;
     warnedUninitialized_ = false;
+    lastInterstitialAt_.reset();
 }
 
 }  // namespace Core::Advertisement

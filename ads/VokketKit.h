@@ -2,7 +2,9 @@
 // Our desktop publisher kit: what the phone builds get from the publisher's advertising and analytics kit,
 // done locally. It is initialised once per process with a VokketConfig (the application key) and the
 // advertising settings, and then
-//   - answers availability per placement from the settings (available / rewarded switches),
+//   - answers availability per placement from the settings (available / rewarded switches), and caps
+//     interstitials as a publisher's kit does: none is available until the settings' interstitialInterval
+//     of real time (the engine's clock) has passed since the last one started,
 //   - shows interstitials and rewarded videos on the AdCard registered with it (the card belongs to the
 //     advertising implementation on the adapter's object), with the placement's countdown,
 //   - keeps the banner state (there is no banner area on the desktop: showing it is only remembered),
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/ADSettings.h"
@@ -46,6 +49,8 @@ public:
     AdCard* card() const;
 
     bool IsInterstitialAvailable(const std::string& place, bool countdown) const;
+    // Seconds of real time until the interstitial cap lets the next one start (0: it may start now).
+    double InterstitialWait() const;
     bool IsRewardedAvailable(const std::string& place) const;
     // The close callback runs exactly once; a rewarded one with true only when the reward was earned.
     void ShowInterstitial(const std::string& place, std::function<void()> onClose, bool countdown);
@@ -97,6 +102,8 @@ private:
     bool bannerVisible_ = false;
     int lastRating_ = 0;
     mutable bool warnedUninitialized_ = false;
+    // The engine's real time at which the last interstitial started.
+    std::optional<double> lastInterstitialAt_;
 };
 
 }  // namespace Core::Advertisement

@@ -198,6 +198,32 @@ TEST_F(PlayedGame, ARetryIsInitialisedThenRunAndReportedAsStartedLikeTheFirstTry
     }
 }
 
+TEST_F(PlayedGame, RetriesInQuickSuccessionShowOneInterstitialAMinuteAtMost) {
+    eng::log::Capture quiet;
+    {
+        eng::Store store(StorePath());
+        store.SetInt("Stage", 2);  // a retry's interstitial comes from level 2 on
+        ASSERT_TRUE(store.Commit());
+    }
+    Start({"one_area", "one_area"}, 9, app::AutoplayBot::Aim::Miss);
+    ASSERT_TRUE(RunToQuit(9)) << Story();
+    ASSERT_EQ(session->Summary().failed, 9);
+    // Headless cards last 0 s: each one shown closes a frame after it started.
+    std::vector<double> shown;
+    int none = 0;
+    for (const auto& e : Events("ad")) {
+        ASSERT_EQ(e.at("kind"), "interstitial") << e.dump();
+        EXPECT_EQ(e.at("placement"), "ad_interstitial_level_failed") << e.dump();
+        if (e.at("outcome") == "closed") shown.push_back(e.at("realtime").get<double>());
+        if (e.at("outcome") == "none") ++none;
+    }
+    EXPECT_EQ(static_cast<int>(shown.size()) + none, 8) << "one request for each of the 8 retries";
+    ASSERT_FALSE(shown.empty()) << "the first retry shows one";
+    EXPECT_GT(none, 0) << "retries a few seconds apart are not each an interstitial";
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i] - shown[i - 1], 60.0 - 1.0 / 30.0) << "interstitials " << i << " and " << i + 1;
+}
+
 // A level whose only enemy stands behind something the bullet must not touch: the bot plans its way round.
 class PlayedObstacleLevel : public PlayedGame, public ::testing::WithParamInterface<const char*> {};
 
