@@ -186,10 +186,10 @@ int VokketKit::RateApp(int rating) {
     return lastRating_;
 }
 
-void VokketKit::ShowSupport(const std::string& argument) {
+BrowserOpener::Outcome VokketKit::ShowSupport(const std::string& argument) {
     if (!initialized_ || settings_->supportURL.empty()) {
         eng::log::Info("Vokket kit: no support address is set; the support page opens nothing");
-        return;
+        return BrowserOpener::Outcome::NotAnAddress;
     }
     std::string url = settings_->supportURL;
     if (!argument.empty()) {
@@ -207,25 +207,33 @@ void VokketKit::ShowSupport(const std::string& argument) {
         }
         url += (url.find('?') == std::string::npos ? "?topic=" : "&topic=") + enc;
     }
-    OpenURL(url);
+    return OpenURL(url);
 }
 
-bool VokketKit::OpenURL(const std::string& url) {
+std::string VokketKit::supportAddress() const {
+    return initialized_ ? settings_->supportURL : std::string();
+}
+
+BrowserOpener::Outcome VokketKit::OpenURL(const std::string& url) {
     return browser_.Open(url);
 }
 
-void VokketKit::WithdrawConsent() {
+bool VokketKit::WithdrawConsent() {
     consent_ = ConsentStatus::Withdrawn;
     analytics_.enabled = false;
     eng::log::Info("Vokket kit: privacy consent withdrawn; no more level reports are written");
-    if (!initialized_) return;  // nowhere to remember it yet; this process stays withdrawn
+    if (!initialized_) return false;  // nowhere to remember it yet; this process stays withdrawn
     std::error_code ec;
     if (consentFile_.has_parent_path()) std::filesystem::create_directories(consentFile_.parent_path(), ec);
     std::ofstream marker(consentFile_, std::ios::trunc);
     marker << "The player withdrew the privacy consent; the analytics reports stay off.\n";
-    if (!marker)
+    marker.close();
+    if (!marker) {
         eng::log::Warning("Vokket kit: cannot write {}; the withdrawal holds only until the game closes",
                           consentFile_.string());
+        return false;
+    }
+    return true;
 }
 
 void VokketKit::ReportLevelStarted(int level) {

@@ -65,15 +65,20 @@ public:
     // The custom rate-app operation with the player's stars (1 to 5); returns the rating kept.
     int RateApp(int rating);
     int lastRating() const { return lastRating_; }
-    // The support page; `argument` is appended as a query ("?topic=<argument>") when not empty.
-    void ShowSupport(const std::string& argument);
-    bool OpenURL(const std::string& url);
+    // The support page; `argument` is appended as a query ("?topic=<argument>") when not empty. NotAnAddress
+    // when no support address is set; BrowserOpener::LastLaunch() tells later whether a browser showed it.
+    BrowserOpener::Outcome ShowSupport(const std::string& argument);
+    // The support address of the settings ("" before Init or when none is set).
+    std::string supportAddress() const;
+    BrowserOpener::Outcome OpenURL(const std::string& url);
 
     ConsentStatus consentStatus() const { return consent_; }
     // The marker file of a withdrawn consent (next to the analytics file).
     const std::filesystem::path& consentFile() const { return consentFile_; }
     bool IsConsentSettled() const { return consent_ != ConsentStatus::Unknown; }
-    void WithdrawConsent();
+    // Withdraws the consent for good; true when the withdrawal was remembered for later starts, false when
+    // it holds only until the game closes (the marker could not be written, or the kit has not started).
+    bool WithdrawConsent();
 
     void ReportLevelStarted(int level);
     void ReportLevelCompleted(int level, int score);
