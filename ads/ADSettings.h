@@ -6,7 +6,9 @@
 //
 // A placement the table does not name uses `defaultPlacement`. Durations below zero mean "use the global
 // value": adDuration in a window, headlessAdDuration (0 s) in headless runs, so headless games never wait
-// on an advertisement. Plain data; shared read-only by everyone who loads it. Main thread only.
+// on an advertisement. Interstitials are capped as a publisher's kit caps them: at most one starts in any
+// `interstitialInterval` seconds of real time (a request inside the interval is answered as "none to show";
+// rewarded videos are never capped). Plain data; shared read-only by everyone who loads it. Main thread only.
 #include <map>
 #include <string>
 
@@ -37,6 +39,9 @@ public:
     std::string storeURL;
     float adDuration = 5.0f;
     float headlessAdDuration = 0.0f;
+    // The least real time, in seconds, from the start of one interstitial to the start of the next; 0 or
+    // less: no cap.
+    float interstitialInterval = 60.0f;
     // Whether a card closes by itself when its countdown ends (false: it waits for its close button).
     bool cardClosesItself = true;
     PlacementSettings defaultPlacement;

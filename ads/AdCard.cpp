@@ -19,6 +19,18 @@ namespace Core::Advertisement {
 
 namespace {
 const eng::Color kBackdropColor{0.05f, 0.05f, 0.08f, 0.94f};
+
+eng::Text* AddLabel(eng::World& w, const char* name, eng::RectTransform* parent, eng::Vec2 anchor, eng::Vec2 size,
+                    float fontSize, bool wrap) {
+    eng::RectTransform* rect = eng::CreateUiObject(w, name, parent);
+    rect->SetFixed(anchor, size);
+    auto* text = rect->gameObject().AddComponent<eng::Text>();
+    text->fontSize = fontSize;
+    text->alignment = eng::TextAnchor::MiddleCenter;
+    text->wrap = wrap;
+    text->raycastTarget = false;
+    return text;
+}
 }  // namespace
 
 AdCard* AdCard::Create(eng::GameObject& parent) {
@@ -49,31 +61,45 @@ void AdCard::Build() {
     panelImage->type = eng::UiImage::Type::Sliced;
     panelImage->color = {0.22f, 0.46f, 0.86f, 1.0f};
 
+    // Top to bottom: what kind of advertisement (the close button in the corner beside it), the picture,
+    // what watching it gives, the countdown and its bar.
+    eng::Text* kindText = AddLabel(w, "Kind", panel, {0.5f, 0.9f}, {540.0f, 110.0f}, 60.0f, false);
+
     eng::RectTransform* icon = eng::CreateUiObject(w, "Icon", panel);
-    // Top to bottom: the close button in the corner, the title under it, the picture, the countdown.
-    icon->SetFixed({0.5f, 0.5f}, {320.0f, 320.0f});
+    icon->SetFixed({0.5f, 0.6f}, {300.0f, 300.0f});
     auto* iconImage = icon->gameObject().AddComponent<eng::UiImage>();
     iconImage->sprite = eng::IconFactory::Get("video");
     iconImage->raycastTarget = false;
 
-    eng::RectTransform* title = eng::CreateUiObject(w, "Title", panel);
-    title->SetFixed({0.5f, 0.76f}, {800.0f, 120.0f});
-    auto* titleText = title->gameObject().AddComponent<eng::Text>();
-    titleText->fontSize = 56;
-    titleText->alignment = eng::TextAnchor::MiddleCenter;
-    titleText->raycastTarget = false;
+    eng::Text* aboutText = AddLabel(w, "About", panel, {0.5f, 0.36f}, {760.0f, 130.0f}, 44.0f, true);
+    eng::Text* countText = AddLabel(w, "Countdown", panel, {0.5f, 0.22f}, {780.0f, 90.0f}, 48.0f, false);
 
-    eng::RectTransform* count = eng::CreateUiObject(w, "Countdown", panel);
-    count->SetFixed({0.5f, 0.25f}, {800.0f, 120.0f});
-    auto* countText = count->gameObject().AddComponent<eng::Text>();
-    countText->fontSize = 64;
-    countText->alignment = eng::TextAnchor::MiddleCenter;
-    countText->raycastTarget = false;
+    eng::RectTransform* track = eng::CreateUiObject(w, "Progress", panel);
+    track->SetFixed({0.5f, 0.11f}, {700.0f, 28.0f});
+    auto* trackImage = track->gameObject().AddComponent<eng::UiImage>();
+    trackImage->color = {0.0f, 0.0f, 0.0f, 0.35f};
+    trackImage->raycastTarget = false;
+    eng::RectTransform* fill = eng::CreateUiObject(w, "Fill", track);
+    fill->StretchToParent();
+    auto* fillImage = fill->gameObject().AddComponent<eng::UiImage>();
+    fillImage->type = eng::UiImage::Type::Filled;
+    fillImage->fillMethod = eng::UiImage::FillMethod::Horizontal;
+    fillImage->fillOrigin = 0;
+    fillImage->fillAmount = 0.0f;
+    fillImage->color = {1.0f, 0.82f, 0.25f, 1.0f};
+    fillImage->raycastTarget = false;
 
     eng::RectTransform* close = eng::CreateUiObject(w, "Close", panel);
-    close->SetFixed({1.0f, 1.0f}, {150.0f, 150.0f}, {-40.0f, -40.0f}, {1.0f, 1.0f});
+    close->SetFixed({1.0f, 1.0f}, {130.0f, 130.0f}, {-30.0f, -30.0f}, {1.0f, 1.0f});
     auto* closeImage = close->gameObject().AddComponent<eng::UiImage>();
-    closeImage->sprite = eng::IconFactory::Get("cross");
+    closeImage->sprite = eng::IconFactory::RoundedPanel();
+    closeImage->type = eng::UiImage::Type::Sliced;
+    closeImage->color = eng::Color::White();
+    eng::RectTransform* cross = eng::CreateUiObject(w, "Cross", close);
+    cross->StretchToParent(24.0f, 24.0f, 24.0f, 24.0f);
+    auto* crossImage = cross->gameObject().AddComponent<eng::UiImage>();
+    crossImage->sprite = eng::IconFactory::Get("cross");
+    crossImage->raycastTarget = false;
     auto* button = close->gameObject().AddComponent<eng::Button>();
     button->targetGraphic = closeImage;
     button->onClick.Subscribe([self = eng::WeakRef<AdCard>(this)] {
@@ -83,8 +109,10 @@ void AdCard::Build() {
     root_ = rootObject;
     panel_ = &panel->gameObject();
     backdrop_ = dim;
-    title_ = titleText;
+    kindLabel_ = kindText;
+    about_ = aboutText;
     countdown_ = countText;
+    progress_ = fillImage;
     closeButton_ = button;
     rootObject->SetActive(false);
 }
@@ -95,6 +123,7 @@ void AdCard::Show(const std::string& place, Kind kind, float seconds, bool close
     place_ = place;
     kind_ = kind;
     remaining_ = seconds > 0 ? seconds : 0.0f;
+    duration_ = remaining_;
     finished_ = false;
     closesItself_ = closesItself;
     onClose_ = std::move(onClose);
@@ -163,15 +192,31 @@ void AdCard::OnDestroy() {
     blocking_ = false;
 }
 
+std::string AdCard::KindText(Kind kind) {
+    return kind == Kind::Rewarded ? "Rewarded video" : "Advertisement";
+}
+
+std::string AdCard::AboutText(Kind kind) {
+    return kind == Kind::Rewarded ? "Watch it to the end\nto earn your reward" : "The game goes on\nwhen it ends";
+}
+
+std::string AdCard::CountdownText(Kind kind, float remaining, bool finished) {
+    if (finished) return kind == Kind::Rewarded ? "Reward earned! Close to collect" : "Close to go on";
+    const int seconds = static_cast<int>(std::ceil(remaining));
+    return (kind == Kind::Rewarded ? "Reward in " : "Closes in ") + std::to_string(seconds) + " s";
+}
+
+float AdCard::progress() const {
+    const eng::UiImage* bar = progress_.get();
+    return bar ? bar->fillAmount : 0.0f;
+}
+
 void AdCard::Refresh() {
-    if (eng::Text* t = title_.get())
-        t->text = std::string(kind_ == Kind::Rewarded ? "Rewarded video" : "Advertisement") + "\n" + place_;
-    if (eng::Text* c = countdown_.get()) {
-        if (!finished_)
-            c->text = std::to_string(static_cast<int>(std::ceil(remaining_)));
-        else
-            c->text = kind_ == Kind::Rewarded ? "Reward earned" : "Done";
-    }
+    if (eng::Text* t = kindLabel_.get()) t->text = KindText(kind_);
+    if (eng::Text* t = about_.get()) t->text = AboutText(kind_);
+    if (eng::Text* c = countdown_.get()) c->text = CountdownText(kind_, remaining_, finished_);
+    if (eng::UiImage* bar = progress_.get())
+        bar->fillAmount = duration_ > 0.0f && !finished_ ? 1.0f - remaining_ / duration_ : 1.0f;
 }
 
 }  // namespace Core::Advertisement

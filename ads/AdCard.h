@@ -1,6 +1,9 @@
 #pragma once
 // The full-screen card our desktop publisher kit shows for an interstitial or a rewarded video: a dark
-// backdrop, a placeholder advertisement naming the placement, a countdown and a close button.
+// backdrop and a panel that says what kind of advertisement it is ("Advertisement", "Rewarded video"),
+// what watching it gives, the countdown on real time with its bar, and a close button in the corner. The
+// placement is the kit's business and never shown to the player. Every label fits its rectangle at the
+// game's font on portrait and landscape screens.
 //
 // Why it is built this way:
 // - It runs on real time in its own Update (Time::unscaledDeltaTime), outside the tween pool. The retry and
@@ -59,6 +62,15 @@ public:
     const std::string& place() const { return place_; }
     eng::Button* closeButton() const { return closeButton_.get(); }
     eng::GameObject* root() const { return root_.get(); }
+    eng::GameObject* panel() const { return panel_.get(); }
+    // How much of the countdown has run (0 to 1), as its bar shows it.
+    float progress() const;
+
+    // The card's texts for a kind of advertisement: its name, what watching it gives, and the countdown
+    // line ("Closes in 3 s", "Reward in 3 s"; once the countdown has ended, what the close button does).
+    static std::string KindText(Kind kind);
+    static std::string AboutText(Kind kind);
+    static std::string CountdownText(Kind kind, float remaining, bool finished);
 
     void Update() override;
     void OnDestroy() override;
@@ -74,12 +86,14 @@ private:
     eng::WeakRef<eng::GameObject> root_;
     eng::WeakRef<eng::GameObject> panel_;
     eng::WeakRef<eng::UiImage> backdrop_;
-    eng::WeakRef<eng::Text> title_, countdown_;
+    eng::WeakRef<eng::Text> kindLabel_, about_, countdown_;
+    eng::WeakRef<eng::UiImage> progress_;
     eng::WeakRef<eng::Button> closeButton_;
     std::string place_;
     Kind kind_ = Kind::Interstitial;
     CloseCallback onClose_;
     float remaining_ = 0.0f;
+    float duration_ = 0.0f;
     bool showing_ = false;
     bool finished_ = false;
     bool closesItself_ = true;

@@ -67,8 +67,11 @@ void AdvertisingAdapter::OnDestroy() {
 
 void AdvertisingAdapter::ShowInterstitialAd(const std::string& place, std::function<void()> onHideCallback) {
     if (adsEnabled()) {
-        advertising()->ShowInterstitial(place, [place, onHide = std::move(onHideCallback)] {
-            onAdRequest.Raise("interstitial", place, "closed");
+        IAdvertising* ad = advertising();
+        // Whether there is one to show now (the kit's placements, its interstitial cap, none on screen yet).
+        const bool shows = !ad->IsADPlaying() && ad->isInterstitialAvailable(place);
+        ad->ShowInterstitial(place, [place, shows, onHide = std::move(onHideCallback)] {
+            onAdRequest.Raise("interstitial", place, shows ? "closed" : "none");
             if (onHide) onHide();
         });
         return;

@@ -43,10 +43,11 @@ public:
     static bool adsEnabled();
 
     // Each request once its outcome is known: kind "interstitial", "rewarded", "banner" or "rateus"; the
-    // placement ("" where there is none); outcome "closed" (an interstitial was shown and closed),
-    // "rewarded" / "skipped" (a rewarded video was watched to the end or not), "shown" / "hidden" (banner,
-    // rate-us prompt) or "unavailable" (advertising is off: interstitials go on at once, rewards are
-    // granted). Class-wide, for diagnostics such as the headless runner's event log.
+    // placement ("" where there is none); outcome "closed" (an interstitial was shown and closed), "none"
+    // (the implementation had no interstitial to show: none available, the kit's cap, another on screen;
+    // the game went on at once), "rewarded" / "skipped" (a rewarded video was watched to the end or not),
+    // "shown" / "hidden" (banner, rate-us prompt) or "unavailable" (advertising is off: interstitials go on
+    // at once, rewards are granted). Class-wide, for diagnostics such as the headless runner's event log.
     static eng::Event<const std::string&, const std::string&, const std::string&> onAdRequest;
 
     void Awake() override;

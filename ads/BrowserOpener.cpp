@@ -3,7 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <vector>
+#include <algorithm>
+#include <cerrno>
 
 #include "engine/core/Log.h"
 
@@ -11,7 +12,7 @@ extern char** environ;
 
 namespace Core::Advertisement {
 
-BrowserOpener::BrowserOpener() : runner_(&BrowserOpener::SpawnDetached) {}
+BrowserOpener::BrowserOpener() : runner_(&BrowserOpener::SpawnDetached), waiter_(&BrowserOpener::PollExit) {}
 
 std::vector<std::string> BrowserOpener::BuildArgv(const std::string& url) {
     return {"xdg-open", url};
@@ -25,35 +26,66 @@ bool BrowserOpener::IsOpenableUrl(const std::string& url) {
     return url.size() > url.find("://") + 3;  // something after the scheme
 }
 
-bool BrowserOpener::Open(const std::string& url) {
+BrowserOpener::Outcome BrowserOpener::Open(const std::string& url) {
+    Reap();
     if (!IsOpenableUrl(url)) {
         eng::log::Warning("Browser: \"{}\" is not an http(s) address; nothing is opened", url);
-        return false;
+        return Outcome::NotAnAddress;
     }
     if (headless) {
         eng::log::Info("Browser: headless run, not opening {}", url);
-        return false;
+        return Outcome::Headless;
     }
-    if (!runner_ || !runner_(BuildArgv(url))) {
+    const std::optional<int> pid = runner_ ? runner_(BuildArgv(url)) : std::nullopt;
+    if (!pid) {
         eng::log::Warning("Browser: could not start xdg-open for {}; nothing is opened", url);
-        return false;
+        return Outcome::NotStarted;
     }
-    return true;
+    running_.push_back(*pid);
+    lastPid_ = *pid;
+    lastUrl_ = url;
+    last_ = Launch::Running;
+    return Outcome::Opened;
 }
 
-bool BrowserOpener::SpawnDetached(const std::vector<std::string>& argv) {
-    if (argv.empty()) return false;
-    // Reap the openers started earlier (only ours) so they do not linger as zombies.
-    static std::vector<pid_t> started;
-    std::erase_if(started, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
+BrowserOpener::Launch BrowserOpener::LastLaunch() {
+    Reap();
+    return last_;
+}
+
+void BrowserOpener::Reap() {
+    if (!waiter_) return;
+    std::erase_if(running_, [this](int pid) {
+        const std::optional<int> status = waiter_(pid);
+        if (!status) return false;
+        if (pid == lastPid_ && last_ == Launch::Running) {
+            last_ = *status == 0 ? Launch::Succeeded : Launch::Failed;
+            if (last_ == Launch::Failed)
+                eng::log::Warning("Browser: xdg-open ended with status {} for {}; no browser showed it", *status,
+                                  lastUrl_);
+        }
+        return true;
+    });
+}
+
+std::optional<int> BrowserOpener::SpawnDetached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return std::nullopt;
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    started.push_back(pid);
-    return true;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return std::nullopt;
+    return static_cast<int>(pid);
+}
+
+std::optional<int> BrowserOpener::PollExit(int pid) {
+    int status = 0;
+    const pid_t r = waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+    if (r == 0) return std::nullopt;  // still running
+    if (r < 0) return errno == ECHILD ? std::optional<int>(0) : std::nullopt;  // reaped elsewhere: not ours to judge
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 }  // namespace Core::Advertisement

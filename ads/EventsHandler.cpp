@@ -17,7 +17,9 @@ using Core::Advertisement::VokketKit;
 
 std::function<std::optional<float>()> EventsHandler::playerProgress;
 
-void EventsHandler::Start() {
+void EventsHandler::Awake() {
+    // Subscribed when created, as every scene singleton is: the hub's first frame already runs a retried
+    // level (from its init event), before any Start of the scene would have subscribed.
     User* hub = User::instance;
     if (!hub) {
         eng::log::Warning("EventsHandler: no game state hub in the scene; no level reports are made");

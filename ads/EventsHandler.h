@@ -1,5 +1,5 @@
 #pragma once
-// The level reports: on its first frame the handler subscribes to the game state hub and reports each
+// The level reports: when it is created the handler subscribes to the game state hub and reports each
 // level's start and its end (completed with score 100, failed, or failed on abandonment) to the publisher
 // kit, identifying the level by the current stage's eventsNumber.
 //
@@ -22,7 +22,7 @@ public:
     // gunner of this game reports 0.
     static std::function<std::optional<float>()> playerProgress;
 
-    void Start() override;
+    void Awake() override;
 
     void OnGameRunned();
     void OnGameFinished();

@@ -28,6 +28,7 @@ void RegisterAdsTypes(eng::TypeRegistry& r) {
         .Field("storeURL", &ADSettings::storeURL)
         .Field("adDuration", &ADSettings::adDuration)
         .Field("headlessAdDuration", &ADSettings::headlessAdDuration)
+        .Field("interstitialInterval", &ADSettings::interstitialInterval)
         .Field("cardClosesItself", &ADSettings::cardClosesItself)
         .Field("defaultPlacement", &ADSettings::defaultPlacement)
         .Field("placements", &ADSettings::placements)

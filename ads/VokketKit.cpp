@@ -11,6 +11,8 @@
 
 #include "ads/AdCard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 
@@ -35,6 +37,13 @@ std::filesystem::path AnalyticsPath(const ADSettings& settings) {
     if (const eng::Store* store = eng::Prefs::Current())
         return store->path().parent_path() / AnalyticsLog::DefaultPath().filename();
     return AnalyticsLog::DefaultPath();
+}
+
+// The engine's real clock (simulated in headless runs and tests); none without an engine.
+std::optional<double> RealNow() {
+    eng::Engine* e = eng::Engine::TryCurrent();
+    if (!e) return std::nullopt;
+    return e->time().realtimeSinceStartup();
 }
 
 }  // namespace
@@ -94,7 +103,20 @@ bool VokketKit::Available(const std::string& place) const {
 
 bool VokketKit::IsInterstitialAvailable(const std::string& place, bool /*countdown*/) const {
     // The desktop kit has no pre-advertisement countdown, so the option changes nothing.
-    return Available(place);
+    return Available(place) && InterstitialWait() <= 0.0;
+}
+
+double VokketKit::InterstitialWait() const {
+    if (!lastInterstitialAt_ || !settings_) return 0.0;
+    const double interval = settings_->interstitialInterval;
+    const std::optional<double> now = RealNow();
+    if (interval <= 0.0 || !now) return 0.0;
+    const double since = *now - *lastInterstitialAt_;
+    // A clock behind the last start is a new engine's: nothing was shown on it yet.
+    if (since < 0.0) return 0.0;
+    // A hair of slack, so a frame-stepped clock that lands on the interval is not a frame late.
+    const double wait = interval - since;
+    return wait > 1e-6 ? wait : 0.0;
 }
 
 bool VokketKit::IsRewardedAvailable(const std::string& place) const {
@@ -121,6 +143,7 @@ void VokketKit::ShowInterstitial(const std::string& place, std::function<void()>
         if (onClose) onClose();
         return;
     }
+    lastInterstitialAt_ = RealNow();
     card_->Show(place, AdCard::Kind::Interstitial, settings_->DurationFor(place, headless_),
                 settings_->cardClosesItself, [cb = std::move(onClose)](bool) {
                     if (cb) cb();
@@ -163,10 +186,10 @@ int VokketKit::RateApp(int rating) {
     return lastRating_;
 }
 
-void VokketKit::ShowSupport(const std::string& argument) {
+BrowserOpener::Outcome VokketKit::ShowSupport(const std::string& argument) {
     if (!initialized_ || settings_->supportURL.empty()) {
         eng::log::Info("Vokket kit: no support address is set; the support page opens nothing");
-        return;
+        return BrowserOpener::Outcome::NotAnAddress;
     }
     std::string url = settings_->supportURL;
     if (!argument.empty()) {
@@ -184,25 +207,33 @@ void VokketKit::ShowSupport(const std::string& argument) {
         }
         url += (url.find('?') == std::string::npos ? "?topic=" : "&topic=") + enc;
     }
-    OpenURL(url);
+    return OpenURL(url);
 }
 
-bool VokketKit::OpenURL(const std::string& url) {
+std::string VokketKit::supportAddress() const {
+    return initialized_ ? settings_->supportURL : std::string();
+}
+
+BrowserOpener::Outcome VokketKit::OpenURL(const std::string& url) {
     return browser_.Open(url);
 }
 
-void VokketKit::WithdrawConsent() {
+bool VokketKit::WithdrawConsent() {
     consent_ = ConsentStatus::Withdrawn;
     analytics_.enabled = false;
     eng::log::Info("Vokket kit: privacy consent withdrawn; no more level reports are written");
-    if (!initialized_) return;  // nowhere to remember it yet; this process stays withdrawn
+    if (!initialized_) return false;  // nowhere to remember it yet; this process stays withdrawn
     std::error_code ec;
     if (consentFile_.has_parent_path()) std::filesystem::create_directories(consentFile_.parent_path(), ec);
     std::ofstream marker(consentFile_, std::ios::trunc);
     marker << "The player withdrew the privacy consent; the analytics reports stay off.\n";
-    if (!marker)
+    marker.close();
+    if (!marker) {
         eng::log::Warning("Vokket kit: cannot write {}; the withdrawal holds only until the game closes",
                           consentFile_.string());
+        return false;
+    }
+    return true;
 }
 
 void VokketKit::ReportLevelStarted(int level) {
@@ -236,6 +267,7 @@ void VokketKit::Reset() {
     bannerVisible_ = false;
     lastRating_ = 0;
     warnedUninitialized_ = false;
+    lastInterstitialAt_.reset();
 }
 
 }  // namespace Core::Advertisement

@@ -2,7 +2,9 @@
 // Our desktop publisher kit: what the phone builds get from the publisher's advertising and analytics kit,
 // done locally. It is initialised once per process with a VokketConfig (the application key) and the
 // advertising settings, and then
-//   - answers availability per placement from the settings (available / rewarded switches),
+//   - answers availability per placement from the settings (available / rewarded switches), and caps
+//     interstitials as a publisher's kit does: none is available until the settings' interstitialInterval
+//     of real time (the engine's clock) has passed since the last one started,
 //   - shows interstitials and rewarded videos on the AdCard registered with it (the card belongs to the
 //     advertising implementation on the adapter's object), with the placement's countdown,
 //   - keeps the banner state (there is no banner area on the desktop: showing it is only remembered),
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/ADSettings.h"
@@ -46,6 +49,8 @@ public:
     AdCard* card() const;
 
     bool IsInterstitialAvailable(const std::string& place, bool countdown) const;
+    // Seconds of real time until the interstitial cap lets the next one start (0: it may start now).
+    double InterstitialWait() const;
     bool IsRewardedAvailable(const std::string& place) const;
     // The close callback runs exactly once; a rewarded one with true only when the reward was earned.
     void ShowInterstitial(const std::string& place, std::function<void()> onClose, bool countdown);
@@ -60,15 +65,20 @@ public:
     // The custom rate-app operation with the player's stars (1 to 5); returns the rating kept.
     int RateApp(int rating);
     int lastRating() const { return lastRating_; }
-    // The support page; `argument` is appended as a query ("?topic=<argument>") when not empty.
-    void ShowSupport(const std::string& argument);
-    bool OpenURL(const std::string& url);
+    // The support page; `argument` is appended as a query ("?topic=<argument>") when not empty. NotAnAddress
+    // when no support address is set; BrowserOpener::LastLaunch() tells later whether a browser showed it.
+    BrowserOpener::Outcome ShowSupport(const std::string& argument);
+    // The support address of the settings ("" before Init or when none is set).
+    std::string supportAddress() const;
+    BrowserOpener::Outcome OpenURL(const std::string& url);
 
     ConsentStatus consentStatus() const { return consent_; }
     // The marker file of a withdrawn consent (next to the analytics file).
     const std::filesystem::path& consentFile() const { return consentFile_; }
     bool IsConsentSettled() const { return consent_ != ConsentStatus::Unknown; }
-    void WithdrawConsent();
+    // Withdraws the consent for good; true when the withdrawal was remembered for later starts, false when
+    // it holds only until the game closes (the marker could not be written, or the kit has not started).
+    bool WithdrawConsent();
 
     void ReportLevelStarted(int level);
     void ReportLevelCompleted(int level, int score);
@@ -97,6 +107,8 @@ private:
     bool bannerVisible_ = false;
     int lastRating_ = 0;
     mutable bool warnedUninitialized_ = false;
+    // The engine's real time at which the last interstitial started.
+    std::optional<double> lastInterstitialAt_;
 };
 
 }  // namespace Core::Advertisement

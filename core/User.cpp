@@ -29,7 +29,15 @@ void User::LateInit() {
         gameLoaded = true;
         onFirstGameRun.Raise();
     }
+    // A retried level is run from the director's init handler. Its run waits until every init handler has
+    // had its turn, so no subscriber sees the level run before the init that builds it.
+    raisingInit_ = true;
     onGameInit.Raise();
+    raisingInit_ = false;
+    if (runAfterInit_) {
+        runAfterInit_ = false;
+        RunGame();
+    }
 }
 
 void User::OnDestroy() {
@@ -37,6 +45,10 @@ void User::OnDestroy() {
 }
 
 void User::RunGame() {
+    if (raisingInit_) {
+        runAfterInit_ = true;
+        return;
+    }
     if (gameIsRunning_) return;
     gameStarted_ = true;
     gameIsRunning_ = true;

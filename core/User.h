@@ -4,7 +4,8 @@
 //
 // One hub lives in each game scene and is created first, so its `instance` is set before any other component
 // of the scene subscribes to it. On its first frame it raises pre-init, application loaded, first game run
-// (once per process) and init, in that order. Win and Fail save before they change the flags, so the level
+// (once per process) and init, in that order; a RunGame asked for during init (a retry starts at once) runs
+// when every init handler has run. Win and Fail save before they change the flags, so the level
 // manager's advance (made in a finished handler) reaches the disk at the next save. Saving raises
 // onApplicationSaved, where every owner writes its keys, then commits the store in one transaction; it is
 // refused until the data is loaded, so no subscriber overwrites saved values with defaults during start-up.
@@ -90,4 +91,7 @@ private:
     bool gameWinned_ = false;
     bool gameFailed_ = false;
     bool dataLoaded_ = false;
+    // Init is being raised; a RunGame asked for meanwhile runs right after it.
+    bool raisingInit_ = false;
+    bool runAfterInit_ = false;
 };

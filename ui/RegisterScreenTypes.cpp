@@ -164,7 +164,8 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("extraButton", &UISettings::extraButton)
         .Field("closeButton", &UISettings::closeButton)
         .Field("policyButton", &UISettings::policyButton)
-        .Field("supportButton", &UISettings::supportButton);
+        .Field("supportButton", &UISettings::supportButton)
+        .Field("noticeLabel", &UISettings::noticeLabel);
     RegisterScreen<UIRateUs>(r, "UIRateUs")
         .Field("rateUsButton", &UIRateUs::rateUsButton)
         .Field("stars", &UIRateUs::stars)

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "ui/UiTweens.h"
 
@@ -61,6 +62,7 @@ void UISettings::Show() {
         p->transform().SetLocalScale(eng::Vec3{0.0f});
         panelTween_ = ui_tweens::ScaleTo(p->transform(), 1.0f, 0.4f).SetEase(eng::Ease::OutBack);
     }
+    HideNotice();  // an answer belongs to the visit it was given in
 }
 
 void UISettings::SetSound(bool on) {
@@ -83,9 +85,54 @@ void UISettings::SetBlood(bool on) {
     Character::useBlood = on;
 }
 
-void UISettings::Policy() { Core::Advertisement::VokketKit::Shared().WithdrawConsent(); }
+void UISettings::Policy() {
+    const bool saved = Core::Advertisement::VokketKit::Shared().WithdrawConsent();
+    ShowNotice(saved ? kConsentWithdrawnText : kConsentNotSavedText);
+}
 
-void UISettings::Support() { Core::Advertisement::VokketKit::Shared().ShowSupport(""); }
+void UISettings::Support() {
+    using Outcome = Core::Advertisement::BrowserOpener::Outcome;
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    const Outcome outcome = kit.ShowSupport("");
+    watchingSupport_ = outcome == Outcome::Opened;
+    if (outcome == Outcome::Opened)
+        ShowNotice(kSupportOpenedText);
+    else if (kit.supportAddress().empty())
+        ShowNotice(kNoSupportPageText);
+    else
+        ShowNotice(SupportFailedText(kit.supportAddress()));
+}
+
+std::string UISettings::SupportFailedText(const std::string& address) {
+    std::string shown = address;
+    for (const char* scheme : {"https://", "http://"})
+        if (shown.rfind(scheme, 0) == 0) shown.erase(0, std::char_traits<char>::length(scheme));
+    return "No browser could be opened:\nvisit " + shown;
+}
+
+void UISettings::Update() {
+    if (!watchingSupport_) return;
+    using Launch = Core::Advertisement::BrowserOpener::Launch;
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    const Launch launch = kit.browser().LastLaunch();
+    if (launch == Launch::Running) return;
+    watchingSupport_ = false;
+    if (launch == Launch::Failed) ShowNotice(SupportFailedText(kit.supportAddress()));
+}
+
+void UISettings::ShowNotice(const std::string& text) {
+    eng::Text* label = noticeLabel.get();
+    if (!label) return;
+    label->text = text;
+    label->gameObject().SetActive(true);
+    noticeCall_.Kill();
+    noticeCall_ = ui_tweens::Delay(*this, kNoticeSeconds, [this] { HideNotice(); });
+}
+
+void UISettings::HideNotice() {
+    noticeCall_.Kill();
+    if (eng::Text* label = noticeLabel.get()) label->gameObject().SetActive(false);
+}
 
 void UISettings::Close() {
     Hide();

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +23,18 @@ namespace {
 using Core::Advertisement::BrowserOpener;
 using Argvs = std::vector<std::vector<std::string>>;
 
+using Outcome = BrowserOpener::Outcome;
+using Launch = BrowserOpener::Launch;
+
+// Records each argv and answers with a made-up process id (the opener never ends unless a waiter says so).
 BrowserOpener::Runner Recorder(Argvs& calls) {
-    return [&calls](const std::vector<std::string>& argv) {
+    return [&calls](const std::vector<std::string>& argv) -> std::optional<int> {
         calls.push_back(argv);
-        return true;
+        return 4000 + static_cast<int>(calls.size());
     };
+}
+BrowserOpener::Waiter StillRunning() {
+    return [](int) -> std::optional<int> { return std::nullopt; };
 }
 
 class HostileAddress : public ::testing::TestWithParam<std::string> {};
@@ -29,7 +43,8 @@ TEST_P(HostileAddress, ReachesTheRunnerAsOneArgumentUnchanged) {
     Argvs calls;
     BrowserOpener opener;
     opener.SetRunner(Recorder(calls));
-    EXPECT_TRUE(opener.Open(GetParam()));
+    opener.SetWaiter(StillRunning());
+    EXPECT_EQ(opener.Open(GetParam()), Outcome::Opened);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], (std::vector<std::string>{"xdg-open", GetParam()}));
 }
@@ -45,7 +60,7 @@ TEST(Browser, RefusesAddressesThatAreNotHttp) {
     eng::log::Capture capture(true);
     for (const char* bad :
          {"--help", "file:///etc/passwd", "javascript:alert(1)", "https://", "", "https://a\nb"})
-        EXPECT_FALSE(opener.Open(bad)) << bad;
+        EXPECT_EQ(opener.Open(bad), Outcome::NotAnAddress) << bad;
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 6u);
 }
@@ -56,17 +71,84 @@ TEST(Browser, HeadlessLogsTheAddressInsteadOfOpeningIt) {
     opener.SetRunner(Recorder(calls));
     opener.headless = true;
     eng::log::Capture capture(true);
-    EXPECT_FALSE(opener.Open("https://example.com/support"));
+    EXPECT_EQ(opener.Open("https://example.com/support"), Outcome::Headless);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(capture.Contains(eng::log::Level::Info, "https://example.com/support"));
 }
 
-TEST(Browser, RunnerThatCannotStartIsOneWarning) {
+TEST(Browser, RunnerThatCannotStartIsOneWarningAndTellsTheCaller) {
     BrowserOpener opener;
-    opener.SetRunner([](const std::vector<std::string>&) { return false; });
+    opener.SetRunner([](const std::vector<std::string>&) -> std::optional<int> { return std::nullopt; });
     eng::log::Capture capture(true);
-    EXPECT_FALSE(opener.Open("https://example.com"));
+    EXPECT_EQ(opener.Open("https://example.com"), Outcome::NotStarted);
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
+    EXPECT_EQ(opener.LastLaunch(), Launch::None);
+}
+
+// An opener that starts may still find no browser: its exit status, seen at a later poll, tells the caller.
+struct EndCase {
+    const char* name;
+    int status;
+    Launch launch;
+};
+
+class OpenerEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(OpenerEnd, IsSeenAtTheNextPollAndItsOpenerReaped) {
+    Argvs calls;
+    std::vector<int> polled;
+    int polls = 0;
+    BrowserOpener opener;
+    opener.SetRunner(Recorder(calls));
+    opener.SetWaiter([&](int pid) -> std::optional<int> {
+        polled.push_back(pid);
+        if (++polls < 3) return std::nullopt;
+        return GetParam().status;
+    });
+    eng::log::Capture capture(true);
+    ASSERT_EQ(opener.Open("https://example.com/support"), Outcome::Opened);
+    EXPECT_EQ(opener.LastLaunch(), Launch::Running);
+    EXPECT_EQ(opener.LastLaunch(), Launch::Running);
+    EXPECT_EQ(opener.LastLaunch(), GetParam().launch);
+    EXPECT_EQ(opener.LastLaunch(), GetParam().launch);
+    EXPECT_EQ(polled, (std::vector<int>{4001, 4001, 4001})) << "an opener seen to end is not polled again";
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), GetParam().launch == Launch::Failed ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, OpenerEnd,
+                         ::testing::Values(EndCase{"Opened", 0, Launch::Succeeded},
+                                           EndCase{"NoBrowserFound", 3, Launch::Failed},
+                                           EndCase{"ActionFailed", 4, Launch::Failed}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Browser, ANewAddressIsJudgedByItsOwnOpenerWhileTheOldOneIsStillReaped) {
+    Argvs calls;
+    std::vector<int> ended;
+    BrowserOpener opener;
+    opener.SetRunner(Recorder(calls));
+    opener.SetWaiter([&](int pid) -> std::optional<int> {
+        if (std::find(ended.begin(), ended.end(), pid) == ended.end()) return std::nullopt;
+        return pid == 4001 ? 3 : 0;
+    });
+    ASSERT_EQ(opener.Open("https://example.com/a"), Outcome::Opened);
+    ASSERT_EQ(opener.Open("https://example.com/b"), Outcome::Opened);
+    eng::log::Capture quiet;
+    ended = {4001};  // the first one fails: not the page asked for last
+    EXPECT_EQ(opener.LastLaunch(), Launch::Running);
+    ended = {4001, 4002};
+    EXPECT_EQ(opener.LastLaunch(), Launch::Succeeded);
+}
+
+// The real process path: posix_spawnp and a poll that never blocks.
+TEST(Browser, TheDefaultRunnerAndWaiterSeeARealProcessStartAndEnd) {
+    EXPECT_EQ(BrowserOpener::SpawnDetached({"slowshot-no-such-program"}), std::nullopt);
+    const std::optional<int> pid = BrowserOpener::SpawnDetached({"sh", "-c", "exit 3"});
+    ASSERT_TRUE(pid.has_value());
+    // Wait until it has ended without reaping it (no timing involved), then the poll answers at once.
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(*pid), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_EQ(BrowserOpener::PollExit(*pid), 3);
+    EXPECT_EQ(waitpid(static_cast<pid_t>(*pid), nullptr, WNOHANG), -1) << "the poll reaped it";
 }
 
 class KitPages : public ads_test::AdsTest {
@@ -78,6 +160,7 @@ protected:
         settings->storeURL = "https://example.com/store";
         Core::Advertisement::VokketApp::init(settings, /*headless*/ false);
         Core::Advertisement::VokketKit::Shared().browser().SetRunner(Recorder(calls));
+        Core::Advertisement::VokketKit::Shared().browser().SetWaiter(StillRunning());
     }
 };
 
@@ -89,6 +172,30 @@ TEST_F(KitPages, SupportPageAndStoreAddressOpenInTheBrowser) {
     EXPECT_EQ(calls, (Argvs{{"xdg-open", "https://example.com/support"},
                             {"xdg-open", "https://example.com/support?topic=a%20b%26c%3D1"},
                             {"xdg-open", "https://example.com/store"}}));
+}
+
+TEST_F(KitPages, TheSupportPageTellsWhetherItOpenedAndAMissingAddressOpensNothing) {
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    EXPECT_EQ(kit.ShowSupport(""), Outcome::Opened);
+    EXPECT_EQ(kit.supportAddress(), "https://example.com/support");
+    kit.Reset();
+    settings->supportURL.clear();
+    Core::Advertisement::VokketApp::init(settings, /*headless*/ false);
+    kit.browser().SetRunner(Recorder(calls));
+    eng::log::Capture quiet;
+    EXPECT_EQ(kit.ShowSupport(""), Outcome::NotAnAddress);
+    EXPECT_EQ(calls.size(), 1u) << "nothing more was started";
+}
+
+TEST_F(KitPages, WithdrawingTheConsentTellsWhetherItWasRemembered) {
+    auto& kit = Core::Advertisement::VokketKit::Shared();
+    std::filesystem::create_directories(kit.consentFile());  // a folder where the marker should go
+    eng::log::Capture quiet;
+    EXPECT_FALSE(kit.WithdrawConsent()) << "the marker cannot be written";
+    EXPECT_EQ(kit.consentStatus(), Core::Advertisement::VokketKit::ConsentStatus::Withdrawn);
+    std::filesystem::remove(kit.consentFile());
+    EXPECT_TRUE(kit.WithdrawConsent());
+    EXPECT_TRUE(std::filesystem::is_regular_file(kit.consentFile()));
 }
 
 TEST_F(KitPages, TheStartScenesSupportControlOpensTheKitsSupportPage) {

@@ -38,8 +38,10 @@ protected:
         }
         MakeAdvertising(world());
         stages->currentStageData.eventsNumber = 12;
+        BeforeFirstFrame();
         Frames(1);
     }
+    virtual void BeforeFirstFrame() {}
     void TearDown() override {
         User::instance = nullptr;
         EventsHandler::playerProgress = nullptr;
@@ -92,6 +94,23 @@ TEST_F(LevelReports, PauseThenHomeReportsTheAbandonmentAsAFailureAndLogsIt) {
     EXPECT_TRUE(capture.Contains(eng::log::Level::Info, "Level started_12"));
     EXPECT_TRUE(capture.Contains(eng::log::Level::Info, "Level restarted_12"));
     EXPECT_FALSE(capture.Contains(eng::log::Level::Info, "Level failed_12"));
+}
+
+// A retried level starts at once: the director's init handler runs it on the hub's first frame, before any
+// Start of the scene.
+class RetriedLevelReports : public LevelReports {
+protected:
+    void BeforeFirstFrame() override {
+        hub->onGameInit.Subscribe([this] { hub->RunGame(); });
+    }
+};
+
+TEST_F(RetriedLevelReports, ALevelRunFromTheHubsInitIsReportedAsStarted) {
+    ASSERT_TRUE(hub->gameIsRunning());
+    hub->Fail();
+    Restart();
+    EXPECT_EQ(Reports(),
+              (std::vector<nlohmann::json>{Line("level_started", 12), Line("level_failed", 12, 0)}));
 }
 
 TEST_F(LevelReports, NoLevelLinesAreLoggedWhenLogsAreOff) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ads/AdvertisingAdapter.h"
+#include "ads/VokketKit.h"
 #include "app/GameEngine.h"
 #include "core/AudioHandler.h"
 #include "core/Database.h"
@@ -53,6 +54,8 @@ inline void ForgetGame() {
     UIEffects::instance = nullptr;
     IdleStage::skipIdleStage = false;
     AudioHandler::ResetClassState();
+    // The publisher's kit starts again with the next engine (its interstitial clock included).
+    Core::Advertisement::VokketKit::Shared().Reset();
 }
 
 }  // namespace app_tests

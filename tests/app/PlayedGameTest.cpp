@@ -3,6 +3,7 @@
 // every area, the finish or failure screen, the scene reload, the next level, and the quit at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -166,6 +167,61 @@ TEST_F(PlayedGame, AMissFailsTheLevelAndTheRetryPlaysTheSameLevelAgain) {
     engine.reset();
     EXPECT_EQ(Saved("Stage", 1), 1);
     EXPECT_EQ(Saved("moneys", 0), 0);
+}
+
+TEST_F(PlayedGame, ARetryIsInitialisedThenRunAndReportedAsStartedLikeTheFirstTry) {
+    eng::log::Capture quiet;
+    Start({"one_area"}, 2, app::AutoplayBot::Aim::Miss);
+    ASSERT_TRUE(RunToQuit(2)) << Story();
+    ASSERT_EQ(session->Summary().failed, 2);
+    // Each try of the level, from its init on: its lifecycle events and the publisher's reports.
+    std::vector<std::vector<std::string>> tries;
+    for (const auto& e : Events()) {
+        const std::string name = e.at("event");
+        if (name == "onGameInit") tries.emplace_back();
+        if (tries.empty()) continue;
+        if (name == "onGameInit" || name == "onGameRunned" || name == "onGameFailed") tries.back().push_back(name);
+        if (name == "report") {
+            tries.back().push_back(e.at("report").at("event"));
+            EXPECT_EQ(e.at("report").at("level"), 1) << "the stage's events number";
+        }
+    }
+    ASSERT_EQ(tries.size(), 2u) << Story();
+    for (const auto& t : tries) {
+        auto at = [&t](const char* name) { return std::find(t.begin(), t.end(), name) - t.begin(); };
+        const std::string seen = testing::PrintToString(t);
+        EXPECT_LT(at("onGameInit"), at("onGameRunned")) << seen;
+        EXPECT_LT(at("onGameRunned"), at("onGameFailed")) << seen;
+        EXPECT_EQ(std::count(t.begin(), t.end(), "level_started"), 1) << seen;
+        EXPECT_EQ(std::count(t.begin(), t.end(), "level_failed"), 1) << seen;
+        EXPECT_LT(at("level_started"), at("level_failed")) << seen;
+    }
+}
+
+TEST_F(PlayedGame, RetriesInQuickSuccessionShowOneInterstitialAMinuteAtMost) {
+    eng::log::Capture quiet;
+    {
+        eng::Store store(StorePath());
+        store.SetInt("Stage", 2);  // a retry's interstitial comes from level 2 on
+        ASSERT_TRUE(store.Commit());
+    }
+    Start({"one_area", "one_area"}, 9, app::AutoplayBot::Aim::Miss);
+    ASSERT_TRUE(RunToQuit(9)) << Story();
+    ASSERT_EQ(session->Summary().failed, 9);
+    // Headless cards last 0 s: each one shown closes a frame after it started.
+    std::vector<double> shown;
+    int none = 0;
+    for (const auto& e : Events("ad")) {
+        ASSERT_EQ(e.at("kind"), "interstitial") << e.dump();
+        EXPECT_EQ(e.at("placement"), "ad_interstitial_level_failed") << e.dump();
+        if (e.at("outcome") == "closed") shown.push_back(e.at("realtime").get<double>());
+        if (e.at("outcome") == "none") ++none;
+    }
+    EXPECT_EQ(static_cast<int>(shown.size()) + none, 8) << "one request for each of the 8 retries";
+    ASSERT_FALSE(shown.empty()) << "the first retry shows one";
+    EXPECT_GT(none, 0) << "retries a few seconds apart are not each an interstitial";
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i] - shown[i - 1], 60.0 - 1.0 / 30.0) << "interstitials " << i << " and " << i + 1;
 }
 
 // A level whose only enemy stands behind something the bullet must not touch: the bot plans its way round.

@@ -58,6 +58,20 @@ TEST_F(Hub, FirstFrameRaisesTheStartUpEventsInOrderAndOnlyTheFirstSceneIsAFirstR
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Hub, ALevelRunFromAnInitHandlerStartsOnceEveryInitHandlerHasRun) {
+    // As the director does on a retry: its init handler starts the level at once.
+    user->onGameInit.Subscribe([this] { user->RunGame(); });
+    user->onGameInit.Subscribe([this] { log.push_back(user->gameIsRunning() ? "late init, running" : "late init"); });
+    user->onGameRunned.Subscribe([this] { log.push_back("run"); });
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"preInit", "loaded", "firstRun", "init", "late init", "run"}));
+    EXPECT_TRUE(user->gameIsRunning());
+    EXPECT_TRUE(user->gameStarted());
+    user->RunGame();  // running already: nothing more
+    EXPECT_EQ(log.back(), "run");
+    EXPECT_EQ(log.size(), 6u);
+}
+
 TEST_F(Hub, NothingIsSavedBeforeTheDataIsLoaded) {
     user->SaveData();
     EXPECT_TRUE(log.empty());
