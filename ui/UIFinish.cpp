@@ -210,13 +210,22 @@ void UIFinish::Complete() {
     auto restart = [] {
         if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, false);
     };
-    if (UIChestRoom::OpenWhenKeysFull(restart)) return;
+    // The win screen hands over and leaves: what follows stands alone, and its fade-out at the end shows the
+    // level going, not the win screen again.
+    if (UIChestRoom::OpenWhenKeysFull(restart)) {
+        Hide();
+        return;
+    }
     StageManager* stages = StageManager::instance.get();
-    if (UIGift::OpenAfterWin(stages ? stages->currentStageID : 1, restart)) return;
+    if (UIGift::OpenAfterWin(stages ? stages->currentStageID : 1, restart)) {
+        Hide();
+        return;
+    }
     UIRateUs* rateUs = UIManager::GetModule<UIRateUs>();
     if (rateUs && rateUs->IsAvailable()) {
         rateUs->onScreenClose = restart;
         rateUs->Show();
+        Hide();
         return;
     }
     if (GameManager::instance) GameManager::instance->RestartGame(0.5f, 0.4f, false);
