@@ -30,6 +30,7 @@
 #include "ui/UIShopSlot.h"
 #include "ui/UISkinProgress.h"
 #include "ui/UiTweens.h"
+#include "ui/LevelNumber.h"
 
 namespace {
 constexpr float kGrowTime = 0.4f;
@@ -77,11 +78,8 @@ void UIFinish::Show() {
     if (eng::Text* header = headerText.get()) {
         if (Stage* stage = Stage::actualStage.get()) {
             switch (stage->stageType) {
-                case Stage::StageType::Default: {
-                    StageManager* stages = StageManager::instance.get();
-                    header->text = "LEVEL " + std::to_string(stages ? stages->currentStageNumber() : 1);
-                    break;
-                }
+                // The number the head-up display showed for this level.
+                case Stage::StageType::Default: header->text = level_number::Title(); break;
                 case Stage::StageType::Bonus: header->text = "BONUS LEVEL"; break;
                 case Stage::StageType::Tutorial: header->text = "TUTORIAL COMPLETED!"; break;
                 default: break;  // the header as designed

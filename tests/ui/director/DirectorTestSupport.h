@@ -154,7 +154,7 @@ protected:
         ASSERT_NE(UIManager::instance, nullptr) << "the shipped ui_root brings the registry";
     }
 
-    void BuildGameScene(eng::World& w) {
+    virtual void BuildGameScene(eng::World& w) {
         ++scenesBuilt;
         eng::GameObject* hub = w.CreateGameObject("Hub");
         hub->AddComponent<User>();
