@@ -1,7 +1,7 @@
 #pragma once
 // The game's interface icons, drawn by code into sprites: coin, gem, key, gear, lock, video, play, pause,
 // home, arrow_left/right/up, star, check, cross, chest, hand, heart, sound_on, sound_off, music, vibration,
-// crown.
+// crown, bag (a shop), restart (a circular arrow).
 //
 // Each icon is a set of shapes described by signed distance functions and painted anti-aliased into a
 // 128×128 cell of one shared sheet image in the game's chunky style: a soft drop shadow, a dark outline, the
