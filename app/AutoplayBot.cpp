@@ -163,7 +163,9 @@ bool AutoplayBot::PressScreens(uint64_t frame) {
 bool AutoplayBot::PressWidget(eng::RectTransform* widget, uint64_t frame) {
     eng::UiSystem* ui = engine_.GetModule<eng::UiSystem>();
     if (!widget || !ui || !widget->gameObject().activeInHierarchy()) return false;
-    if (auto* sel = widget->gameObject().GetComponent<eng::Selectable>(); sel && !sel->IsInteractable())
+    // A player presses a button once it is there to press: a press on one that has only just appeared, or
+    // cannot be used, would not count.
+    if (auto* sel = widget->gameObject().GetComponent<eng::Selectable>(); sel && !sel->AcceptsPress())
         return false;
     ui->Layout();
     const eng::ClipRectF r = widget->ScreenBounds();

@@ -14,6 +14,7 @@
 #include "levels/IdleStage.h"
 #include "levels/StageManager.h"
 #include "ui/UiTweens.h"
+#include "ui/LevelNumber.h"
 
 namespace {
 int StageID() {
@@ -33,7 +34,7 @@ void UIFailed::Show() {
     if (isShown()) return;
     UIScreen::Show();
     leaving_ = false;
-    if (eng::Text* header = headerText.get()) header->text = "LEVEL " + std::to_string(StageID());
+    if (eng::Text* header = headerText.get()) header->text = level_number::Title();
     if (eng::CanvasGroup* g = buttonsGroup.get()) {
         buttonsFade_.Kill();
         g->alpha = 1.0f;

@@ -30,6 +30,7 @@
 #include "ui/UIShopSlot.h"
 #include "ui/UISkinProgress.h"
 #include "ui/UiTweens.h"
+#include "ui/LevelNumber.h"
 
 namespace {
 constexpr float kGrowTime = 0.4f;
@@ -77,11 +78,8 @@ void UIFinish::Show() {
     if (eng::Text* header = headerText.get()) {
         if (Stage* stage = Stage::actualStage.get()) {
             switch (stage->stageType) {
-                case Stage::StageType::Default: {
-                    StageManager* stages = StageManager::instance.get();
-                    header->text = "LEVEL " + std::to_string(stages ? stages->currentStageNumber() : 1);
-                    break;
-                }
+                // The number the head-up display showed for this level.
+                case Stage::StageType::Default: header->text = level_number::Title(); break;
                 case Stage::StageType::Bonus: header->text = "BONUS LEVEL"; break;
                 case Stage::StageType::Tutorial: header->text = "TUTORIAL COMPLETED!"; break;
                 default: break;  // the header as designed
@@ -210,13 +208,22 @@ void UIFinish::Complete() {
     auto restart = [] {
         if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, false);
     };
-    if (UIChestRoom::OpenWhenKeysFull(restart)) return;
+    // The win screen hands over and leaves: what follows stands alone, and its fade-out at the end shows the
+    // level going, not the win screen again.
+    if (UIChestRoom::OpenWhenKeysFull(restart)) {
+        Hide();
+        return;
+    }
     StageManager* stages = StageManager::instance.get();
-    if (UIGift::OpenAfterWin(stages ? stages->currentStageID : 1, restart)) return;
+    if (UIGift::OpenAfterWin(stages ? stages->currentStageID : 1, restart)) {
+        Hide();
+        return;
+    }
     UIRateUs* rateUs = UIManager::GetModule<UIRateUs>();
     if (rateUs && rateUs->IsAvailable()) {
         rateUs->onScreenClose = restart;
         rateUs->Show();
+        Hide();
         return;
     }
     if (GameManager::instance) GameManager::instance->RestartGame(0.5f, 0.4f, false);

@@ -22,6 +22,7 @@
 #include "ui/UIHome.h"
 #include "ui/UIManager.h"
 #include "ui/UiTweens.h"
+#include "ui/LevelNumber.h"
 
 void UIGame::Awake() {
     UIScreen::Awake();
@@ -38,9 +39,7 @@ void UIGame::Awake() {
 }
 
 void UIGame::Start() {
-    StageManager* stages = StageManager::instance.get();
-    if (eng::Text* label = levelText.get())
-        label->text = "LEVEL " + std::to_string(stages ? stages->currentStageID : 1);
+    if (eng::Text* label = levelText.get()) label->text = level_number::Title();
 }
 
 void UIGame::PopImage(eng::UiImage* image, bool show, bool fromZero) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "levels/StageManager.h"
 #include "ui/UiTweens.h"
+#include "ui/LevelNumber.h"
 
 bool UIHome::showOnApplicationResume = true;
 
@@ -31,7 +32,7 @@ void UIHome::Awake() {
 }
 
 void UIHome::InitializeHomeScreen() {
-    if (eng::Text* title = textMeshPro.get()) title->text = "LEVEL " + std::to_string(StageID());
+    if (eng::Text* title = textMeshPro.get()) title->text = level_number::Title();
     if (subscribed_ || !User::instance) return;
     subscribed_ = true;
     User::instance->onApplicationPaused.Subscribe(this, &UIHome::OnApplicationPaused);

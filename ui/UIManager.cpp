@@ -13,6 +13,7 @@ void UIManager::Awake() {
     instance = this;
     if (!mainCanvas) mainCanvas = GetComponent<eng::Canvas>();
     if (!mainCanvasRect) mainCanvasRect = GetComponent<eng::RectTransform>();
+    if (eng::UiSystem* ui = eng::UiSystem::Current()) ui->pressableAfterShown = kPressableAfterShown;
 }
 
 UIManager::~UIManager() {

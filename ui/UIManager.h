@@ -7,6 +7,10 @@
 // Null when there is no registry in the scene or no such module; callers that cannot do without the screen
 // simply skip their work then.
 //
+// When created it also sets how long a button must have been in view before a press on it counts
+// (kPressableAfterShown): a tap that lands in the instant a screen appears under the finger (the fail screen
+// after a missed shot, a gift after a win) was aimed at what was there before and presses nothing.
+//
 // Lifetime: `instance` is set when the component is created and cleared when it is destroyed. Main thread.
 #include <string>
 #include <vector>
@@ -24,6 +28,9 @@ class RectTransform;
 
 class UIManager : public eng::Component {
 public:
+    // Seconds of real time (a reaction time): a press on a button in view for less does not count.
+    static constexpr float kPressableAfterShown = 0.3f;
+
     static UIManager* instance;
     // Accumulated step time of ContinuousTaptic, seconds.
     static float tapticCurrentTime;

@@ -15,6 +15,7 @@
 #include "shooting/TimeManager.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UiTweens.h"
+#include "ui/LevelNumber.h"
 
 namespace {
 constexpr float kPopTime = 0.3f;
@@ -65,9 +66,7 @@ void UIReviveScreen::ShowReviveScreen() {
     UIPerfectButton* revive = reviveButton.get();
     if (center) center->transform().SetLocalScale(eng::Vec3{1.0f});
     if (revive) revive->transform().SetLocalScale(eng::Vec3{1.0f});
-    StageManager* stages = StageManager::instance.get();
-    if (eng::Text* h = header.get())
-        h->text = "LEVEL " + std::to_string(stages ? stages->currentStageID : 1) + " FAILED";
+    if (eng::Text* h = header.get()) h->text = level_number::Title() + " FAILED";
     if (center) {
         center->transform().SetLocalScale(eng::Vec3{0.0f});
         ui_tweens::ScaleTo(center->transform(), centerScale_, kPopTime).SetEase(eng::Ease::OutBack).SetDelay(0.4f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <sstream>
 
@@ -784,8 +785,13 @@ void UIShop::BuildScreen() {
         back->color = eng::Color{0.08f, 0.10f, 0.18f, 1.0f};
     }
     if (!categoryText) categoryText = MakeLabel(w, root, "CategoryText", 72.0f, eng::Vec2{800.0f, 100.0f});
-    if (auto* r = categoryText->gameObject().GetComponent<eng::RectTransform>(); r && !pagePrefab)
-        r->SetFixed(top, eng::Vec2{800.0f, 100.0f}, eng::Vec2{0.0f, -90.0f});
+    // Its own row under the top corners (the wallet's coin panel on the left, the exit on the right).
+    if (auto* r = categoryText->gameObject().GetComponent<eng::RectTransform>(); r && !pagePrefab) {
+        r->SetFixed(top, eng::Vec2{800.0f, 100.0f}, eng::Vec2{0.0f, -215.0f});
+        categoryText->bestFit = true;
+        categoryText->minSize = 40.0f;
+        categoryText->maxSize = 72.0f;
+    }
     if (!exitButton) {
         exitButton =
             MakeButton(w, root, "ExitButton", eng::Vec2{1.0f, 1.0f}, eng::Vec2{120.0f},
@@ -795,7 +801,7 @@ void UIShop::BuildScreen() {
 
     if (!shopTabHolder) {
         shopTabHolder = eng::CreateUiObject(w, "Tabs", root);
-        shopTabHolder->SetFixed(top, eng::Vec2{1040.0f, 120.0f}, eng::Vec2{0.0f, -220.0f});
+        shopTabHolder->SetFixed(top, eng::Vec2{1040.0f, 120.0f}, eng::Vec2{0.0f, -340.0f});
     }
     // One tab per category; a disabled one reads "Soon" and cannot be pressed.
     const float tabWidth = 1000.0f / std::max<float>(1.0f, static_cast<float>(categories.size()));
@@ -848,7 +854,16 @@ void UIShop::BuildScreen() {
                                               eng::Color{0.95f, 0.60f, 0.15f, 1.0f}, "FREE", "video");
     }
     if (UIPerfectButton* b = buyButton.get())
-        if (eng::Button* button = b->button.get()) button->onClick.Subscribe(lifetime(), [this] { Buy(); });
+        if (eng::Button* button = b->button.get()) {
+            button->onClick.Subscribe(lifetime(), [this] { Buy(); });
+            button->onRefusedClick.Subscribe(lifetime(), [this] { AnswerRefusedBuy(); });
+        }
+    if (!notEnoughText) {
+        notEnoughText = MakeLabel(w, root, "NotEnoughText", 52.0f, eng::Vec2{900.0f, 90.0f}, kNotEnoughCoins);
+        notEnoughText->gameObject().GetComponent<eng::RectTransform>()->SetFixed(
+            bottom, eng::Vec2{900.0f, 90.0f}, eng::Vec2{0.0f, 400.0f});
+        notEnoughText->color = eng::Color{1.0f, 0.42f, 0.36f, 0.0f};
+    }
     if (UIPerfectButton* b = watchADButton.get())
         if (eng::Button* button = b->button.get())
             button->onClick.Subscribe(lifetime(), [this] { GetMoneysForADVideo(); });
@@ -1105,6 +1120,7 @@ void UIShop::UpdateButtons() {
     ICurrency* wallet = Wallet();
     const int balance = wallet ? wallet->GetMoneys(false, MoneyType::MainCurrency) : 0;
     // Buy() itself never looks at the balance: the button is what keeps the player from buying on credit.
+    ShowBuyAffordable(balance >= price || !anyToBuy);
     if (balance < price || !anyToBuy) {
         if (buy) buy->StopAnimation(true);
         if (moneysVideo) moneysVideo->PlayAnimation(true);
@@ -1119,6 +1135,45 @@ void UIShop::UpdateButtons() {
         SetButtonInteractable(moneysVideo ? moneysVideo->button.get() : nullptr, false);
         SetButtonInteractable(skinVideo ? skinVideo->button.get() : nullptr, false);
     }
+}
+
+void UIShop::ShowBuyAffordable(bool affordable) {
+    buyAffordable_ = affordable;
+    UIPerfectButton* buy = buyButton.get();
+    if (!buy) return;
+    static const eng::Color kLive{0.25f, 0.70f, 0.30f, 1.0f}, kGrey{0.42f, 0.45f, 0.50f, 1.0f};
+    if (auto* panel = buy->GetComponent<eng::UiImage>()) panel->color = affordable ? kLive : kGrey;
+    if (eng::Text* t = priceText.get()) t->color = affordable ? eng::Color::White() : eng::Color{0.80f, 0.82f, 0.86f, 1.0f};
+    for (eng::UiImage* icon : buy->gameObject().GetComponentsInChildren<eng::UiImage>(true))
+        if (icon->gameObject().name() == "Icon") icon->color.a = affordable ? 1.0f : 0.55f;
+}
+
+void UIShop::AnswerRefusedBuy() {
+    // Only the price is answered here: a shop busy with a purchase, or a page with nothing to buy, says nothing.
+    if (buyAffordable_ || !isInteractable) return;
+    if (UIPerfectButton* buy = buyButton.get())
+        if (auto* rect = buy->GetComponent<eng::RectTransform>()) {
+            // A short "no" shake sideways about its place, on real time.
+            if (!buyShake_.IsActive()) buyRestX_ = rect->anchoredPosition.x;
+            buyShake_.Kill();
+            const float rest = buyRestX_;
+            buyShake_ = eng::Tween::To([] { return 0.0f; },
+                                       [rect, rest](float t) {
+                                           rect->anchoredPosition.x =
+                                               rest + 24.0f * std::sin(t * 6.0f * 3.14159265f) * (1.0f - t);
+                                       },
+                                       1.0f, 0.4f)
+                            .SetEase(eng::Ease::Linear)
+                            .SetIgnoreTimeScale()
+                            .SetLink(rect->gameObject());
+        }
+    if (eng::Text* t = notEnoughText.get()) {
+        notEnoughFade_.Kill();
+        t->color.a = 1.0f;
+        notEnoughFade_ = meta_tweens::Fade(t, 0.0f, 0.35f).SetDelay(kNotEnoughShowTime);
+    }
+    if (UIPerfectButton* coinsVideo = watchADButton.get(); coinsVideo && coinsVideo->gameObject().activeInHierarchy())
+        coinsVideo->Restart();
 }
 
 void UIShop::PlayBuyEffect(UIShopSlot* slot) {

@@ -13,11 +13,15 @@
 // store itself.
 //
 // Money. Buy() takes the page's price without looking at the balance (the buy button is only pressable when
-// the balance covers it: UpdateButtons); the wallet clamps at 0.
+// the balance covers it: UpdateButtons); the wallet clamps at 0. A price out of reach greys the buy button
+// (its panel, price and coin), and a press on it then answers on screen: the button shakes and "NOT ENOUGH
+// COINS" shows over the buy area for a moment, while the coins-for-video button keeps calling for attention.
 //
 // Screen. A UI module found through UIManager; its object is active while the shop is open. The interim
 // screen shows one tab button per category, the current page's slots, the page arrows, a buy button with
-// the price, the two video buttons and an exit button; code builds whatever the template leaves unset.
+// the price, the two video buttons and an exit button; code builds whatever the template leaves unset. The
+// category's title has a row of its own under the top corners, where the wallet's coin panel and the exit
+// button stand, so a long balance or title never covers the other.
 //
 // Lifetime: one shop per game scene; slots and their item copies live as long as the page objects. Every
 // reference is weak. Main thread only.
@@ -101,6 +105,8 @@ public:
     bool openCategoryOnEnable = true;
     eng::WeakRef<UIPreviewsHandler> previewsHandler;
     eng::WeakRef<eng::Text> lockedText;
+    // "NOT ENOUGH COINS", shown for a moment when the greyed buy button is pressed.
+    eng::WeakRef<eng::Text> notEnoughText;
     eng::WeakRef<eng::Text> priceText;
     eng::WeakRef<eng::Text> categoryText;
     eng::WeakRef<eng::RectTransform> shopButtonMarker;
@@ -202,6 +208,10 @@ public:
     void HideCustomButton();
     // Buy area: price, which buttons show, and whether buying is possible with the current balance.
     void UpdateButtons();
+    // Whether the buy button shows a price the balance covers (false: greyed out).
+    bool buyAffordable() const { return buyAffordable_; }
+    static constexpr const char* kNotEnoughCoins = "NOT ENOUGH COINS";
+    static constexpr float kNotEnoughShowTime = 1.2f;  // seconds of real time the answer stays
     void PlayBuyEffect(UIShopSlot* slot);
     void SetInteractive(bool interactive);
 
@@ -217,6 +227,12 @@ private:
     void UpdatePageArrows();
     void FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys);
     void HideCustomButtonNow();
+    // The buy button's look for a price in reach or not, and the answer to a press on it when not.
+    void ShowBuyAffordable(bool affordable);
+    void AnswerRefusedBuy();
+    bool buyAffordable_ = true;
+    eng::TweenHandle notEnoughFade_, buyShake_;
+    float buyRestX_ = 0.0f;
     bool markerOn_ = false;
     bool customButtonShown_ = false;
     bool screenBuilt_ = false;

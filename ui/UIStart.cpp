@@ -17,6 +17,7 @@
 #include "ui/UIShop.h"
 #include "ui/UIStagesProgress.h"
 #include "ui/UiTweens.h"
+#include "ui/LevelNumber.h"
 
 namespace {
 constexpr float kLabelHeight = 60.0f;
@@ -48,9 +49,7 @@ void UIStart::Play() {
 }
 
 void UIStart::Start() {
-    StageManager* stages = StageManager::instance.get();
-    if (eng::Text* label = levelText.get())
-        label->text = "LEVEL " + std::to_string(stages ? stages->currentStageID : 1);
+    if (eng::Text* label = levelText.get()) label->text = level_number::Title();
     MarkKioskLevels();
     if (eng::RectTransform* play = playButton.get()) {
         const eng::Vec3 rest = play->transform().localScale();

@@ -69,8 +69,9 @@ void UITutorial::HideAll() {
         gameObject().SetActive(false);
     };
     hideFade_.Kill();
+    // On real time: the hints leave as quickly in bullet time as at full speed.
     if (eng::CanvasGroup* g = group())
-        hideFade_ = ui_tweens::FadeGroup(*g, 0.0f, kHideFade, false).OnComplete(finish);
+        hideFade_ = ui_tweens::FadeGroup(*g, 0.0f, kHideFade).OnComplete(finish);
     else
         finish();
 
@@ -262,7 +263,8 @@ void UITutorial::InfinityCursor() {
     if (eng::CanvasGroup* g = infinityGroup.get()) {
         g->gameObject().SetActive(true);
         g->alpha = 0.0f;
-        extras_.push_back(ui_tweens::FadeGroup(*g, 1.0f, 0.35f, false));
+        // Real time, as the figure it frames: it shows while the bullet flies in slow motion.
+        extras_.push_back(ui_tweens::FadeGroup(*g, 1.0f, 0.35f));
     }
     BeginHint();
     eng::RectTransform* finger = infinityCursor.get();

@@ -7,7 +7,8 @@
 // (InfinityCursor) and a finger following a path through level points (ShowFingerPath). Starting a hint
 // activates its own group but never shows the module: its object must already be active (the gunner shows it
 // before the figure-eight; HideAll deactivates it). HideAll stops every loop at once and fades the module out
-// over kHideFade before deactivating the groups and the module; in the idle state (no hint started since the
+// over kHideFade of real time (as quick in bullet time as at full speed) before deactivating the groups and
+// the module; the figure-eight's group fades in on real time too. In the idle state (no hint started since the
 // last HideAll) it does nothing. With hideOnClick, a press of the primary pointer hides everything.
 //
 // The transparent two-way swipe loop is kept in a field too, so HideAll stops it and a second call replaces

@@ -66,6 +66,15 @@ bool CanvasGroup::AllowsInteraction(const GameObject& object) {
     return GroupChainAll(object, [](const CanvasGroup& g) { return g.interactable; });
 }
 
+float CanvasGroup::ChainAlpha(const GameObject& object) {
+    float alpha = 1.0f;
+    GroupChainAll(object, [&alpha](const CanvasGroup& g) {
+        alpha *= g.alpha;
+        return true;
+    });
+    return alpha;
+}
+
 bool CanvasGroup::AllowsRaycasts(const GameObject& object) {
     return GroupChainAll(object, [](const CanvasGroup& g) { return g.blocksRaycasts; });
 }

@@ -58,6 +58,8 @@ class CanvasGroup : public Component {
     // Whether the groups above (and on) this object let it be used / be hit.
     static bool AllowsInteraction(const GameObject& object);
     static bool AllowsRaycasts(const GameObject& object);
+    // The product of the alphas of the groups above (and on) this object: 0 when one of them hides it.
+    static float ChainAlpha(const GameObject& object);
 };
 
 }  // namespace eng

@@ -380,6 +380,32 @@ void Draw(const std::string& n, Painter& p) {
                 return d;
             },
             kRed, 4.0f);
+    } else if (n == "bag") {
+        // A shopping bag: the body, its handle above it and a clasp.
+        const Color c = Rgb(0xFF8A3D);
+        p.Body(
+            [](Vec2 q) {
+                const std::vector<Vec2> body{{24, 46}, {104, 46}, {112, 112}, {16, 112}};
+                return Polygon(q, body) - 4.0f;
+            },
+            c);
+        p.Body(
+            [](Vec2 q) {
+                return Inter(Ring(q, {64, 46}, 22, 6), q.y - 46);
+            },
+            Darker(c, 0.35f), 4.0f);
+        p.Fill([](Vec2 q) { return Box(q, {64, 78}, {12, 9}, 4); }, kWhite);
+    } else if (n == "restart") {
+        // A circular arrow: three quarters of a ring with its head, turning clockwise.
+        p.Body(
+            [](Vec2 q) {
+                const Vec2 d = q - C;
+                const bool gap = d.x > 0.0f && d.y < 0.0f && -d.y > d.x * 0.2f;  // the upper right quarter
+                const float ring = gap ? 1e9f : Ring(q, C, 38, 9);
+                const std::vector<Vec2> head{{64, 4}, {98, 26}, {64, 48}};
+                return Unite(ring, Polygon(q, head) - 3.0f);
+            },
+            kWhite);
     } else {
         // Placeholder for an unknown name: a grey tile with a question mark.
         p.Body([](Vec2 q) { return Box(q, C, {46, 46}, 14); }, Rgb(0x9AA3AE));
@@ -399,7 +425,7 @@ const std::vector<std::string>& IconFactory::Names() {
         "coin", "gem",        "key",         "gear",      "lock",  "video",     "play",  "pause",
         "home", "arrow_left", "arrow_right", "arrow_up",  "star",  "check",     "cross", "chest",
         "hand", "heart",      "sound_on",    "sound_off", "music", "vibration", "crown",
-        "surprise", "help", "anger"};
+        "surprise", "help", "anger", "bag", "restart"};
     return names;
 }
 

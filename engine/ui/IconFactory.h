@@ -1,7 +1,7 @@
 #pragma once
 // The game's interface icons, drawn by code into sprites: coin, gem, key, gear, lock, video, play, pause,
 // home, arrow_left/right/up, star, check, cross, chest, hand, heart, sound_on, sound_off, music, vibration,
-// crown, and the comic signs shown over characters: surprise (a bubble crying "!?"), help (a bubble calling
+// crown, bag (a shop), restart (a circular arrow), and the comic signs shown over characters: surprise (a bubble crying "!?"), help (a bubble calling
 // "HELP") and anger (the bent strokes of a temper).
 //
 // Each icon is a set of shapes described by signed distance functions and painted anti-aliased into a

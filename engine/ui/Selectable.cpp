@@ -6,11 +6,50 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
 bool Selectable::IsInteractable() const {
     return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+}
+
+bool Selectable::IsOnScreen() const {
+    if (!isActiveAndEnabled() || CanvasGroup::ChainAlpha(gameObject()) <= 0.0f) return false;
+    const auto* rect = GetComponent<RectTransform>();
+    if (!rect) return true;  // no rectangle of its own: where its graphic is, it is
+    const ClipRectF bounds = rect->ScreenBounds();
+    return bounds.width > 0.5f && bounds.height > 0.5f;
+}
+
+bool Selectable::InViewFor(double since) const {
+    const UiSystem* ui = UiSystem::Current();
+    const float settle = ui ? ui->pressableAfterShown : 0.0f;
+    if (settle <= 0.0f) return true;
+    if (since < 0.0) return false;
+    return world().time().realtimeSinceStartup() - since >= static_cast<double>(settle) - 1e-6;
+}
+
+bool Selectable::AcceptsPress() const {
+    return IsInteractable() && IsOnScreen() && InViewFor(usableSince_);
+}
+
+bool Selectable::AcceptsRefusedPress() const {
+    return isActiveAndEnabled() && !IsInteractable() && IsOnScreen() && InViewFor(shownSince_);
+}
+
+void Selectable::TrackShown() {
+    const double now = world().time().realtimeSinceStartup();
+    if (!IsOnScreen()) {
+        shownSince_ = usableSince_ = -1.0;
+        return;
+    }
+    if (shownSince_ < 0.0) shownSince_ = now;
+    if (!IsInteractable())
+        usableSince_ = -1.0;
+    else if (usableSince_ < 0.0)
+        usableSince_ = now;
 }
 
 Graphic* Selectable::Target() const {
@@ -19,7 +58,7 @@ Graphic* Selectable::Target() const {
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {
-    if (!IsInteractable()) return;
+    if (!AcceptsPress()) return;
     pressed_ = true;
     OnPressChanged(true);
 }
@@ -31,6 +70,7 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 }
 
 void Selectable::OnDisable() {
+    shownSince_ = usableSince_ = -1.0;
     if (pressed_) {
         pressed_ = false;
         OnPressChanged(false);
@@ -56,6 +96,7 @@ void Selectable::ApplyTint(bool instant) {
 }
 
 void Selectable::Update() {
+    TrackShown();
     ApplyTint(!tintInitialised_);
     tintInitialised_ = true;
 }
@@ -64,6 +105,8 @@ void Button::OnPointerClick(const PointerEventData&) {
     if (!IsInteractable()) return;
     onClick.Raise();
 }
+
+void Button::OnRefusedClick() { onRefusedClick.Raise(); }
 
 void Button::OnPressChanged(bool pressed) {
     if (pressed && scale_ >= 1.0f) restScale_ = transform().localScale();

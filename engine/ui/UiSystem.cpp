@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldAnchor.h"
@@ -227,6 +228,16 @@ H* UiSystem::FindHandler(Graphic* from, Component** owner) {
     return nullptr;
 }
 
+UiSystem::PressKind UiSystem::PressOn(const Component& target) {
+    if (const auto* s = dynamic_cast<const Selectable*>(&target)) {
+        if (s->AcceptsPress()) return PressKind::Click;
+        return s->AcceptsRefusedPress() ? PressKind::Refused : PressKind::None;
+    }
+    const GameObject& go = target.gameObject();
+    return CanvasGroup::AllowsInteraction(go) && CanvasGroup::ChainAlpha(go) > 0.0f ? PressKind::Click
+                                                                                      : PressKind::None;
+}
+
 void UiSystem::PointerDown(Vec2 screen) {
     if (pressed_) EndPress(lastPos_, false);  // a lost release: end the old press without a click
     Graphic* hit = Raycast(screen);
@@ -239,7 +250,11 @@ void UiSystem::PointerDown(Vec2 screen) {
     clickTarget_ = nullptr;
     dragTarget_ = nullptr;
     if (FindHandler<IPointerDownHandler>(hit, &owner)) pressTarget_ = owner;
-    if (FindHandler<IPointerClickHandler>(hit, &owner)) clickTarget_ = owner;
+    clickKind_ = PressKind::None;
+    if (FindHandler<IPointerClickHandler>(hit, &owner)) {
+        clickKind_ = PressOn(*owner);
+        if (clickKind_ != PressKind::None) clickTarget_ = owner;
+    }
     if (!pressTarget_) pressTarget_ = clickTarget_;
     if (FindHandler<IDragHandler>(hit, &owner)) dragTarget_ = owner;
     PointerEventData e{screen, {0, 0}, screen, false};
@@ -279,6 +294,8 @@ void UiSystem::EndPress(Vec2 screen, bool click) {
     PointerEventData e{screen, screen - lastPos_, pressPos_, dragging_};
     pressed_ = false;
     WeakRef<Component> press = pressTarget_, clickT = clickTarget_, drag = dragTarget_;
+    const PressKind kind = clickKind_;
+    clickKind_ = PressKind::None;
     const bool wasDragging = dragging_;
     pressTarget_ = clickTarget_ = dragTarget_ = nullptr;
     dragging_ = false;
@@ -286,8 +303,13 @@ void UiSystem::EndPress(Vec2 screen, bool click) {
     if (click && clickT) {
         Component* owner = nullptr;
         FindHandler<IPointerClickHandler>(Raycast(screen), &owner);
-        if (owner && owner == clickT.get())
-            if (auto* c = dynamic_cast<IPointerClickHandler*>(clickT.get())) c->OnPointerClick(e);
+        if (owner && owner == clickT.get()) {
+            if (kind == PressKind::Refused) {
+                if (auto* s = dynamic_cast<Selectable*>(clickT.get())) s->OnRefusedClick();
+            } else if (auto* c = dynamic_cast<IPointerClickHandler*>(clickT.get())) {
+                c->OnPointerClick(e);
+            }
+        }
     }
     if (wasDragging)
         if (auto* d = dynamic_cast<IDragHandler*>(drag.get())) d->OnEndDrag(e);

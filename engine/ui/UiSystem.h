@@ -13,7 +13,11 @@
 // Pointer: the input module calls PointerDown/Move/Up with screen pixels (top-left origin). A press goes to
 // the first down/click handler above the topmost raycast graphic and belongs to it until release; moving past
 // dragThreshold pixels starts a drag on the first drag handler above it (cancelling a press held by another
-// component); a click is raised when the release is over the same click handler. IsPointerOverUI answers the
+// component); a click is raised when the release is over the same click handler, and only for a press that
+// began on it while it could take one: a Selectable that accepted the press (Selectable::AcceptsPress), any
+// other handler while its canvas groups let it be used and show it. A finger held down while a screen
+// appears under it therefore never clicks that screen. A deliberate press on a Selectable in view that is not
+// interactable ends, released on it, in its OnRefusedClick instead. IsPointerOverUI answers the
 // game's "is this touch on the interface" question.
 //
 // Lifetime: one per engine (engine.AddModule<UiSystem>()); Current() finds it through Engine::Current().
@@ -46,6 +50,10 @@ class UiSystem : public EngineModule {
     float dpiScale() const { return dpi_; }
     // Pixels a press may move before it becomes a drag (times the dpi scale).
     float dragThreshold = 10.0f;
+    // Seconds of real time a widget must have been on screen and interactable before a press on it counts
+    // (0: from the first frame it is). A press that does not count never clicks, whatever lies under the
+    // release; see Selectable.
+    float pressableAfterShown = 0.0f;
 
     // Lays out every active canvas now.
     void Layout();
@@ -90,6 +98,10 @@ class UiSystem : public EngineModule {
     template <class H>
     static H* FindHandler(Graphic* from, Component** owner);
     void EndPress(Vec2 screen, bool click);
+    // What a press beginning now on `target` may end in: its click, a refused click (a Selectable in view
+    // that is not interactable), or nothing.
+    enum class PressKind { None, Click, Refused };
+    static PressKind PressOn(const Component& target);
 
     Vec2 screen_{1080.0f, 1920.0f};
     float dpi_ = 1.0f;
@@ -104,6 +116,7 @@ class UiSystem : public EngineModule {
     bool dragging_ = false;
     Vec2 pressPos_{0.0f}, lastPos_{0.0f};
     WeakRef<Component> pressTarget_, clickTarget_, dragTarget_;
+    PressKind clickKind_ = PressKind::None;
 };
 
 }  // namespace eng

@@ -154,7 +154,7 @@ protected:
         ASSERT_NE(UIManager::instance, nullptr) << "the shipped ui_root brings the registry";
     }
 
-    void BuildGameScene(eng::World& w) {
+    virtual void BuildGameScene(eng::World& w) {
         ++scenesBuilt;
         eng::GameObject* hub = w.CreateGameObject("Hub");
         hub->AddComponent<User>();
@@ -208,8 +208,9 @@ protected:
     }
 
     // Presses and releases `widget` where the player would touch it: its centre, which the hit test must
-    // answer with the widget or one of its children. Runs the two frames of the tap; false (with the reason
-    // logged by the test) when the widget cannot be touched there.
+    // answer with the widget or one of its children. A button is pressed once it takes presses (in view for
+    // the interface's reaction time, at most 1 s of waiting). Runs the two frames of the tap; false (with the
+    // reason logged by the test) when the widget cannot be touched there.
     ::testing::AssertionResult Tap(eng::Component* widget) {
         if (!widget) return ::testing::AssertionFailure() << "no widget";
         if (!widget->gameObject().activeInHierarchy()) return ::testing::AssertionFailure() << "widget inactive";
@@ -217,6 +218,14 @@ protected:
         auto* input = engine->GetModule<eng::Input>();
         auto* rect = widget->GetComponent<eng::RectTransform>();
         if (!rect) return ::testing::AssertionFailure() << "widget has no rectangle";
+        // A player presses a control once it is in view: a press sooner than the interface's reaction time
+        // after it appeared does not count (Selectable::AcceptsPress).
+        if (auto* selectable = widget->gameObject().GetComponentInParent<eng::Selectable>()) {
+            eng::WeakRef<eng::Selectable> s(selectable);
+            if (!RunUntil([&] { return !s || s->AcceptsPress() || s->AcceptsRefusedPress(); }, 1.0) || !s)
+                return ::testing::AssertionFailure() << "'" << widget->gameObject().name()
+                                                     << "' does not take a press (hidden)";
+        }
         ui->Layout();
         const eng::ClipRectF r = rect->ScreenBounds();
         const eng::Vec2 topLeft{r.x + r.width * 0.5f, r.y + r.height * 0.5f};

@@ -176,6 +176,27 @@ TEST_F(Tutorial, TheCaptionPulsesUntilHideAllFadesTheModuleOut) {
     EXPECT_FALSE(tutorial->tutorialGroup->gameObject().activeSelf());
 }
 
+// The hints leave as fast in bullet time as at full speed: HideAll's fade-out and the figure-eight's fade-in
+// run on real time.
+class TutorialInSlowMotion : public Tutorial, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TutorialInSlowMotion, TheSteeringHintFadesInAndOutOnRealTime) {
+    TimeManager::SetTimescale(GetParam());
+    tutorial->InfinityCursor();
+    RealSeconds(0.4);
+    EXPECT_GT(tutorial->infinityGroup->alpha, 0.99f) << "faded in after 0.35 s of real time";
+    tutorial->HideAll();
+    RealSeconds(UITutorial::kHideFade * 0.5);
+    const float half = tutorial->GetComponent<eng::CanvasGroup>()->alpha;
+    EXPECT_GT(half, 0.0f);
+    EXPECT_LT(half, 0.5f) << "past half way through its fade after half the fade's real time";
+    RealSeconds(UITutorial::kHideFade * 0.5 + 0.05);
+    EXPECT_FALSE(tutorial->gameObject().activeSelf()) << "gone after kHideFade of real time";
+    EXPECT_FALSE(tutorial->infinityGroup->gameObject().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeScales, TutorialInSlowMotion, ::testing::Values(1.0f, 0.2f));
+
 struct TapCase {
     bool hideOnClick;
     bool hidden;
@@ -252,7 +273,7 @@ TEST_F(Tutorial, TheFigureEightRunsOnRealTimeInSlowMotionRoundBothLoopsBackToIts
     EXPECT_GT(tutorial->infinityGroup->alpha, 0.99f) << "faded in on real time";
 
     tutorial->HideAll();
-    RealSeconds(0.35 / 0.2 + 0.1);  // the module's fade-out runs on game time
+    RealSeconds(UITutorial::kHideFade + 0.05);  // the module's fade-out runs on real time
     EXPECT_EQ(finger->anchoredPosition, UITutorial::kInfinityRest) << "back at its rest place once hidden";
     EXPECT_FALSE(tutorial->infinityGroup->gameObject().activeSelf());
     const eng::Vec2 rest = finger->anchoredPosition;

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "ui/UIFailed.h"
 #include "ui/UIFinish.h"
+#include "ui/UIGift.h"
 #include "ui/UIPerfectButton.h"
 #include "engine/platform/Network.h"
 #include "ui/UIRateUs.h"
@@ -119,6 +120,31 @@ TEST_F(ResultScreens, DoneOpensTheRateUsPanelOnceTwoLevelsPassedAndItsCloseResta
     ASSERT_TRUE(UntilReloaded());
     EXPECT_EQ(eng::Prefs::GetInt(UIRateUs::kAttemptsKey, -1), 1) << "the attempt was counted and saved";
     EXPECT_EQ(StageManager::instance->currentStageID, 3);
+}
+
+// Done on the fifth win opens the money gift; the win screen leaves for good, so the gift's fade-out at its
+// close shows the level going, not the win screen again.
+TEST_F(ResultScreens, TheWinScreenDoesNotComeBackWhenTheMoneyGiftCloses) {
+    WinWithEarnings(UIGift::kEveryLevels);
+    eng::WeakRef<UIFinish> finish(Module<UIFinish>());
+    UIGift* gift = Module<UIGift>();
+    ASSERT_NE(gift, nullptr);
+    ASSERT_TRUE(Tap(finish->doneButton.get()));
+    RealSeconds(0.5);
+    ASSERT_TRUE(gift->isShown()) << "the fifth win is followed by the money gift";
+    EXPECT_FALSE(finish->gameObject().activeSelf()) << "the gift stands alone";
+    RealSeconds(3.0);  // "no thanks" is usable after 3 s
+    ASSERT_TRUE(Tap(gift->noThanks.get()));
+    eng::WeakRef<User> hub(User::instance);
+    bool winScreenSeen = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (finish && finish->gameObject().activeInHierarchy()) winScreenSeen = true;
+            return !hub;
+        },
+        4.0))
+        << "closing the gift restarts";
+    EXPECT_FALSE(winScreenSeen);
 }
 
 TEST_F(ResultScreens, DoneRestartsAtOnceWhileTheRateUsPanelMayNotShow) {

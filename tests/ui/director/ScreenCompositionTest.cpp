@@ -1,7 +1,10 @@
 // The screens the player sees together — the start screen, the head-up display, the pause menu, the win and
 // fail screens, each with the wallet and keys counters of the top-left corner and the debug screen — laid out
 // in phone-shaped portrait windows and landscape desktop windows: nothing drawn by one screen lies over a
-// button, a label or a picture of another, and every button is what the hit test finds at its centre.
+// button, a label or a picture of another, and every button is what the hit test finds at its centre. The
+// shop, open on each tab with a long balance, keeps its title clear of the coin panel. On the start screen,
+// which a tap anywhere starts, what looks like a control is one: a word naming where a button leads stands on
+// that button, and no picture that is not a control is as large as the controls' icons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/IconFactory.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/Utf8.h"
@@ -18,6 +22,8 @@
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
 #include "ui/UIHome.h"
+#include "ui/UIMoneys.h"
+#include "ui/UIShop.h"
 #include "ui/UIStart.h"
 #include "ui/director/DirectorTestSupport.h"
 
@@ -153,6 +159,57 @@ protected:
         return out.str();
     }
 
+    // What on the start screen looks like a control without being one, or names a control away from it.
+    std::string StartScreenLooks() {
+        std::ostringstream out;
+        auto* ui = engine->GetModule<eng::UiSystem>();
+        ui->Layout();
+        const eng::Vec2 window = ui->screenSize();
+        UIStart* start = Module<UIStart>();
+        eng::Button* shop = start->shopButton.get();
+        if (!shop) return "the start screen has no shop button; ";
+        const eng::ClipRectF shopBox = shop->GetComponent<eng::RectTransform>()->ScreenBounds();
+        auto inside = [](const eng::ClipRectF& a, const eng::ClipRectF& box) {
+            return a.x >= box.x - kTolerance && a.y >= box.y - kTolerance &&
+                   a.x + a.width <= box.x + box.width + kTolerance && a.y + a.height <= box.y + box.height + kTolerance;
+        };
+        // The controls' icons: the pictures on the start screen's corner buttons.
+        float smallestIcon = 1e9f;
+        for (eng::Button* b : {start->settingsButton.get(), shop})
+            for (eng::UiImage* icon : b->gameObject().GetComponentsInChildren<eng::UiImage>(false))
+                if (icon != b->GetComponent<eng::UiImage>()) {
+                    const eng::ClipRectF r = icon->GetComponent<eng::RectTransform>()->ScreenBounds();
+                    smallestIcon = std::min(smallestIcon, std::min(r.width, r.height));
+                }
+        bool shopNamed = false;
+        for (eng::Graphic* g : UIManager::instance->gameObject().GetComponentsInChildren<eng::Graphic>(false)) {
+            if (!g->gameObject().activeInHierarchy() || GroupAlpha(&g->transform()) < kVisibleAlpha) continue;
+            if (g->finalColor().a < kVisibleAlpha) continue;
+            auto* rect = g->GetComponent<eng::RectTransform>();
+            if (!rect) continue;
+            const eng::ClipRectF box = rect->ScreenBounds();
+            if (box.width >= window.x * 0.9f && box.height >= window.y * 0.9f) continue;  // backdrops
+            const eng::Selectable* control = g->gameObject().GetComponentInParent<eng::Selectable>();
+            const bool onControl = control && !(control->GetComponent<eng::RectTransform>()->ScreenBounds().width >=
+                                                window.x * 0.9f);
+            if (auto* text = dynamic_cast<eng::Text*>(g)) {
+                if (text->text != "SHOP") continue;
+                if (inside(box, shopBox))
+                    shopNamed = true;
+                else
+                    out << "\"SHOP\" (" << g->gameObject().name() << ") stands away from the shop button; ";
+                continue;
+            }
+            auto* image = dynamic_cast<eng::UiImage*>(g);
+            if (!image || onControl || !image->sprite || image->sprite == eng::IconFactory::RoundedPanel()) continue;
+            if (std::min(box.width, box.height) >= smallestIcon * 0.95f)
+                out << "the picture " << g->gameObject().name() << " (" << box.width << " px) is as large as a "
+                    << "button's icon (" << smallestIcon << " px) but is no button; ";
+        }
+        if (!shopNamed) out << "the shop button does not say SHOP; ";
+        return out.str();
+    }
+
     // The head-up display with everything it can show: five bullets, five passed areas, the replay banner.
     void FullHud() {
         User::instance->RunGame();
@@ -170,6 +227,7 @@ TEST_P(ScreenComposition, TheStartScreenTheHudThePauseMenuAndTheWinScreenKeepCle
     ASSERT_TRUE(Shown<UIStart>());
     Module<UIStart>()->SetUsername("Sharpshooter Maximilian");  // a long name shrinks to fit between them
     EXPECT_EQ(Problems(), "") << "the start screen in " << GetParam().name;
+    EXPECT_EQ(StartScreenLooks(), "") << "the start screen in " << GetParam().name;
 
     FullHud();
     EXPECT_EQ(Problems(), "") << "the head-up display in " << GetParam().name;
@@ -178,6 +236,14 @@ TEST_P(ScreenComposition, TheStartScreenTheHudThePauseMenuAndTheWinScreenKeepCle
     RealSeconds(1.0);
     ASSERT_TRUE(Shown<UIHome>());
     EXPECT_EQ(Problems(), "") << "the pause menu in " << GetParam().name;
+    // Its buttons show what they do: resume a play arrow, restart (the level again) a circular arrow.
+    const auto iconOf = [](eng::Button* b) -> eng::SpritePtr {
+        for (eng::UiImage* i : b->gameObject().GetComponentsInChildren<eng::UiImage>(false))
+            if (i->gameObject().name() == "Icon") return i->sprite;
+        return nullptr;
+    };
+    EXPECT_EQ(iconOf(Module<UIHome>()->resumeButton.get()), eng::IconFactory::Get("play"));
+    EXPECT_EQ(iconOf(Module<UIHome>()->homeButton.get()), eng::IconFactory::Get("restart"));
     ASSERT_TRUE(Tap(Module<UIHome>()->resumeButton.get()));
     RealSeconds(0.5);
     ASSERT_FALSE(Shown<UIHome>());
@@ -197,6 +263,20 @@ TEST_P(ScreenComposition, TheFailScreenKeepsClearOfTheCounters) {
     ASSERT_TRUE(Shown<UIFailed>());
     EXPECT_FALSE(Shown<UIGame>()) << "the fail screen stands alone";
     EXPECT_EQ(Problems(), "") << "the fail screen in " << GetParam().name;
+}
+
+TEST_P(ScreenComposition, TheShopKeepsItsTitleClearOfTheCoinPanelOnEveryTab) {
+    UserData::instance->moneys = 1234567;  // the longest balance a player is likely to have
+    if (auto* moneys = Module<UIMoneys>()) moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 0.0f);
+    UIShop* shop = Module<UIShop>();
+    ASSERT_NE(shop, nullptr);
+    for (size_t c = 0; c < shop->categories.size(); ++c) {
+        if (shop->categories[c].disabled) continue;
+        shop->OpenCategory(static_cast<int>(c));
+        RealSeconds(1.0);
+        ASSERT_TRUE(shop->gameObject().activeInHierarchy());
+        EXPECT_EQ(Problems(), "") << "the shop's " << shop->categories[c].categoryName << " tab in " << GetParam().name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenComposition,

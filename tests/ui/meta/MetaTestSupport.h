@@ -38,6 +38,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "levels/RegisterLevelsTypes.h"
 #include "levels/RegisterStageTypes.h"
@@ -177,11 +178,15 @@ protected:
         if (!rect || !target->gameObject().activeInHierarchy()) return false;
         ui->Layout();
         const eng::Graphic* hit = ui->Raycast(rect->LocalToScreen(rect->rect().center()));
-        return hit && IsInside(&hit->gameObject(), &target->gameObject());
+        if (!hit || !IsInside(&hit->gameObject(), &target->gameObject())) return false;
+        // A button takes a press once it has been in view and usable for the interface's reaction time.
+        const auto* button = target->gameObject().GetComponentInParent<eng::Selectable>();
+        return !button || button->AcceptsPress() || button->AcceptsRefusedPress();
     }
 
     // Presses the centre of a widget through the canvas hit test, the way a player would: it waits (at most
-    // 2 s) for the widget to be there to touch, then taps wherever the hit test sends the press.
+    // 2 s) for the widget to be there to touch (and, for a button, to take presses), then taps wherever the
+    // hit test sends the press.
     void Tap(eng::Component* target) {
         ASSERT_NE(target, nullptr);
         auto* rect = target->gameObject().GetComponent<eng::RectTransform>();

@@ -2,6 +2,9 @@
 // tab, buying on credit refused by the button, a purchase with the coins and the new item put on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/store/Store.h"
 #include "engine/ui/IconFactory.h"
 #include "tests/ui/meta/MetaTestSupport.h"
@@ -119,6 +122,61 @@ TEST_F(ShippedShop, NoCreditAtThePriceThenACharacterBoughtWithCoinsIsPutOn) {
     Tap(shop->GetItemSlot("gunner_default"));
     EXPECT_EQ(shop->GetSelectedItem(1)->item->GetName(), "gunner_default");
     EXPECT_EQ(chosen.back(), (std::pair<std::string, int>{"gunner_default", 1}));
+}
+
+// What cannot be bought looks so, and a press on it answers: the buy button greys out (panel, price and
+// coin) while the price is out of reach, and pressing it shakes it and shows "NOT ENOUGH COINS" for a moment
+// without buying; a balance that covers the price brings the live look back and the press buys.
+TEST_F(ShippedShop, ABuyButtonOutOfReachLooksGreyAndAnswersAPress) {
+    shop->OpenCategory(1);
+    auto* panel = shop->buyButton->GetComponent<eng::UiImage>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(shop->notEnoughText.get(), nullptr);
+    const auto grey = [](const eng::Color& c) {
+        return std::abs(c.r - c.g) < 0.08f && std::abs(c.g - c.b) < 0.08f;
+    };
+
+    wallet.balance = 1500;
+    shop->UpdateButtons();
+    Frames(30);
+    EXPECT_TRUE(shop->buyAffordable());
+    const eng::Color live = panel->color;
+    EXPECT_FALSE(grey(live)) << "a price in reach: the buy button in its colour";
+
+    wallet.balance = 999;
+    shop->UpdateButtons();
+    Frames(30);
+    EXPECT_FALSE(shop->buyAffordable());
+    EXPECT_TRUE(grey(panel->color)) << "999 coins for a 1000-coin character: the button greys out";
+    EXPECT_LT(shop->priceText->color.b + shop->priceText->color.g, 2.0f * 0.95f) << "and so does its price";
+    EXPECT_LT(shop->notEnoughText->color.a, 0.01f) << "no answer before a press";
+
+    auto* rect = shop->buyButton->GetComponent<eng::RectTransform>();
+    const float rest = rect->anchoredPosition.x;
+    float furthest = 0.0f;
+    Tap(shop->buyButton.get());
+    for (int i = 0; i < 20; ++i) {
+        furthest = std::max(furthest, std::abs(rect->anchoredPosition.x - rest));
+        Frames(1);
+    }
+    EXPECT_GT(furthest, 5.0f) << "the button shakes";
+    EXPECT_GT(shop->notEnoughText->color.a, 0.9f) << "and the shop says why nothing was bought";
+    EXPECT_TRUE(shop->notEnoughText->gameObject().activeInHierarchy());
+    EXPECT_EQ(shop->notEnoughText->text, UIShop::kNotEnoughCoins);
+    EXPECT_EQ(wallet.balance, 999);
+    EXPECT_EQ(shop->GetSelectedItem(1)->item->GetName(), "gunner_default");
+    RealSeconds(UIShop::kNotEnoughShowTime + 0.5);
+    EXPECT_LT(shop->notEnoughText->color.a, 0.01f) << "the answer goes after a moment";
+    EXPECT_NEAR(rect->anchoredPosition.x, rest, 0.01f) << "back in its place";
+
+    wallet.balance = 1500;
+    shop->UpdateButtons();
+    Frames(30);
+    EXPECT_EQ(panel->color, live);
+    Tap(shop->buyButton.get());
+    FinishPurchase();
+    EXPECT_EQ(wallet.balance, 500);
+    EXPECT_LT(shop->notEnoughText->color.a, 0.01f) << "a purchase gets no refusal";
 }
 
 TEST_F(ShippedShop, TheExitButtonClosesTheShop) {

@@ -22,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "support/EngineTest.h"
 #include "support/FakeWallet.h"
@@ -167,7 +168,7 @@ protected:
 
     // Presses the centre of a widget through the canvas hit test and steps until the click is delivered.
     // Like a player, it waits (at most 2 s) until the widget is there to be touched: pages pop their slots
-    // in, buttons grow in. Whatever the hit test finds then is what gets the press.
+    // in, buttons grow in and take presses once in view for the interface's reaction time. Whatever the hit test finds then is what gets the press.
     void Tap(eng::Component* target) {
         ASSERT_NE(target, nullptr);
         auto* rect = target->gameObject().GetComponent<eng::RectTransform>();
@@ -175,7 +176,11 @@ protected:
         for (int i = 0; i < 120; ++i) {
             ui->Layout();
             const eng::Graphic* hit = ui->Raycast(rect->LocalToScreen(rect->rect().center()));
-            if (hit && IsInside(&hit->gameObject(), &target->gameObject())) break;
+            // A button takes a press once it has been in view for the interface's reaction time.
+            const auto* button = target->gameObject().GetComponentInParent<eng::Selectable>();
+            if (hit && IsInside(&hit->gameObject(), &target->gameObject()) &&
+                (!button || button->AcceptsPress() || button->AcceptsRefusedPress()))
+                break;
             Frames(1);
         }
         ui->Layout();
