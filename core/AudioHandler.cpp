@@ -1,6 +1,8 @@
 #include "core/AudioHandler.h"
 
+#include "core/SoundRecipes.h"
 #include "core/User.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
@@ -24,6 +26,7 @@ void AudioHandler::Awake() {
     // A scene is one tree; only a root can outlive it, so the service leaves the tree (with its emitters).
     if (transform().parent()) transform().SetParent(nullptr, true);
     world().DontDestroyOnLoad(&gameObject());
+    game_sounds::Register(eng::Assets::TryCurrent(), soundPatches);
     LoadAudioSettings();
 }
 

@@ -2,7 +2,9 @@
 // The sound service: every sound of the game is played by name through it.
 //
 // Two dictionaries map the game's clip keys to sounds of the engine's SoundBank (scene data): `clips` for
-// effects, `music` for background tracks. One-shot effects overlap on `soundSource`; numbered channels are
+// effects, `music` for background tracks. The service that registers as `instance` first registers the
+// game's sounds with the bank (core/SoundRecipes.h: the code-made ones and the patches of the asset
+// `soundPatches`). One-shot effects overlap on `soundSource`; numbered channels are
 // emitters for effects that must be controlled on their own ("draw" on 0, "electric_loop" on 1, the "run"
 // loop on 2); `soundLoopSource` plays the single channel-less loop; PlayRapid repeats an effect on game time
 // until stopped. A key missing from a dictionary plays nothing, silently.
@@ -44,6 +46,8 @@ public:
     std::vector<Channel> channels;
     bool defaultSoundOnState = true;
     bool defaultMusicOnState = true;
+    // The asset key of the game's sound patches (scene data; none when empty).
+    std::string soundPatches;
     eng::WeakRef<eng::AudioSource> musicSource;
     eng::WeakRef<eng::AudioSource> soundSource;
     eng::WeakRef<eng::AudioSource> soundLoopSource;

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "core/SoundRecipes.h"
 #include "core/User.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
@@ -32,6 +34,7 @@ void BuildGameScene(eng::World& world) {
     audio->soundLoopSource = emitter("Loop", true);
     for (int i = 0; i < 3; ++i)
         audio->channels.push_back({"channel " + std::to_string(i), emitter("Channel", i == 2)});
+    audio->soundPatches = game_sounds::kPatches;
     audio->music = {{"game", "game"}, {"idle", "idle"}};
     // "jingle" is a long track played as an effect, so its one-shots are still sounding when counted.
     audio->clips = {{"draw", "draw"}, {"run", "run"}, {"electric_loop", "electric_loop"}, {"jingle", "idle"}};
@@ -46,6 +49,7 @@ protected:
     void SetUp() override {
         AudioHandler::ResetClassState();
         engine.AddModule<eng::PrefsModule>(dir / "store.db");
+        engine.AddModule<eng::Assets>();
         engine.AddModule<eng::TweenManager>();
         engine.AddModule<eng::AudioSystem>(eng::AudioOptions{eng::AudioBackend::Null, 32});
         auto scenes = std::make_shared<eng::FunctionSceneBuilder>();
