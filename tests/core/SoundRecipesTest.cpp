@@ -1,5 +1,5 @@
-// The game's sounds: every key the game plays has a sound, every sound is audible, unclipped, of a sensible
-// length and the same each time it is made, and the engine names none of them.
+// The game's sounds: every key the game plays has a sound, the shipped scene wires each key to it, every
+// sound is audible, unclipped and of a sensible length, and the engine names none of them.
 #include "core/SoundRecipes.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +97,35 @@ TEST_F(GameSounds, EveryKeyTheGamePlaysHasASoundOfTheRightKind) {
     for (const std::string& key : kMusicKeys)
         EXPECT_EQ(eng::SoundBank::KindOf(key), eng::SoundKind::Music) << key;
     EXPECT_EQ(eng::SoundBank::KindOf("shot"), eng::SoundKind::Effect);
+}
+
+// The sound service finds a clip only through its scene's dictionaries: the shipped game scene must list
+// every key, each naming a sound the bank has.
+TEST_F(GameSounds, TheShippedGameSceneWiresEveryKeyToASound) {
+    eng::Assets assets;
+    auto scene = assets.Load<eng::JsonAsset>("scenes/game");
+    ASSERT_NE(scene, nullptr);
+    const nlohmann::json* audio = nullptr;
+    for (const auto& object : scene->value.at("children"))
+        if (object.contains("components"))
+            for (const auto& c : object.at("components"))
+                if (c.value("type", "") == "AudioHandler") audio = &c;
+    ASSERT_NE(audio, nullptr) << "the game scene has a sound service";
+    EXPECT_EQ(audio->value("soundPatches", ""), game_sounds::kPatches);
+    auto wired = [&](const char* dictionary, const std::string& key) -> std::string {
+        if (!audio->contains(dictionary) || !audio->at(dictionary).contains(key)) return "";
+        return audio->at(dictionary).at(key).get<std::string>();
+    };
+    for (const std::string& key : kEffectKeys) {
+        const std::string sound = wired("clips", key);
+        EXPECT_FALSE(sound.empty()) << "\"clips\" has no '" << key << "'";
+        EXPECT_TRUE(sound.empty() || eng::SoundBank::Has(sound)) << key << " -> " << sound;
+    }
+    for (const std::string& key : kMusicKeys) {
+        const std::string sound = wired("music", key);
+        EXPECT_FALSE(sound.empty()) << "\"music\" has no '" << key << "'";
+        EXPECT_EQ(eng::SoundBank::KindOf(sound), eng::SoundKind::Music) << key;
+    }
 }
 
 // Recipes are game content: the engine may hold the synthesiser, the bank and the playback, never a sound

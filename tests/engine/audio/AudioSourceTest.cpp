@@ -209,4 +209,19 @@ TEST_F(NoAudioSystemTest, EmitterWithoutAudioSystemWarnsOnceAndStaysSilent) {
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
 }
 
+TEST_F(AudioSourceTest, AMutedEmitterKeepsPlayingButIsNotAudible) {
+    auto& s = MakeSource(Clip(1.0f));
+    s.Play();
+    s.PlayOneShot(Clip(1.0f));
+    Frames(1);
+    EXPECT_EQ(device.audibleVoices(), 2);
+    s.mute = true;
+    Frames(1);
+    EXPECT_EQ(device.audibleVoices(), 0);
+    EXPECT_TRUE(s.isPlaying());
+    s.mute = false;
+    Frames(1);
+    EXPECT_EQ(device.audibleVoices(), 2);
+}
+
 }  // namespace
