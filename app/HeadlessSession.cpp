@@ -9,6 +9,7 @@
 #include "ads/AnalyticsLog.h"
 #include "characters/Character.h"
 #include "characters/Enemy.h"
+#include "core/AudioHandler.h"
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/core/Log.h"
@@ -67,6 +68,14 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
                {"object", dead.gameObject().name()},
                {"class", ClassName(typeid(dead))},
                {"replay", area && area->turnIsReplaying()}});
+    }));
+    classConnections_.emplace_back(AudioHandler::onAnySound.Subscribe([this](const AudioHandler::SoundRequest& r) {
+        Write({{"event", "sound"},
+               {"key", std::string(r.key)},
+               {"channel", std::string(r.channel)},
+               {"mode", std::string(r.mode)},
+               {"found", r.found},
+               {"on", r.on}});
     }));
     classConnections_.emplace_back(Core::Advertisement::AdvertisingAdapter::onAdRequest.Subscribe(
         [this](const std::string& kind, const std::string& placement, const std::string& outcome) {

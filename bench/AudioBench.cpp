@@ -4,22 +4,30 @@
 
 #include <vector>
 
+#include "core/SoundRecipes.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SoundBank.h"
 
 namespace {
 
-// Every recipe once, on one thread (what SoundBank::Preload spreads over up to four).
+// Every sound of the game made again, on one thread (what SoundBank::Preload spreads over up to four):
+// registering each anew drops the clip made before.
 void BM_SoundBank_AllRecipesOneThread(benchmark::State& state) {
-    for (auto _ : state)
-        for (const auto* table : {&eng::detail::EffectRecipes(), &eng::detail::MusicRecipes()})
-            for (const auto& r : *table) benchmark::DoNotOptimize(r.make(r.name));
+    eng::Assets assets;
+    for (auto _ : state) {
+        eng::SoundBank::Clear();
+        game_sounds::Register(&assets, game_sounds::kPatches);
+        for (const std::string& name : eng::SoundBank::Names()) benchmark::DoNotOptimize(eng::SoundBank::Get(name));
+    }
 }
 BENCHMARK(BM_SoundBank_AllRecipesOneThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SoundBank_Music(benchmark::State& state) {
-    for (auto _ : state)
-        for (const auto& r : eng::detail::MusicRecipes()) benchmark::DoNotOptimize(r.make(r.name));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game_sounds::IdleMusic("idle"));
+        benchmark::DoNotOptimize(game_sounds::GameMusic("game"));
+    }
 }
 BENCHMARK(BM_SoundBank_Music)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,6 +1,8 @@
 #include "core/AudioHandler.h"
 
+#include "core/SoundRecipes.h"
 #include "core/User.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
@@ -11,11 +13,14 @@
 AudioHandler* AudioHandler::instance = nullptr;
 bool AudioHandler::soundsOn = false;
 bool AudioHandler::musicOn_ = false;
+std::set<std::string> AudioHandler::warnedKeys_;
+eng::Event<const AudioHandler::SoundRequest&> AudioHandler::onAnySound;
 
 void AudioHandler::ResetClassState() {
     instance = nullptr;
     soundsOn = false;
     musicOn_ = false;
+    warnedKeys_.clear();
 }
 
 void AudioHandler::Awake() {
@@ -24,7 +29,9 @@ void AudioHandler::Awake() {
     // A scene is one tree; only a root can outlive it, so the service leaves the tree (with its emitters).
     if (transform().parent()) transform().SetParent(nullptr, true);
     world().DontDestroyOnLoad(&gameObject());
+    game_sounds::Register(eng::Assets::TryCurrent(), soundPatches);
     LoadAudioSettings();
+    ApplySwitches();
 }
 
 void AudioHandler::Start() {
@@ -38,7 +45,26 @@ void AudioHandler::Start() {
 }
 
 void AudioHandler::Update() {
-    if (following_) FollowCurrentHub();
+    if (!following_) return;
+    FollowCurrentHub();
+    ApplySwitches();  // soundsOn is a plain field: whoever set it, the emitters follow within the frame
+}
+
+void AudioHandler::SetSoundsOn(bool on) {
+    soundsOn = on;
+    if (instance) instance->ApplySwitches();
+}
+
+// Muting backs the switches up whatever an emitter does on its own (one set to play when it wakes, say):
+// with a switch off, its emitters are not heard.
+void AudioHandler::ApplySwitches() {
+    auto apply = [](eng::AudioSource* s, bool on) {
+        if (s) s->mute = !on;
+    };
+    apply(soundSource.get(), soundsOn);
+    apply(soundLoopSource.get(), soundsOn);
+    for (Channel& c : channels) apply(c.channelSource.get(), soundsOn);
+    apply(musicSource.get(), musicOn());
 }
 
 void AudioHandler::OnDestroy() {
@@ -80,10 +106,27 @@ void AudioHandler::OnGameResume() {
 }
 
 eng::AudioClipPtr AudioHandler::Clip(const std::map<std::string, std::string>& dictionary,
-                                     const std::string& key) const {
+                                     const std::string& key, std::string_view channel, std::string_view mode,
+                                     bool on, bool make) {
     auto it = dictionary.find(key);
-    if (it == dictionary.end()) return nullptr;
-    return eng::SoundBank::Get(it->second);  // an unknown bank name warns once and plays nothing
+    const bool found = it != dictionary.end() && eng::SoundBank::Has(it->second);
+    onAnySound.Raise(SoundRequest{key, channel, mode, found, on});
+    if (!found) {
+        const bool isMusic = &dictionary == &music;
+        const char* kind = isMusic ? "music" : "effect";
+        if (warnedKeys_.insert(std::string(kind) + ":" + key).second) {
+            if (it == dictionary.end())
+                eng::log::Warning("AudioHandler: no {} clip for the key '{}' (the scene's \"{}\" has none); "
+                                  "it is not heard",
+                                  kind, key, isMusic ? "music" : "clips");
+            else
+                eng::log::Warning("AudioHandler: the {} key '{}' names the sound '{}', which the sound bank "
+                                  "does not have; it is not heard",
+                                  kind, key, it->second);
+        }
+        return nullptr;
+    }
+    return make ? eng::SoundBank::Get(it->second) : nullptr;
 }
 
 AudioHandler::Channel* AudioHandler::ChannelAt(int channel) {
@@ -100,17 +143,21 @@ void AudioHandler::PlayClip(const std::string& clipKey) {
 }
 
 void AudioHandler::PlayClip(const std::string& clipKey, float volume, float pitch) {
-    if (!soundsOn) return;
-    auto clip = Clip(clips, clipKey);
+    auto clip = Clip(clips, clipKey, "sound", "oneshot", soundsOn, soundsOn);
     eng::AudioSource* source = soundSource.get();
     if (!clip || !source) return;
     source->pitch = pitch;
     source->PlayOneShot(clip, volume);
 }
 
+namespace {
+std::string ChannelLabel(int channel) {
+    return "channel " + std::to_string(channel);
+}
+}  // namespace
+
 void AudioHandler::PlayClip(const std::string& clipKey, float volume, float pitch, int channel) {
-    if (!soundsOn) return;
-    auto clip = Clip(clips, clipKey);
+    auto clip = Clip(clips, clipKey, ChannelLabel(channel), "oneshot", soundsOn, soundsOn);
     if (!clip) return;
     Channel* c = ChannelAt(channel);
     eng::AudioSource* source = c ? c->channelSource.get() : nullptr;
@@ -120,8 +167,7 @@ void AudioHandler::PlayClip(const std::string& clipKey, float volume, float pitc
 }
 
 void AudioHandler::PlayClipLoop(const std::string& clipKey) {
-    if (!soundsOn) return;
-    auto clip = Clip(clips, clipKey);
+    auto clip = Clip(clips, clipKey, "loop", "loop", soundsOn, soundsOn);
     eng::AudioSource* source = soundLoopSource.get();
     if (!clip || !source) return;
     source->clip = clip;
@@ -129,10 +175,11 @@ void AudioHandler::PlayClipLoop(const std::string& clipKey) {
 }
 
 AudioHandler::Channel* AudioHandler::PlayClipLoop(const std::string& clipKey, int channel) {
+    auto clip = Clip(clips, clipKey, ChannelLabel(channel), "loop", soundsOn, soundsOn);
     if (!soundsOn) return nullptr;
     Channel* c = ChannelAt(channel);
     if (!c) return nullptr;
-    if (auto clip = Clip(clips, clipKey))
+    if (clip)
         if (eng::AudioSource* source = c->channelSource.get()) {
             source->clip = clip;
             source->Play();
@@ -141,8 +188,7 @@ AudioHandler::Channel* AudioHandler::PlayClipLoop(const std::string& clipKey, in
 }
 
 void AudioHandler::PlayRapid(const std::string& clipKey, float delay) {
-    if (!soundsOn) return;
-    auto clip = Clip(clips, clipKey);
+    auto clip = Clip(clips, clipKey, "sound", "repeat", soundsOn, soundsOn);
     if (!clip) return;
     StopRapidPlay();
     rapidVar = StartRoutine(Rapid(std::move(clip), delay));
@@ -161,18 +207,20 @@ eng::Routine AudioHandler::Rapid(eng::AudioClipPtr clip, float delay) {
     }
 }
 
+// With the music off the track is still put on the emitter (not started), so turning the music on plays what
+// the game asked for last, not silence or an older track.
 void AudioHandler::LoadMusic(const std::string& musicKey) {
-    if (!musicOn()) return;
-    auto clip = Clip(music, musicKey);
+    auto clip = Clip(music, musicKey, "music", "loop", musicOn(), true);
     eng::AudioSource* source = musicSource.get();
     if (!clip || !source) return;
-    source->clip = clip;
     source->Stop();  // from the beginning, also when the emitter was paused
-    source->Play();
+    source->clip = clip;
+    if (musicOn()) source->Play();
 }
 
 void AudioHandler::SetMusicOn(bool on) {
     musicOn_ = on;
+    if (instance) instance->ApplySwitches();
     eng::AudioSource* source = instance ? instance->musicSource.get() : nullptr;
     if (!source) return;
     if (on && !source->isPlaying())

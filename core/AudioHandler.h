@@ -2,13 +2,22 @@
 // The sound service: every sound of the game is played by name through it.
 //
 // Two dictionaries map the game's clip keys to sounds of the engine's SoundBank (scene data): `clips` for
-// effects, `music` for background tracks. One-shot effects overlap on `soundSource`; numbered channels are
-// emitters for effects that must be controlled on their own ("draw" on 0, "electric_loop" on 1, the "run"
-// loop on 2); `soundLoopSource` plays the single channel-less loop; PlayRapid repeats an effect on game time
-// until stopped. A key missing from a dictionary plays nothing, silently.
+// effects, `music` for background tracks. The service that registers as `instance` first registers the
+// game's sounds with the bank (core/SoundRecipes.h: the code-made ones and the patches of the asset
+// `soundPatches`). One-shot effects overlap on `soundSource`; numbered channels are emitters for effects
+// that must be controlled on their own ("draw" on 0, "electric_loop" on 1, the "run" loop on 2);
+// `soundLoopSource` plays the single channel-less loop; PlayRapid repeats an effect on game time until
+// stopped. A key with no clip (missing from its dictionary, or naming a sound the bank does not have) plays
+// nothing and logs one warning per key for the process, so a silent sound is never a mystery.
+//
+// Every request is announced on the class-wide onAnySound (key, emitter, one-shot, loop or repeat, whether
+// a clip was found, whether its switch let it play): the headless event log writes it as a "sound" line.
 //
 // Two class-wide switches, soundsOn and musicOn, are stored as "sounds" and "music" (1 on, 0 off) by
-// SaveAudioSettings and read when the service is registered; a stored 0 leaves a switch as it was.
+// SaveAudioSettings and read when the service is registered; a stored 0 leaves a switch as it was. Both are
+// heard at once: turning sounds off mutes the effect emitters (loops already running included) until they
+// are turned on again; turning music off stops the music, and turning it on plays the track last asked for
+// by LoadMusic, also when that came while the music was off.
 //
 // Lifetime: the first service created in the process registers as `instance`, is marked to survive scene
 // loads and stays for the process; the copy in every reloaded game scene stays inert. A level restart
@@ -17,10 +26,13 @@
 // the one present on its first frame: it follows each scene load and, for a hub made any other way, checks
 // on every frame whether User::instance is a hub it has not yet subscribed to. Main thread only.
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -36,14 +48,28 @@ public:
         eng::WeakRef<eng::AudioSource> channelSource;
     };
 
+    // One request to play a sound, as onAnySound reports it.
+    struct SoundRequest {
+        std::string_view key;
+        std::string_view channel;  // "sound", "loop", "music", or "channel N"
+        std::string_view mode;     // "oneshot", "loop" or "repeat"
+        bool found = false;        // the key has a clip
+        bool on = false;           // its switch (sounds, or music) was on
+    };
+
     static AudioHandler* instance;
+    // Set directly or through SetSoundsOn; the emitters follow it (muted while off) within the frame.
     static bool soundsOn;
+    static void SetSoundsOn(bool on);
     static bool musicOn() { return musicOn_; }
     static void SetMusicOn(bool on);
+    static eng::Event<const SoundRequest&> onAnySound;
 
     std::vector<Channel> channels;
     bool defaultSoundOnState = true;
     bool defaultMusicOnState = true;
+    // The asset key of the game's sound patches (scene data; none when empty).
+    std::string soundPatches;
     eng::WeakRef<eng::AudioSource> musicSource;
     eng::WeakRef<eng::AudioSource> soundSource;
     eng::WeakRef<eng::AudioSource> soundLoopSource;
@@ -83,8 +109,12 @@ public:
     ~AudioHandler() override;  // a world torn down without hooks still leaves no dangling instance
 
 private:
-    eng::AudioClipPtr Clip(const std::map<std::string, std::string>& dictionary,
-                           const std::string& key) const;
+    // Announces the request (`on`: its switch), and gives the clip of `key` in `dictionary` when `make`;
+    // null without `make` (nothing is synthesised) or when there is no clip (one warning per key).
+    eng::AudioClipPtr Clip(const std::map<std::string, std::string>& dictionary, const std::string& key,
+                           std::string_view channel, std::string_view mode, bool on, bool make);
+    // Mutes or unmutes the effect emitters to match soundsOn, and the music emitter to match musicOn.
+    void ApplySwitches();
     Channel* ChannelAt(int channel);
     eng::Routine Rapid(eng::AudioClipPtr clip, float delay);
     void FollowCurrentHub();
@@ -93,6 +123,7 @@ private:
     void OnGameResume();
 
     static bool musicOn_;
+    static std::set<std::string> warnedKeys_;
     eng::WeakRef<User> subscribedHub_;
     bool following_ = false;
 };

@@ -91,5 +91,6 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("soundSource", &AudioHandler::soundSource)
         .Field("soundLoopSource", &AudioHandler::soundLoopSource)
         .Field("music", &AudioHandler::music)
-        .Field("clips", &AudioHandler::clips);
+        .Field("clips", &AudioHandler::clips)
+        .Field("soundPatches", &AudioHandler::soundPatches);
 }

@@ -67,7 +67,7 @@ void UISettings::Show() {
 
 void UISettings::SetSound(bool on) {
     soundsOn = on;
-    AudioHandler::soundsOn = on;
+    AudioHandler::SetSoundsOn(on);  // mutes (or unmutes) what is already sounding, too
 }
 
 void UISettings::SetMusic(bool on) {

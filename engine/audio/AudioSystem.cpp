@@ -18,6 +18,19 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::mov
 
 AudioSystem::~AudioSystem() = default;
 
+bool AudioSystem::ReplaceDevice(std::unique_ptr<AudioDevice> device) {
+    assert(device && "ReplaceDevice needs a device");
+    if (!sources_.empty()) {
+        log::Error("Audio: the output cannot change while {} emitter(s) are live; the {} device stays",
+                   sources_.size(), device_->backendName());
+        return false;
+    }
+    device->SetMasterGain(device_->masterGain());
+    device->SetDevicePaused(device_->devicePaused());
+    device_ = std::move(device);
+    return true;
+}
+
 AudioSystem* AudioSystem::Current() {
     Engine* e = Engine::TryCurrent();
     return e ? e->GetModule<AudioSystem>() : nullptr;

@@ -37,6 +37,10 @@ class AudioSystem final : public EngineModule {
     static AudioSystem* Current();
 
     AudioDevice& device() { return *device_; }
+    // Puts another output in place of the device the system opened, for a tool or test that chooses it once
+    // the engine is made (a headless run rendered to a wave file). Only before anything plays: with an
+    // emitter registered it refuses, with one error line, and returns false.
+    bool ReplaceDevice(std::unique_ptr<AudioDevice> device);
     // True when nothing is heard (the null device).
     bool silent() const { return device_->isNull(); }
 

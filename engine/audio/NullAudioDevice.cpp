@@ -12,6 +12,12 @@ void NullAudioDevice::DoStart(int slot, const AudioClip& clip, const VoiceParams
     voices_[static_cast<size_t>(slot)] = {VoiceState::Playing, clip.length(), 0.0f, p.gain, p.pitch, p.loop};
 }
 
+int NullAudioDevice::audibleVoices() const {
+    int n = 0;
+    for (const Voice& v : voices_) n += v.state == VoiceState::Playing && v.gain > 0.0f;
+    return n;
+}
+
 void NullAudioDevice::DoPause(int slot) {
     Voice& v = voices_[static_cast<size_t>(slot)];
     if (v.state == VoiceState::Playing) v.state = VoiceState::Paused;

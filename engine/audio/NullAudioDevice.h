@@ -17,6 +17,8 @@ class NullAudioDevice final : public AudioDevice {
 
     // What the books say about a slot (tests).
     float gainOf(int slot) const { return voices_[static_cast<size_t>(slot)].gain; }
+    // Voices that would be heard now: playing, at a gain above zero.
+    int audibleVoices() const;
     Vec3 listenerPosition() const { return listenerPosition_; }
 
   protected:

@@ -1,18 +1,21 @@
 #pragma once
-// The game's sounds, synthesised at start-up: we ship no recordings.
+// The registry of synthesised sounds: the application registers a recipe under a name, and the bank makes
+// the clip the first time that name is asked for. We ship no recordings.
 //
-// Every sound key the game plays by name has a recipe here (gunshots, bullet hits on flesh, metal and wood,
-// body falls, glass, explosions, electric hum and zaps, machines, UI clicks, coin ticks and chimes, jingles,
-// the "draw" and "run" loops, and the music tracks "idle" and "game"). Recipes layer filtered noise,
-// pitch-swept tones, inharmonic partials, envelopes and a small reverb; noise is seeded from the sound's
-// name, so the bank is identical on every run and machine. Clips are made on first request and cached for the
-// process (they survive engine and scene changes); Preload() makes them all at once, which takes a fraction
-// of a second. Effects are mono (they can be placed in the world), music is stereo. Loops ("draw", "run",
-// "electric_loop", the music) are seamless: what rings past the end is folded back onto the start.
+// A recipe is a function from the sound's name to its clip (a SoundPatch rendered from data, or code of
+// the application's own). Recipes must be pure: the same name gives the same samples on every run and
+// machine (noise seeded from the name, never from the shared random generator), so the bank never changes
+// what the game draws and can make clips on any thread. Clips are cached for the process (they survive
+// engine and scene changes); Preload() makes every registered clip at once, on up to four worker threads.
 //
-// Get() of an unknown name logs one warning per name and returns null, which every player treats as
-// "play nothing". Thread-safe: the cache is guarded, so Preload may run on a loading thread; Preload itself
-// makes the clips on up to four worker threads (each recipe is a pure function of its name).
+// Registering a name again replaces its recipe and forgets the clip made from the old one, unless both
+// registrations give the same non-empty `signature` (a text standing for the recipe, such as the patch's
+// data): then the bank keeps what it has, so an application may register its sounds each time it starts a
+// new engine without making them again. Get() of a name
+// nobody registered logs one warning per name and returns null, which every player treats as "play
+// nothing". Thread-safe: registry and cache are guarded, so Preload may run on a loading thread.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,26 +26,22 @@ namespace eng {
 
 enum class SoundKind : uint8_t { Effect, Loop, Music };
 
+using SoundRecipe = std::function<AudioClipPtr(const std::string& name)>;
+
 class SoundBank {
-  public:
+public:
+    static void Register(const std::string& name, SoundKind kind, SoundRecipe recipe,
+                         std::string signature = {});
     static AudioClipPtr Get(std::string_view name);
     static bool Has(std::string_view name);
+    // The registered kind (Effect for an unknown name).
     static SoundKind KindOf(std::string_view name);
-    // Every name the bank can make, in a fixed order.
-    static const std::vector<std::string>& Names();
-    // Synthesises every clip not yet made; returns how many were made now.
+    // Every registered name, in the order of first registration.
+    static std::vector<std::string> Names();
+    // Synthesises every registered clip not yet made; returns how many were made now.
     static int Preload();
+    // Forgets every recipe, clip and warning (tests that register their own sounds).
+    static void Clear();
 };
-
-namespace detail {
-// The recipe tables (SoundBankEffects.cpp, SoundBankMusic.cpp).
-struct SoundRecipe {
-    const char* name;
-    SoundKind kind;
-    AudioClipPtr (*make)(const char* name);
-};
-const std::vector<SoundRecipe>& EffectRecipes();
-const std::vector<SoundRecipe>& MusicRecipes();
-}  // namespace detail
 
 }  // namespace eng

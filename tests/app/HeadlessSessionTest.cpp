@@ -1,14 +1,17 @@
 // The headless session on the shipped game scene: the event log's lines and the level limit's quit path.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoplayBot.h"
 #include "app/GameEngine.h"
 #include "app/HeadlessSession.h"
+#include "engine/input/Input.h"
 #include "core/AudioHandler.h"
 #include "core/User.h"
 #include "core/UserData.h"
@@ -52,7 +55,9 @@ TEST_F(HeadlessSessionTest, TheHubsStartUpEventsAreLoggedInOrderWithTheCommonFie
     engine->RunFrames(3);
 
     const auto lines = Lines();
-    const auto names = Names(lines);
+    // The hub's events in order; the sound lines of what their handlers play come between them.
+    auto names = Names(lines);
+    std::erase(names, "sound");
     const std::vector<std::string> startUp{"onGamePreInit", "onApplicationLoaded", "onFirstGameRun", "onGameInit"};
     auto at = std::search(names.begin(), names.end(), startUp.begin(), startUp.end());
     ASSERT_NE(at, names.end()) << "the four start-up events, in the hub's order";
@@ -104,6 +109,67 @@ TEST_F(HeadlessSessionTest, ALevelLimitLeavesThroughTheQuitPathSoTheHubSavesOnQu
     EXPECT_EQ(s.failed, 1);
     EXPECT_EQ(s.won, 0);
     EXPECT_EQ(s.frames, engine->time().frameCount());
+}
+
+std::vector<nlohmann::json> SoundLines(const std::vector<nlohmann::json>& lines) {
+    std::vector<nlohmann::json> out;
+    for (const auto& l : lines)
+        if (l.at("event") == "sound") out.push_back(l);
+    return out;
+}
+
+TEST_F(HeadlessSessionTest, EachSoundRequestIsASoundLineAndAKeyWithoutAClipWarnsOnce) {
+    eng::log::Capture capture;
+    engine->AddModule<app::HeadlessSession>(*engine, &events, 0);
+    engine->scenes().LoadScene(1);
+    engine->RunFrames(3);
+    const auto music = SoundLines(Lines());
+    ASSERT_FALSE(music.empty()) << "the start screen asks for its music";
+    EXPECT_EQ(music[0].at("key"), "idle");
+    EXPECT_EQ(music[0].at("channel"), "music");
+    EXPECT_EQ(music[0].at("mode"), "loop");
+    EXPECT_EQ(music[0].at("found"), true);
+    EXPECT_EQ(music[0].at("on"), true) << "music is on in a fresh store";
+    for (const char* key : {"frame", "time", "realtime", "level"}) EXPECT_TRUE(music[0].contains(key));
+
+    ASSERT_NE(AudioHandler::instance, nullptr);
+    const size_t warnings = capture.Count(eng::log::Level::Warning);
+    AudioHandler::instance->PlayClip("no_such_key");
+    AudioHandler::instance->PlayClip("no_such_key");
+    const auto lines = SoundLines(Lines());
+    ASSERT_GE(lines.size(), 3u);
+    for (size_t i = lines.size() - 2; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].at("key"), "no_such_key");
+        EXPECT_EQ(lines[i].at("channel"), "sound");
+        EXPECT_EQ(lines[i].at("mode"), "oneshot");
+        EXPECT_EQ(lines[i].at("found"), false);
+    }
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), warnings + 1);
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "'no_such_key'"));
+}
+
+// The shipped game played by the bot: every sound the game asks for on the way has a clip.
+TEST_F(HeadlessSessionTest, EverySoundThePackPlaysForTheBotHasAClip) {
+    eng::log::Capture capture;
+    auto& session = engine->AddModule<app::HeadlessSession>(*engine, &events, 10);
+    engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(), app::AutoplayBot::Aim::Win);
+    engine->scenes().LoadScene(0);
+    for (int i = 0; i < 10 * 60 * 180 && !engine->quitRequested(); ++i) engine->Tick();
+    ASSERT_TRUE(engine->quitRequested());
+    EXPECT_EQ(session.Summary().won, 10);
+
+    std::set<std::string> keys;
+    for (const auto& l : SoundLines(Lines())) {
+        keys.insert(l.at("key").get<std::string>());
+        EXPECT_EQ(l.at("found"), true) << l.dump();
+        EXPECT_EQ(l.at("on"), true) << l.dump();
+    }
+    for (const char* key : {"idle", "game", "shot", "hit_1", "hit_2", "body_hit", "body_fall", "run",
+                            "screen transition", "UI_count_money"})
+        EXPECT_TRUE(keys.count(key)) << "the bot's ten levels play '" << key << "'";
+    EXPECT_FALSE(capture.Contains(eng::log::Level::Warning, "AudioHandler"));
+    EXPECT_FALSE(capture.Contains(eng::log::Level::Warning, "SoundBank"));
+    EXPECT_FALSE(capture.Contains(eng::log::Level::Error, "sound"));
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/SoundRecipes.h"
 #include "core/User.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Prefs.h"
@@ -32,6 +38,7 @@ void BuildGameScene(eng::World& world) {
     audio->soundLoopSource = emitter("Loop", true);
     for (int i = 0; i < 3; ++i)
         audio->channels.push_back({"channel " + std::to_string(i), emitter("Channel", i == 2)});
+    audio->soundPatches = game_sounds::kPatches;
     audio->music = {{"game", "game"}, {"idle", "idle"}};
     // "jingle" is a long track played as an effect, so its one-shots are still sounding when counted.
     audio->clips = {{"draw", "draw"}, {"run", "run"}, {"electric_loop", "electric_loop"}, {"jingle", "idle"}};
@@ -46,6 +53,7 @@ protected:
     void SetUp() override {
         AudioHandler::ResetClassState();
         engine.AddModule<eng::PrefsModule>(dir / "store.db");
+        engine.AddModule<eng::Assets>();
         engine.AddModule<eng::TweenManager>();
         engine.AddModule<eng::AudioSystem>(eng::AudioOptions{eng::AudioBackend::Null, 32});
         auto scenes = std::make_shared<eng::FunctionSceneBuilder>();
@@ -65,6 +73,11 @@ protected:
     static AudioHandler& Audio() { return *AudioHandler::instance; }
     static eng::AudioSource& Channel(int i) {
         return *Audio().channels[static_cast<size_t>(i)].channelSource;
+    }
+    // What the output would let a player hear now.
+    int Audible() {
+        engine.RunFrames(1);  // the emitters hand their settings to the voices at the end of a frame
+        return static_cast<eng::NullAudioDevice&>(engine.GetModule<eng::AudioSystem>()->device()).audibleVoices();
     }
 };
 
@@ -212,6 +225,127 @@ TEST_F(SoundService, ARestartSilencesMusicLoopAndChannelsBeforeTheSceneReloads) 
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Channel(i).isPlaying()) << "channel " << i;
     Frames(2);
     EXPECT_FALSE(Audio().musicSource->isPlaying()) << "the next scene starts the music it needs";
+}
+
+// Sounds are played by key; a key with no clip used to play nothing without a word, so a scene that filled
+// neither dictionary was a silent game nobody was told about.
+TEST_F(SoundService, AKeyWithNoClipWarnsOncePerKeyAndSaysWhy) {
+    LoadGame();
+    Audio().clips["ghost"] = "no_such_bank_sound";
+    eng::log::Capture capture;
+    Audio().PlayClip("missing");
+    Audio().PlayClip("missing");
+    Audio().PlayClip("missing", 1.0f, 1.0f, 0);
+    Audio().PlayClip("ghost");
+    Audio().LoadMusic("missing");
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 3u) << "one per key: the effect, the bad entry, the music";
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "no effect clip for the key 'missing'"));
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "'ghost' names the sound 'no_such_bank_sound'"));
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "no music clip for the key 'missing'"));
+    EXPECT_EQ(Audio().soundSource->oneShotsPlaying(), 0);
+}
+
+struct Request {
+    const char* name;
+    void (*play)(AudioHandler&);
+    const char* key;
+    const char* channel;
+    const char* mode;
+    bool found;
+};
+
+class SoundRequests : public SoundService, public ::testing::WithParamInterface<Request> {};
+
+TEST_P(SoundRequests, AreAnnouncedWithTheirEmitterModeClipAndSwitch) {
+    LoadGame();
+    std::vector<AudioHandler::SoundRequest> seen;
+    std::vector<std::string> keys;  // the request's views live only during the announcement
+    eng::ScopedConnection connection(AudioHandler::onAnySound.Subscribe([&](const AudioHandler::SoundRequest& r) {
+        seen.push_back(r);
+        keys.emplace_back(std::string(r.key) + "|" + std::string(r.channel) + "|" + std::string(r.mode));
+    }));
+    eng::log::Capture quiet;
+    for (bool on : {true, false}) {
+        AudioHandler::SetSoundsOn(on);
+        AudioHandler::SetMusicOn(on);
+        seen.clear();
+        keys.clear();
+        GetParam().play(Audio());
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(keys[0], std::string(GetParam().key) + "|" + GetParam().channel + "|" + GetParam().mode);
+        EXPECT_EQ(seen[0].found, GetParam().found);
+        EXPECT_EQ(seen[0].on, on);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoundRequests,
+    ::testing::Values(
+        Request{"OneShot", [](AudioHandler& a) { a.PlayClip("jingle"); }, "jingle", "sound", "oneshot", true},
+        Request{"OnAChannel", [](AudioHandler& a) { a.PlayClip("draw", 1, 1, 0); }, "draw", "channel 0", "oneshot",
+                true},
+        Request{"Loop", [](AudioHandler& a) { a.PlayClipLoop("electric_loop"); }, "electric_loop", "loop", "loop",
+                true},
+        Request{"LoopOnAChannel", [](AudioHandler& a) { a.PlayClipLoop("run", 2); }, "run", "channel 2", "loop",
+                true},
+        Request{"Repeat", [](AudioHandler& a) { a.PlayRapid("jingle", 0.5f); }, "jingle", "sound", "repeat", true},
+        Request{"Music", [](AudioHandler& a) { a.LoadMusic("game"); }, "game", "music", "loop", true},
+        Request{"Missing", [](AudioHandler& a) { a.PlayClip("nothing"); }, "nothing", "sound", "oneshot", false}),
+    [](const ::testing::TestParamInfo<Request>& i) { return std::string(i.param.name); });
+
+// The settings' sounds switch must be heard: a loop that is already running (the gunner's steps, a hum)
+// falls silent with it and comes back with it, and no new effect sounds while it is off.
+TEST_F(SoundService, TurningSoundsOffMutesWhatIsSoundingAndTurningThemOnBringsItBack) {
+    LoadGame();
+    AudioHandler::SetMusicOn(false);
+    Audio().PlayClipLoop("run", 2);
+    Audio().PlayClipLoop("electric_loop");
+    Audio().PlayClip("jingle");
+    ASSERT_EQ(Audible(), 3);
+
+    AudioHandler::SetSoundsOn(false);
+    EXPECT_EQ(Audible(), 0);
+    Audio().PlayClip("jingle");
+    EXPECT_EQ(Audible(), 0);
+    EXPECT_TRUE(Channel(2).isPlaying()) << "muted, not stopped: it is heard again where it has got to";
+
+    AudioHandler::SetSoundsOn(true);
+    EXPECT_EQ(Audible(), 3);
+
+    // The switch is a plain class-wide field as well: set directly, the emitters follow within a frame.
+    AudioHandler::soundsOn = false;
+    EXPECT_EQ(Audible(), 0);
+    AudioHandler::soundsOn = true;
+    EXPECT_EQ(Audible(), 3);
+}
+
+// The start screen asks for "idle" while the music is off; turning the music on must play it, and the track
+// asked for last wins.
+TEST_F(SoundService, MusicTurnedOnPlaysTheTrackAskedForWhileItWasOff) {
+    LoadGame();
+    AudioHandler::SetMusicOn(false);
+    Audio().LoadMusic("idle");
+    EXPECT_FALSE(Audio().musicSource->isPlaying());
+    AudioHandler::SetMusicOn(true);
+    EXPECT_TRUE(Audio().musicSource->isPlaying());
+    EXPECT_EQ(Audio().musicSource->clip, eng::SoundBank::Get("idle"));
+
+    AudioHandler::SetMusicOn(false);
+    EXPECT_EQ(Audible(), 0);
+    Audio().LoadMusic("game");
+    AudioHandler::SetMusicOn(true);
+    EXPECT_EQ(Audio().musicSource->clip, eng::SoundBank::Get("game"));
+    EXPECT_LT(Audio().musicSource->time(), 0.05f) << "from its beginning";
+    EXPECT_EQ(Audible(), 1);
+
+    // An emitter started by something else (set to play when it wakes, say) is not heard while its switch
+    // is off either.
+    AudioHandler::SetMusicOn(false);
+    AudioHandler::SetSoundsOn(false);
+    Audio().musicSource->Play();
+    Channel(2).clip = eng::SoundBank::Get("run");
+    Channel(2).Play();
+    EXPECT_EQ(Audible(), 0);
 }
 
 }  // namespace

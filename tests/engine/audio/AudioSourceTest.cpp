@@ -1,6 +1,8 @@
 // Emitters in a running engine with the null device: play, one-shots, pause, stop, and the frame sync.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -207,6 +209,42 @@ TEST_F(NoAudioSystemTest, EmitterWithoutAudioSystemWarnsOnceAndStaysSilent) {
     Frames(2);
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
+}
+
+// A tool that chooses the output once the engine is made (a run rendered to a file) swaps the device before
+// anything plays; with an emitter live it must refuse rather than orphan that emitter's voices.
+TEST_F(AudioSourceTest, TheDeviceCanBeReplacedOnlyBeforeAnyEmitterIsLive) {
+    audio.SetMasterVolume(0.4f);
+    auto replacement = std::make_unique<eng::NullAudioDevice>(4);
+    eng::NullAudioDevice* fresh = replacement.get();
+    ASSERT_TRUE(audio.ReplaceDevice(std::move(replacement)));
+    EXPECT_EQ(&audio.device(), fresh);
+    EXPECT_FLOAT_EQ(audio.masterVolume(), 0.4f) << "the master volume carries over";
+
+    auto& s = MakeSource(Clip(1.0f));
+    s.Play();
+    Frames(1);
+    EXPECT_EQ(fresh->audibleVoices(), 1) << "the emitter plays on the new device";
+    eng::log::Capture capture;
+    EXPECT_FALSE(audio.ReplaceDevice(std::make_unique<eng::NullAudioDevice>(4)));
+    EXPECT_EQ(&audio.device(), fresh);
+    EXPECT_EQ(capture.Count(eng::log::Level::Error), 1u);
+    EXPECT_TRUE(s.isPlaying());
+}
+
+TEST_F(AudioSourceTest, AMutedEmitterKeepsPlayingButIsNotAudible) {
+    auto& s = MakeSource(Clip(1.0f));
+    s.Play();
+    s.PlayOneShot(Clip(1.0f));
+    Frames(1);
+    EXPECT_EQ(device.audibleVoices(), 2);
+    s.mute = true;
+    Frames(1);
+    EXPECT_EQ(device.audibleVoices(), 0);
+    EXPECT_TRUE(s.isPlaying());
+    s.mute = false;
+    Frames(1);
+    EXPECT_EQ(device.audibleVoices(), 2);
 }
 
 }  // namespace

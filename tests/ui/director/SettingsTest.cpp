@@ -2,7 +2,14 @@
 // and after a new launch of the application.
 #include <gtest/gtest.h>
 
+#include "core/SoundRecipes.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/platform/Haptics.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Toggle.h"
 #include "ui/UISettings.h"
 #include "ui/UIStart.h"
@@ -118,5 +125,59 @@ TEST_P(SavedSwitchValues, OnlyOneMeansOnAnyOtherSavedNumberMeansOff) {
 INSTANTIATE_TEST_SUITE_P(Values, SavedSwitchValues,
                          ::testing::Values(CorruptCase{1, 1, true, true}, CorruptCase{0, 0, false, false},
                                            CorruptCase{7, -3, false, false}));
+
+// The switches must be heard, not only stored: with the start screen's music and a loop sounding, each
+// press silences (or brings back) exactly what it names.
+class SettingsSound : public SettingsPanel {
+protected:
+    // Gives the service of this scene the emitters of the shipped one and the sounds they play.
+    void EquipTheSoundService() {
+        AudioHandler& a = *AudioHandler::instance;
+        game_sounds::Register(&eng::Assets::Current(), game_sounds::kPatches);
+        auto emitter = [&](const char* name, bool loop) {
+            auto* s = engine->world().CreateGameObject(name, &a.transform())->AddComponent<eng::AudioSource>();
+            s->playOnAwake = false;
+            s->loop = loop;
+            return s;
+        };
+        a.musicSource = emitter("Music", true);
+        a.soundSource = emitter("Effects", false);
+        a.soundLoopSource = emitter("Loops", true);
+        a.channels = {{"run", emitter("Channel Run", true)}};
+        a.music = {{"idle", "idle"}};
+        a.clips = {{"run", "run"}};
+    }
+    int Audible() {
+        Frames(1);  // the emitters hand their settings to the voices at the end of a frame
+        auto& device = engine->GetModule<eng::AudioSystem>()->device();
+        return static_cast<eng::NullAudioDevice&>(device).audibleVoices();
+    }
+};
+
+TEST_F(SettingsSound, TheSoundAndMusicSwitchesSilenceAndBringBackWhatIsPlaying) {
+    StartGame(1);
+    EquipTheSoundService();
+    AudioHandler& a = *AudioHandler::instance;
+    a.LoadMusic("idle");
+    a.PlayClipLoop("run", 0);
+    ASSERT_EQ(Audible(), 2) << "the music and the loop";
+    OpenFromTheStartScreen();
+    UISettings* s = panel();
+
+    ASSERT_TRUE(Tap(s->soundToggle.get()));
+    EXPECT_EQ(Audible(), 1) << "sounds off: only the music is heard";
+    ASSERT_TRUE(Tap(s->musicToggle.get()));
+    EXPECT_EQ(Audible(), 0) << "and music off: silence";
+    ASSERT_TRUE(Tap(s->musicToggle.get()));
+    EXPECT_EQ(Audible(), 1);
+    EXPECT_EQ(a.musicSource->clip, eng::SoundBank::Get("idle")) << "the start screen's music comes back";
+    ASSERT_TRUE(Tap(s->soundToggle.get()));
+    EXPECT_EQ(Audible(), 2) << "the loop is heard again";
+
+    ASSERT_TRUE(Tap(s->soundToggle.get()));
+    ASSERT_TRUE(Tap(s->closeButton.get()));
+    EXPECT_EQ(eng::Prefs::GetInt(AudioHandler::kSoundsKey, -1), 0) << "closing the panel saves what is heard";
+    EXPECT_EQ(eng::Prefs::GetInt(AudioHandler::kMusicKey, -1), 1);
+}
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The two music tracks, composed as data and rendered by small instruments.
+// The two music tracks, composed as data and rendered by small instruments: the game's own code, because
+// the arrangement (voices, chords, fills) is easier to read as code than as a patch.
 //
 // "idle" (start screen): C major, 96 BPM, 8 bars of Cmaj7 - Am7 - Fmaj7 - G6 twice; soft electric-piano
 // chords, a round bass, an arpeggio and, in the second half, a bell melody over a light kit.
@@ -9,16 +10,19 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 
-#include "engine/audio/SoundBank.h"
+#include "core/SoundRecipes.h"
 #include "engine/audio/Synth.h"
 
-namespace eng::detail {
+namespace game_sounds {
 
 namespace {
 
 using namespace eng::synth;
+using eng::AudioClip;
+using eng::AudioClipPtr;
 
 struct Stereo {
     Buffer l, r;
@@ -38,7 +42,7 @@ struct Note {
 // Rendered notes by (instrument, pitch, length, velocity): a loop repeats its chords, so most notes are made
 // once and mixed many times.
 class NoteCache {
-  public:
+public:
     template <class Make>
     const Buffer& Get(int instrument, float midi, float seconds, float velocity, Make make) {
         const auto key = std::make_tuple(instrument, std::lround(midi * 16.0f),
@@ -48,7 +52,7 @@ class NoteCache {
         return it->second;
     }
 
-  private:
+private:
     std::map<std::tuple<int, long, long, long>, Buffer> notes_;
 };
 
@@ -182,7 +186,7 @@ Buffer Crash(Noise& rng, float velocity) {
     return b;
 }
 
-AudioClipPtr Master(const char* name, Stereo dry, Stereo send, float loopSeconds) {
+AudioClipPtr Master(const std::string& name, Stereo dry, Stereo send, float loopSeconds) {
     // One reverb on the summed send; the right side hears it 11 ms later, which is enough to make it wide.
     Buffer mono(send.l.size());
     for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (send.l[i] + send.r[i]);
@@ -205,9 +209,11 @@ AudioClipPtr Master(const char* name, Stereo dry, Stereo send, float loopSeconds
     return AudioClip::FromFloat(name, 2, kRate, std::move(out));
 }
 
-AudioClipPtr IdleMusic(const char* name) {
+}  // namespace
+
+AudioClipPtr IdleMusic(const std::string& name) {
     constexpr float kBpm = 96.0f, kBeat = 60.0f / kBpm, kBars = 8.0f, kLen = kBars * 4.0f * kBeat;
-    Noise rng(Hash(name));
+    Noise rng(Hash(name.c_str()));
     NoteCache cache;
     Stereo dry(kLen + 2.0f), send(kLen + 2.0f);
     const float chords[4][4] = {{60, 64, 67, 71}, {57, 60, 64, 67}, {57, 60, 64, 65}, {55, 59, 62, 64}};
@@ -277,9 +283,9 @@ AudioClipPtr IdleMusic(const char* name) {
     return Master(name, std::move(dry), std::move(send), kLen);
 }
 
-AudioClipPtr GameMusic(const char* name) {
+AudioClipPtr GameMusic(const std::string& name) {
     constexpr float kBpm = 124.0f, kBeat = 60.0f / kBpm, kBars = 8.0f, kLen = kBars * 4.0f * kBeat;
-    Noise rng(Hash(name));
+    Noise rng(Hash(name.c_str()));
     NoteCache cache;
     Stereo dry(kLen + 2.0f), send(kLen + 2.0f);
     const float chords[4][3] = {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62}};
@@ -356,14 +362,4 @@ AudioClipPtr GameMusic(const char* name) {
     return Master(name, std::move(dry), std::move(send), kLen);
 }
 
-}  // namespace
-
-const std::vector<SoundRecipe>& MusicRecipes() {
-    static const std::vector<SoundRecipe> table = {
-        {"idle", SoundKind::Music, IdleMusic},
-        {"game", SoundKind::Music, GameMusic},
-    };
-    return table;
-}
-
-}  // namespace eng::detail
+}  // namespace game_sounds
