@@ -2,7 +2,7 @@
 //
 //     slowshot_aim_sweep [--levels 2,3] [--range 120] [--step 2] [--press-at 0.3] [--hz 60] [--jitter 0]
 //                        [--seed 1] [--gesture LEVEL.AREA=SECONDS:PIXELS,...]... [--plan] [--plan-only]
-//                        [--assets DIR]
+//                        [--stamped] [--assets DIR]
 //
 // Each trial is a fresh headless game on one level of the shipped pack, played through the pointer as a
 // player with a mouse would: press the start control, and in each area tap to fire; then press again
@@ -22,8 +22,9 @@
 // The frames come at `--hz` a second of real time; `--jitter J` makes each frame's length vary at random by
 // up to J of it (0.5: from half to one and a half of the nominal length), from the tool's own generator
 // seeded with `--seed`, so the game's randomness is untouched. Pointer events reach the game on the first
-// frame at or after their moment, as a window's events do. The screen is 540 x 960, where one pixel is one
-// unit of the touch input.
+// frame at or after their moment, as a window's events do, and count as made then; with --stamped they
+// carry their own moment, as the events of a device with its own clock do. The screen is 540 x 960, where one
+// pixel is one unit of the touch input.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -33,9 +34,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
-#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -44,6 +45,8 @@
 #include "app/GameEngine.h"
 #include "app/GameProcess.h"
 #include "app/HeadlessSession.h"
+#include "characters/Enemy.h"
+#include "core/Settings.h"
 #include "core/User.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
@@ -54,8 +57,6 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "characters/Enemy.h"
-#include "core/Settings.h"
 #include "levels/IdleStage.h"
 #include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
@@ -72,7 +73,8 @@ struct Options {
     std::vector<int> levels{2, 3};
     int range = 120, step = 2;
     double pressAt = 0.3;  // real seconds after the firing release
-    std::string assets;  // empty: the assets folder this build was made from
+    std::string assets;    // empty: the assets folder this build was made from
+    bool stamped = false;
     bool plan = false;
     bool planOnly = false;
     double hz = 60.0;
@@ -129,7 +131,7 @@ struct Timed {
 // Feeds the pointer: each action on the first frame whose real time has reached it.
 class TimedPointer {
 public:
-    explicit TimedPointer(eng::Input& input) : input_(input) {
+    TimedPointer(eng::Input& input, bool stamped) : input_(input), stamped_(stamped) {
         id_ = input_.AddSource([this](eng::Input& in, uint64_t) { Poll(in); });
     }
     ~TimedPointer() { input_.RemoveSource(id_); }
@@ -143,12 +145,15 @@ private:
         while (!queue_.empty() && queue_.front().at <= now + 1e-9) {
             const Timed t = queue_.front();
             queue_.erase(queue_.begin());
-            if (t.what == Timed::Press) in.PushPointerDown(t.position);
-            if (t.what == Timed::Move) in.PushPointerMove(t.position);
-            if (t.what == Timed::Release) in.PushPointerUp(t.position);
+            // A device with its own clock tells how long ago it happened; otherwise it happened now.
+            const double ago = stamped_ ? std::max(0.0, now - t.at) : 0.0;
+            if (t.what == Timed::Press) in.PushPointerDown(t.position, ago);
+            if (t.what == Timed::Move) in.PushPointerMove(t.position, ago);
+            if (t.what == Timed::Release) in.PushPointerUp(t.position, ago);
         }
     }
     eng::Input& input_;
+    bool stamped_;
     int id_ = 0;
     std::vector<Timed> queue_;
 };
@@ -167,7 +172,9 @@ using Gesture = std::vector<Flick>;
 // Frames over which a fixed (unswept) flick is spread: at most this many pixels a frame, so that every build
 // performs it in full and only the swept flick meets the per-frame limit of the touch input, if any.
 constexpr float kFixedPixelsPerFrame = 90.0f;
-int FramesFor(float dx) { return std::max(1, static_cast<int>(std::ceil(std::abs(dx) / kFixedPixelsPerFrame))); }
+int FramesFor(float dx) {
+    return std::max(1, static_cast<int>(std::ceil(std::abs(dx) / kFixedPixelsPerFrame)));
+}
 
 std::string ToString(const Gesture& g) {
     std::string out;
@@ -187,7 +194,8 @@ Gesture ParseGesture(const std::string& text) {
         const size_t comma = std::min(text.find(',', pos), text.size());
         const std::string item = text.substr(pos, comma - pos);
         const size_t colon = item.find(':');
-        if (colon == std::string::npos) throw CLI::ValidationError("gesture", "expected SECONDS:PIXELS in '" + item + "'");
+        if (colon == std::string::npos)
+            throw CLI::ValidationError("gesture", "expected SECONDS:PIXELS in '" + item + "'");
         Flick f;
         f.at = std::stod(item.substr(0, colon));
         f.dx = std::stof(item.substr(colon + 1));
@@ -223,7 +231,7 @@ public:
         input_ = engine_->GetModule<eng::Input>();
         input_->SetScreenSize({540.0f, 960.0f});
         if (auto* ui = engine_->GetModule<eng::UiSystem>()) ui->SetScreenSize(540, 960, 1.0f);
-        pointer_ = std::make_unique<TimedPointer>(*input_);
+        pointer_ = std::make_unique<TimedPointer>(*input_, o.stamped);
         if (o.verbose) engine_->AddModule<app::HeadlessSession>(*engine_, &std::cout, 0);
         engine_->scenes().LoadScene(User::kGameSceneIndex);
         engine_->RunFrames(2);
@@ -267,7 +275,9 @@ public:
 private:
     double Now() const { return engine_->time().realtimeSinceStartup(); }
     PlayerGunner* Gunner() const { return dynamic_cast<PlayerGunner*>(Player::instance); }
-    bool Over() const { return User::instance && (User::instance->gameFailed() || User::instance->gameWinned()); }
+    bool Over() const {
+        return User::instance && (User::instance->gameFailed() || User::instance->gameWinned());
+    }
 
     void GivePlayerWithoutShop() {
         if (Player::instance || engine_->world().FindObjectOfType<UIShop>(true)) return;
@@ -284,15 +294,16 @@ private:
 
     bool TapStart() {
         for (int i = 0; i < 3000; ++i) {
-            if (User::instance && User::instance->gameIsRunning()) return true;
+            if (User::instance && User::instance->gameIsRunning() && pointer_->idle()) return true;
             UIStart* start = engine_->world().FindObjectOfType<UIStart>();
             eng::RectTransform* button = start && start->isShown() ? start->playButton.get() : nullptr;
             if (button && button->gameObject().activeInHierarchy() && pointer_->idle()) {
                 if (eng::UiSystem* ui = engine_->GetModule<eng::UiSystem>()) ui->Layout();
                 const eng::ClipRectF r = button->ScreenBounds();
                 const eng::Vec2 at = input_->FromTopLeft({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+                // Press on the next frame, release on the one after, as a quick tap.
                 pointer_->Add({Now(), Timed::Press, at});
-                pointer_->Add({Now() + 0.05, Timed::Release, at});
+                pointer_->Add({Now() + 1e-6, Timed::Release, at});
             }
             engine_->Tick();
         }
@@ -317,7 +328,8 @@ private:
     eng::Vec2 Centre() const {
         const eng::Vec2 size = input_->screenSize();
         eng::Vec2 p{size.x * 0.5f, size.y * 0.4f};
-        if (eng::UiSystem* ui = engine_->GetModule<eng::UiSystem>(); ui && ui->IsPointerOverUI(input_->ToTopLeft(p)))
+        if (eng::UiSystem* ui = engine_->GetModule<eng::UiSystem>();
+            ui && ui->IsPointerOverUI(input_->ToTopLeft(p)))
             p.y = size.y * 0.6f;
         return p;
     }
@@ -341,7 +353,8 @@ private:
             const auto* e = dynamic_cast<const Enemy*>(goal.get());
             if (!e || e->isDead || std::find(passed.begin(), passed.end(), e) != passed.end()) continue;
             const eng::Vec3 local =
-                glm::inverse(t.rotation()) * (e->transform().position() + eng::Vec3(0, kChestHeight, 0) - t.position());
+                glm::inverse(t.rotation()) *
+                (e->transform().position() + eng::Vec3(0, kChestHeight, 0) - t.position());
             if (local.z < 0.3f) continue;  // behind the bullet
             const float d = glm::length(local);
             if (d < bestDistance) bestDistance = d, best = e, bestLocal = local;
@@ -357,9 +370,9 @@ private:
     Outcome Shoot(PuzzleArea& area, const Gesture* gesture, Gesture* plan) {
         eng::WeakRef<PuzzleArea> watched(&area);
         const eng::Vec2 at = Centre();
-        // The tap: its release fires (the release is seen on the frame after the press).
+        // The tap: its release, on the frame after the press, fires.
         pointer_->Add({Now(), Timed::Press, at});
-        pointer_->Add({Now() + 0.05, Timed::Release, at});
+        pointer_->Add({Now() + 1e-6, Timed::Release, at});
         PlayerGunner* g = Gunner();
         double released = -1.0;
         for (int i = 0; i < 600 && released < 0.0; ++i) {
@@ -374,8 +387,9 @@ private:
             const int n = std::max(1, f.frames);
             const float from = finger;
             for (int k = 1; k <= n; ++k)
-                pointer_->Add({released + f.at + (k - 1) / o_.hz, Timed::Move,
-                               at + eng::Vec2{from + f.dx * static_cast<float>(k) / static_cast<float>(n), 0.0f}});
+                pointer_->Add(
+                    {released + f.at + (k - 1) / o_.hz, Timed::Move,
+                     at + eng::Vec2{from + f.dx * static_cast<float>(k) / static_cast<float>(n), 0.0f}});
             finger += f.dx;
         };
         if (gesture)
@@ -393,8 +407,9 @@ private:
                 bool due = aimedAt == nullptr && passed.empty();
                 if (aimedAt) {
                     const eng::Transform& t = LiveBullet()->transform();
-                    const eng::Vec3 local = glm::inverse(t.rotation()) *
-                                            (aimedAt->transform().position() + eng::Vec3(0, kChestHeight, 0) - t.position());
+                    const eng::Vec3 local =
+                        glm::inverse(t.rotation()) *
+                        (aimedAt->transform().position() + eng::Vec3(0, kChestHeight, 0) - t.position());
                     due = aimedAt->isDead || local.z < 0.0f;
                 }
                 if (due && pointer_->idle()) {
@@ -458,7 +473,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> gestureTexts;
     CLI::App cli{"Which sideways flicks win each area of the shipped levels"};
     cli.add_option("--levels", o.levels, "level numbers of the shipped pack")->delimiter(',');
-    cli.add_option("--range", o.range, "sweep each flick from its planned dx minus this to plus this (pixels)");
+    cli.add_option("--range", o.range,
+                   "sweep each flick from its planned dx minus this to plus this (pixels)");
     cli.add_option("--step", o.step, "dx step (pixels)")->check(CLI::PositiveNumber);
     cli.add_option("--press-at", o.pressAt, "real seconds from the firing release to the steering press");
     cli.add_option("--hz", o.hz, "frames a second of real time")->check(CLI::PositiveNumber);
@@ -467,6 +483,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "seed of the frame jitter");
     cli.add_option("--gesture", gestureTexts,
                    "LEVEL.AREA=SECONDS:PIXELS,... : the gesture of an area instead of planning one");
+    cli.add_flag("--stamped", o.stamped,
+                 "pointer events carry the moment they were made (a device's own clock)");
     cli.add_option("--assets", o.assets, "the assets folder (default: the one this build was made from)");
     cli.add_flag("--plan", o.plan, "plan each area's gesture afresh instead of the kept ones");
     cli.add_flag("--plan-only", o.planOnly, "print the gestures (and whether they win) and stop");
@@ -492,9 +510,10 @@ int main(int argc, char** argv) {
         given[{level, area}] = ParseGesture(text.substr(eq + 1));
     }
 
-    std::printf("steering press %.3f s after the firing release, %.0f Hz, jitter %.2f; the swept flick in one "
-                "frame, the others at most %.0f px a frame\n",
-                o.pressAt, o.hz, o.jitter, kFixedPixelsPerFrame);
+    std::printf(
+        "steering press %.3f s after the firing release, %.0f Hz, jitter %.2f%s; the swept flick in one "
+        "frame, the others at most %.0f px a frame\n",
+        o.pressAt, o.hz, o.jitter, o.stamped ? ", stamped events" : "", kFixedPixelsPerFrame);
     for (int level : o.levels) {
         std::vector<Gesture> before;  // the gestures of the areas already swept
         for (int area = 1;; ++area) {
@@ -532,7 +551,8 @@ int main(int argc, char** argv) {
                         Trial t(o, level);
                         const Outcome r = t.Play(all);
                         won[i] = r == Outcome::Won;
-                        if (o.verbose) std::printf("  flick %zu dx %d: %s\n", k + 1, dxs[i], won[i] ? "won" : "missed");
+                        if (o.verbose)
+                            std::printf("  flick %zu dx %d: %s\n", k + 1, dxs[i], won[i] ? "won" : "missed");
                     }
                     const int wins = static_cast<int>(std::count(won.begin(), won.end(), true));
                     std::printf("  flick %zu at %.3f s: wins dx %s (%d of %zu)\n", k + 1, gesture[k].at,
