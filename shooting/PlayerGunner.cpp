@@ -257,6 +257,9 @@ void PlayerGunner::LaunchShell(const std::vector<SavedTrajectoryPoint>* trajecto
 
 eng::Routine PlayerGunner::Launch(std::optional<std::vector<SavedTrajectoryPoint>> trajectory, bool replay) {
     enableShooting = false;
+    // The moment of the release that fired: the finger's movement from then on steers this shot, the
+    // wind-up's included.
+    const double firedAt = world().time().time();
     if (eng::Animator* a = anim.get()) {
         a->SetTrigger("attack");
         a->SetInteger("attack_id", eng::Random::Shared().Range(2, 4));
@@ -295,6 +298,8 @@ eng::Routine PlayerGunner::Launch(std::optional<std::vector<SavedTrajectoryPoint
                [self] {
                    if (PlayerGunner* g = self.get()) g->LaunchCompleted();
                });
+    if (!replay)
+        if (SmartBullet* bullet = gun->currentShell()) bullet->CountDragSince(firedAt);
     if (!replay) EnableBulletCamera();
 
     // The attack animation may have turned the body; face the way the shot was aimed again.

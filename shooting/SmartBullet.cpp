@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "characters/Character.h"
 #include "characters/Enemy.h"
@@ -54,6 +55,7 @@ void SmartBullet::LaunchTrajectory(const std::vector<SavedTrajectoryPoint>* traj
 void SmartBullet::EnableDrag() {
     dragControl = true;
     trackedTime = static_cast<float>(world().time().time());
+    flownUntil_ = world().time().time();
     TakePlaySpace();
 
     goalConnection_.Disconnect();
@@ -64,28 +66,70 @@ void SmartBullet::EnableDrag() {
     if (CameraManager::instance)
         if (TransformFollower* follower = CameraManager::instance->userCamera.get()) follower->SetEnabled(true);
 
-    dragConnection_.Disconnect();
     UserInput* input = (User::instance && User::instance->userInput) ? User::instance->userInput.get()
                                                                        : world().FindObjectOfType<UserInput>();
-    if (input)
-        dragConnection_ = input->onDrag.Subscribe(
-            lifetime(), [this](bool active, eng::Vec2 direction) { ProceedDrag(active, direction); });
-    else
+    steeringInput_ = input;
+    if (!input) {
         eng::log::Warning("SmartBullet: no touch input in the scene; the bullet flies straight, unsteered");
+        return;
+    }
+    // The steering counts from now: what the finger did before is not the bullet's (unless the gunner says
+    // so, CountDragSince).
+    const auto& track = input->DragTrack();
+    steppedDrag_ = shownDrag_ = track.empty() ? 0 : track.back().id;
+}
+
+void SmartBullet::CountDragSince(double since) {
+    const std::deque<UserInput::TimedDrag>* track = dragControl ? Track() : nullptr;
+    if (!track || track->empty()) return;
+    uint64_t before = track->front().id - 1;  // the last movement made at or before `since`
+    for (const UserInput::TimedDrag& m : *track) {
+        if (m.time > since) break;
+        before = m.id;
+    }
+    steppedDrag_ = std::min(steppedDrag_, before);
+    shownDrag_ = std::min(shownDrag_, before);
+    // Their moments lie before the launch: the flight turns by them where it begins.
+    ShowArrivedDrag();
+}
+
+eng::Quat SmartBullet::TurnFor(eng::Vec2 direction) {
+    const auto settings = Settings::GetSettings();
+    const eng::Vec2 sens = settings ? settings->bulletSens : eng::Vec2{1.0f, 1.0f};
+    return eng::Euler(eng::Vec3{-direction.y * sens.y, direction.x * sens.x, 0.0f});
 }
 
 void SmartBullet::ProceedDrag(bool active, eng::Vec2 direction) {
     if (!active || !dragControl || glm::dot(direction, direction) <= kMinDragSqr) return;
-    const auto settings = Settings::GetSettings();
-    const eng::Vec2 sens = settings ? settings->bulletSens : eng::Vec2{1.0f, 1.0f};
-    transform().Rotate(eng::Vec3{-direction.y * sens.y, direction.x * sens.x, 0.0f}, eng::Space::Self);
+    eng::Transform& t = transform();
+    t.SetRotation(t.rotation() * TurnFor(direction));
+}
+
+const std::deque<UserInput::TimedDrag>* SmartBullet::Track() {
+    UserInput* input = steeringInput_.get();
+    return input ? &input->DragTrack() : nullptr;
+}
+
+void SmartBullet::ShowArrivedDrag() {
+    const std::deque<UserInput::TimedDrag>* track = Track();
+    if (!track) return;
+    eng::Transform& t = transform();
+    for (const UserInput::TimedDrag& m : *track) {
+        if (m.id <= shownDrag_) continue;
+        t.SetRotation(t.rotation() * TurnFor(m.delta));
+        shownDrag_ = m.id;
+    }
+}
+
+void SmartBullet::Update() {
+    if (dragControl) ShowArrivedDrag();
 }
 
 void SmartBullet::DisableDrag() {
     dragControl = false;
     if (UserInput::joystickViewSource)
         if (IInputJoystickView* joystick = UserInput::joystickViewSource()) joystick->FadeJoystick();
-    dragConnection_.Disconnect();
+    steeringInput_ = nullptr;
     goalConnection_.Disconnect();
     AppendSample();
     StoreRecordingOnGun();
@@ -139,14 +183,43 @@ void SmartBullet::TakePlaySpace() {
 
 void SmartBullet::Movement() {
     const auto settings = Settings::GetSettings();
-    const float speed = settings ? settings->bulletSpeed : 0.0f;
+    const double perSecond = (settings ? settings->bulletSpeed : 0.0f) / 50.0f;
     const float step = world().time().fixedDeltaTime();
+    const double now = world().time().time();
     eng::Transform& t = transform();
-    MoveBody(t.position() + t.forward() * (speed * step / 50.0f), t.rotation());
 
-    const float now = static_cast<float>(world().time().time());
-    if (now > trackDelay + kTrackSlack) {
-        trackDelay = now + step;
+    // The finger movements this step flies through: those already shown by the rotation (all made before
+    // this step's end) and those that arrived since, up to this step's moment. Taking the shown ones back
+    // off the rotation gives the heading the flight had when the last step ended.
+    eng::Quat heading = t.rotation();
+    std::vector<const UserInput::TimedDrag*> due;
+    if (const std::deque<UserInput::TimedDrag>* track = Track()) {
+        for (const UserInput::TimedDrag& m : *track) {
+            if (m.id <= steppedDrag_) continue;
+            if (m.id > shownDrag_ && m.time > now) break;
+            due.push_back(&m);
+        }
+        for (auto it = due.rbegin(); it != due.rend(); ++it)
+            if ((*it)->id <= shownDrag_) heading = heading * glm::inverse(TurnFor((*it)->delta));
+    }
+    // Fly from the last step's moment to each movement's moment, turn there, and on to this step's.
+    eng::Vec3 position = t.position();
+    double at = flownUntil_;
+    for (const UserInput::TimedDrag* m : due) {
+        const double when = std::clamp(m->time, at, std::max(at, now));
+        position += heading * eng::kForward * static_cast<float>(perSecond * (when - at));
+        at = when;
+        heading = glm::normalize(heading * TurnFor(m->delta));
+        steppedDrag_ = m->id;
+    }
+    position += heading * eng::kForward * static_cast<float>(perSecond * std::max(0.0, now - at));
+    flownUntil_ = std::max(flownUntil_, now);
+    shownDrag_ = std::max(shownDrag_, steppedDrag_);
+    MoveBody(position, heading);
+
+    const float nowF = static_cast<float>(now);
+    if (nowF > trackDelay + kTrackSlack) {
+        trackDelay = nowF + step;
         AppendSample();
     }
 }
@@ -241,7 +314,6 @@ void SmartBullet::AfterReturnFlight() {
 }
 
 void SmartBullet::OnDestroy() {
-    dragConnection_.Disconnect();
     goalConnection_.Disconnect();
 }
 

@@ -1,13 +1,25 @@
 #pragma once
 // SmartBullet: the player's guided bullet.
 //
-// A live shot (LaunchTrajectory(nullptr)) flies forward by itself: every physics step it moves
-// Settings::bulletSpeed x step / 50 world units along its forward axis (500 gives 10 units a second of game
-// time) and records a sample of its pose every second step. The user steers it through the touch input's
-// drag event: a per-frame finger movement (dx, dy) turns it, in its own axes, by (-dy x bulletSens.y,
-// dx x bulletSens.x, 0) degrees. Every hit registered while steerable is stored on the sample recorded last,
-// in order (a sample keeps every hit made before the next one; a hit before the first sample gets a sample
-// of its own), so a replay re-applies each hit exactly once. Each physics step it also casts a 5-unit ray
+// A live shot (LaunchTrajectory(nullptr)) flies forward by itself at Settings::bulletSpeed / 50 world units a
+// second of game time (500 gives 10), moved every physics step and sampled every second step; its flight
+// clock starts when it leaves the gun, so the first step covers only the game time since then.
+//
+// Steering: a finger movement (dx, dy) turns the bullet, in its own axes, by (-dy x bulletSens.y,
+// dx x bulletSens.x, 0) degrees (TurnFor). The movements come from the touch input's drag track, each with
+// the game-clock moment the hand made it, rather than from the once-a-frame drag event: every physics step
+// flies the bullet from one movement's moment to the next and turns it there, so the same hand movement,
+// made at the same moment after the shot, bends the path at the same point whether frames come at 30, 60
+// or 144 a second or unevenly. The frame update turns the bullet at once by the movements that have arrived,
+// so the view answers the hand without waiting for a step; the next step takes them back off its rotation
+// and flies through them at their moments. Movement made after the firing release but before the bullet
+// left the gun (the wind-up) turns it as it leaves (CountDragSince, called by the gunner); without that
+// call the steering counts from the launch. ProceedDrag turns the bullet at once by one movement given from
+// outside (the drag event's payload), as if it was made at the last step.
+//
+// Every hit registered while steerable is stored on the sample recorded last, in order (a sample keeps every
+// hit made before the next one; a hit before the first sample gets a sample of its own), so a replay
+// re-applies each hit exactly once. Each physics step it also casts a 5-unit ray
 // ahead on the "Enemy" layer and frightens the enemy it finds.
 //
 // A replay (LaunchTrajectory(&recording)) ignores its own contacts (damageDisabled, never dragControl),
@@ -24,10 +36,12 @@
 // either ends at once or, with returnAtEnd, switches its collider off and flies back along a curved path at
 // 22 units a second to the host's aiming point before the base end.
 //
-// Lifetime: a scene component living one shot; the gun, the area and the host are weak references, and the
-// event subscriptions end when steering stops or the bullet dies. Delays are real-time delayed calls of the
-// engine's TweenManager linked to the bullet; movement and replay are routines and per-step hooks owned by
-// the bullet. Main thread only.
+// Lifetime: a scene component living one shot; the gun, the area, the host and the touch input are weak
+// references, and the goal subscription ends when steering stops or the bullet dies. Delays are real-time
+// delayed calls of the engine's TweenManager linked to the bullet; movement and replay are routines and
+// per-step hooks owned by the bullet. Main thread only.
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -39,6 +53,7 @@
 #include "engine/scene/Routine.h"
 #include "engine/tween/TweenHandle.h"
 #include "shooting/ShellBase.h"
+#include "shooting/UserInput.h"
 
 class Gun;
 class IHittable;
@@ -80,10 +95,16 @@ public:
     IHittable* RegisterHit(eng::Collider& coll) override;
     void DestroyShell() override;
 
-    // Steering (public: the drag event and tests call them).
+    // Steering (public: the gunner and tests call them). ProceedDrag turns the bullet now by one finger
+    // movement (while active and steerable, and longer than a hundredth of a unit).
     void EnableDrag();
     void DisableDrag();
     void ProceedDrag(bool active, eng::Vec2 direction);
+    // Counts the drag track's movements made after game time `since` (the firing release) and before the
+    // launch: they turn the bullet as it leaves the gun.
+    void CountDragSince(double since);
+    // The rotation one finger movement turns by, in the bullet's own axes (the sensitivity applied).
+    static eng::Quat TurnFor(eng::Vec2 direction);
     // The area's goal-reached handler: ends the connected gun's bullet when no enemy goal is left alive.
     void CheckEnemiesAlive();
     // One step of forward motion and recording.
@@ -101,6 +122,7 @@ public:
     // without a stage.
     const std::optional<eng::Bounds>& playSpace() const { return playSpace_; }
 
+    void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 
@@ -113,9 +135,16 @@ private:
     // playSpace_ from the current stage's colliders.
     void TakePlaySpace();
 
+    // The drag track's movements not yet applied: turns the view at once (Update) by those arrived.
+    void ShowArrivedDrag();
+    const std::deque<UserInput::TimedDrag>* Track();
+
     bool endRequested_ = false;
     std::optional<eng::Bounds> playSpace_;
-    eng::Connection dragConnection_;
+    eng::WeakRef<UserInput> steeringInput_;
+    uint64_t steppedDrag_ = 0;  // the last track movement the flight has passed (its id)
+    uint64_t shownDrag_ = 0;    // the last one the bullet's rotation shows
+    double flownUntil_ = 0.0;   // the game time the bullet's position belongs to
     eng::Connection goalConnection_;
     eng::TweenHandle endStepCall_;
 };

@@ -133,7 +133,10 @@ bool UserInput::isTouchHoverUI() {
 
 eng::Vec2 UserInput::GetRelativeMousePosition() {
     const eng::Input* input = eng::Input::Current();
-    const eng::Vec2 screen = input ? input->pointerPosition() : eng::Vec2(0.0f);
+    return RelativePosition(input ? input->pointerPosition() : eng::Vec2(0.0f));
+}
+
+eng::Vec2 UserInput::RelativePosition(eng::Vec2 screen) {
     if (!uiCameraSource) return screen;  // tests that want plain pixels
     eng::Camera* ui = uiCameraSource();
     if (!ui) {
@@ -161,7 +164,57 @@ eng::Vec2 UserInput::GetRelativeMousePosition() {
 }
 
 void UserInput::Update() {
+    SyncDragTrack();
     ProcessInput();
+}
+
+const std::deque<UserInput::TimedDrag>& UserInput::DragTrack() {
+    SyncDragTrack();
+    return dragTrack_;
+}
+
+void UserInput::SyncDragTrack() {
+    // Once a frame, from whichever comes first: a physics step of a steered bullet or this Update.
+    const uint64_t frame = world().time().frameCount();
+    if (trackSyncedFrame_ == frame) return;
+    const bool continued = trackSyncedFrame_ + 1 == frame;
+    trackSyncedFrame_ = frame;
+
+    const eng::Input* input = eng::Input::Current();
+    const bool running = User::instance && User::instance->gameIsRunning();
+    const UserInputSettings* s = running ? &Tuning() : nullptr;
+    if (!input || !s || (s->doubleFirstActivate && !activateInput)) {
+        trackLive_ = false;
+        return;
+    }
+    if (!continued || !trackLive_) {
+        // Afresh (the first frame, or after frames that did not record): from where the finger was when
+        // this frame began, so movement made meanwhile is no drag.
+        trackHeld_ = (input->GetPointer() && !input->GetPointerDown()) || input->GetPointerUp();
+        trackLast_ = RelativePosition(input->pointerPosition() - input->pointerDelta());
+        trackLive_ = true;
+    }
+    const bool overUi = isTouchHoverUI();
+    using Kind = eng::Input::PointerSample::Kind;
+    for (const eng::Input::PointerSample& sample : input->pointerSamples()) {
+        const eng::Vec2 p = RelativePosition(sample.position);
+        if (sample.kind == Kind::Down || !trackHeld_) {
+            trackHeld_ = sample.kind == Kind::Down;  // a press starts afresh where it lands
+            trackLast_ = p;
+            continue;
+        }
+        if (sample.kind == Kind::Up) trackHeld_ = false;
+        // Over UI the finger's movement waits (the last position stays) for the first sample off it.
+        if (overUi) continue;
+        const eng::Vec2 delta = ClampMagnitude(p - trackLast_, s->dragMaxMagnitude);
+        trackLast_ = p;
+        if (HasNaN(delta) || (delta.x == 0.0f && delta.y == 0.0f)) continue;
+        dragTrack_.push_back({nextDragId_++, sample.time, delta});
+    }
+    constexpr size_t kMaxTrack = 8192;
+    while (!dragTrack_.empty() && (dragTrack_.size() > kMaxTrack ||
+                                   dragTrack_.front().time < dragTrack_.back().time - kDragTrackSeconds))
+        dragTrack_.pop_front();
 }
 
 void UserInput::ProcessInput() {

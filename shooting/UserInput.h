@@ -11,6 +11,15 @@
 //
 // Distances of swipe, joystick and drag are in the UI camera's local units (GetRelativeMousePosition).
 //
+// The drag track: besides the once-a-frame drag event, every movement of the held finger is kept with the
+// game-clock moment it happened (from the pointer's own event moments, Input::pointerSamples), whether or
+// not anyone listens, for the last kDragTrackSeconds of game time. The steered bullet reads it from its
+// physics step, so its turns fall where in the flight the hand made them, however often frames come, and
+// movement made before the bullet exists (during the shot's wind-up) is there for it too. A movement is
+// cut to dragMaxMagnitude; like the drag event, the track skips the movement of frames over UI (the next
+// movement off it catches up) and of frames while the game does not run (no catching up: the finger starts
+// afresh from where it is).
+//
 // Hooks: the cameras and the joystick picture are reached through the static sources below (plain
 // functions tests replace). By default the rays start from the camera rig's main camera (the main-tagged
 // camera without a rig), the relative positions are taken in the rig's UI camera and the joystick picture is
@@ -23,6 +32,7 @@
 // Lifetime: a scene component living one level. Main thread only; events are raised synchronously from
 // Update.
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 #include "engine/assets/AssetRef.h"
@@ -46,6 +56,15 @@ public:
 
 class UserInput : public eng::Component {
 public:
+    // One movement of the held finger on the drag track.
+    struct TimedDrag {
+        uint64_t id = 0;        // increasing from 1; tells the movements apart
+        double time = 0.0;      // game time of the movement
+        eng::Vec2 delta{0.0f};  // UI-camera units since the finger's previous sample
+    };
+    // How long (game seconds) movements stay on the drag track.
+    static constexpr double kDragTrackSeconds = 3.0;
+
     // --- Scene-editor field ---
     eng::AssetRef<UserInputSettings> settings;
 
@@ -74,8 +93,13 @@ public:
     void ClearAllEvents();
     // The pointer position in the UI camera's local space (x, y).
     eng::Vec2 GetRelativeMousePosition();
+    // A screen position (bottom-left pixels) in the UI camera's local space.
+    eng::Vec2 RelativePosition(eng::Vec2 screen);
     // True when the pointer is over at least one UI element (false without an Input module).
     static bool isTouchHoverUI();
+    // The drag track, oldest first, brought up to this frame's pointer events first (so it is complete from
+    // a physics step too).
+    const std::deque<TimedDrag>& DragTrack();
 
     // --- Hooks ---
     // The camera the tap and hold rays start from. Default: the rig's main camera, else eng::Camera::main().
@@ -99,6 +123,7 @@ private:
     void Swipe();
     void Joystick(const UserInputSettings& s);
     void Drag(const UserInputSettings& s);
+    void SyncDragTrack();
 
     bool warnedNoSettings_ = false;
     bool warnedNoMainCamera_ = false;
@@ -106,4 +131,11 @@ private:
     bool warnedZeroSensitivity_ = false;
     // The frame the drag kind last ran on (it runs only with subscribers, while the game runs).
     uint64_t dragRanAtFrame_ = ~uint64_t{0} - 1;
+    // The drag track and where the finger was at its last sample.
+    std::deque<TimedDrag> dragTrack_;
+    uint64_t nextDragId_ = 1;
+    uint64_t trackSyncedFrame_ = ~uint64_t{0} - 1;
+    bool trackLive_ = false;  // the last synced frame recorded (the game ran)
+    bool trackHeld_ = false;
+    eng::Vec2 trackLast_{0.0f};
 };

@@ -21,7 +21,8 @@ public:
     float joystickDamping = 0.0f;
     // Smoothing time (seconds) of the drag output; only values above 0 smooth.
     float dragDamping = 0.0f;
-    // Longest per-frame drag vector (UI-camera units).
+    // Longest drag vector (UI-camera units): of a frame for the drag event, of one pointer movement for the
+    // drag track the bullet steers by.
     float dragMaxMagnitude = 100.0f;
     // Physics layers hit by the tap and hold ray casts.
     eng::LayerMask inputLayerMask{};

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -20,17 +21,22 @@ void Input::SetScreenSize(Vec2 pixels) {
     screen_ = pixels;
 }
 
-void Input::PushPointerDown(Vec2 position) {
-    queue_.push_back({Kind::PointerDown, position, Key::Unknown});
+void Input::PushPointer(Kind kind, Vec2 position, bool here, double secondsAgo) {
+    Event e{kind, position, Key::Unknown, here};
+    e.age = std::isfinite(secondsAgo) ? std::max(0.0, secondsAgo) : 0.0;
+    queue_.push_back(e);
 }
-void Input::PushPointerMove(Vec2 position) {
-    queue_.push_back({Kind::PointerMove, position, Key::Unknown});
+void Input::PushPointerDown(Vec2 position, double secondsAgo) {
+    PushPointer(Kind::PointerDown, position, false, secondsAgo);
 }
-void Input::PushPointerUp(Vec2 position) {
-    queue_.push_back({Kind::PointerUp, position, Key::Unknown});
+void Input::PushPointerMove(Vec2 position, double secondsAgo) {
+    PushPointer(Kind::PointerMove, position, false, secondsAgo);
 }
-void Input::PushPointerUpHere() {
-    queue_.push_back({Kind::PointerUp, {}, Key::Unknown, true});
+void Input::PushPointerUp(Vec2 position, double secondsAgo) {
+    PushPointer(Kind::PointerUp, position, false, secondsAgo);
+}
+void Input::PushPointerUpHere(double secondsAgo) {
+    PushPointer(Kind::PointerUp, {}, true, secondsAgo);
 }
 void Input::PushKeyDown(Key k) {
     if (k != Key::Unknown) queue_.push_back({Kind::KeyDown, {}, k});
@@ -52,9 +58,37 @@ void Input::RemoveSource(int id) {
     std::erase_if(sources_, [id](const auto& s) { return s.first == id; });
 }
 
+void Input::StampQueue() {
+    // Sources and platform feeds of this frame have pushed: what happened before now happened by now.
+    for (Event& e : queue_) {
+        if (e.stamped) continue;
+        e.realtime = frameRealEnd_ - e.age;
+        e.stamped = true;
+    }
+}
+
+double Input::GameTimeAt(double realtime) const {
+    const double span = frameRealEnd_ - frameRealStart_;
+    if (!(span > 0.0) || realtime >= frameRealEnd_) return frameGameEnd_;
+    if (realtime <= frameRealStart_) return frameGameStart_;
+    return frameGameStart_ + (frameGameEnd_ - frameGameStart_) * ((realtime - frameRealStart_) / span);
+}
+
+void Input::Record(PointerSample::Kind kind, const Event& e) {
+    samples_.push_back({kind, position_, e.realtime, GameTimeAt(e.realtime)});
+}
+
 void Input::BeginInputFrame() {
     pointerDown_ = pointerUp_ = false;
     delta_ = {};
+    samples_.clear();
+    if (Engine* owner = engine() ? engine() : Engine::TryCurrent()) {
+        const Time& t = owner->time();
+        frameRealEnd_ = t.realtimeSinceStartup();
+        frameRealStart_ = frameRealEnd_ - t.unscaledDeltaTime();
+        frameGameEnd_ = t.time();
+        frameGameStart_ = frameGameEnd_ - t.deltaTime();
+    }
     for (auto& k : keys_) k.down = k.up = false;
 
     if (!sources_.empty()) {
@@ -72,6 +106,7 @@ void Input::BeginInputFrame() {
         }
     }
 
+    StampQueue();
     while (!queue_.empty()) {
         if (!Apply(queue_.front())) break;
         queue_.pop_front();
@@ -95,11 +130,13 @@ bool Input::Apply(const Event& e) {
             if (pointerUp_) return false;   // released this frame: the new press starts the next frame
             position_ = e.position;
             pointerHeld_ = pointerDown_ = true;
+            Record(PointerSample::Kind::Down, e);
             if (uiSink_.pointerDown) uiSink_.pointerDown(ToTopLeft(position_));
             return true;
         case Kind::PointerMove:
             delta_ += e.position - position_;
             position_ = e.position;
+            Record(PointerSample::Kind::Move, e);
             if (uiSink_.pointerMove) uiSink_.pointerMove(ToTopLeft(position_));
             return true;
         case Kind::PointerUp:
@@ -109,6 +146,7 @@ bool Input::Apply(const Event& e) {
                 delta_ += e.position - position_;
                 position_ = e.position;
             }
+            Record(PointerSample::Kind::Up, e);
             ReleasePointer(position_);
             return true;
         case Kind::KeyDown: {
@@ -131,10 +169,12 @@ bool Input::Apply(const Event& e) {
             // frame.
             bool wait = false;
             if (pointerHeld_) {
-                if (pointerDown_)
+                if (pointerDown_) {
                     wait = true;
-                else
+                } else {
+                    Record(PointerSample::Kind::Up, e);
                     ReleasePointer(position_);
+                }
             }
             for (auto& k : keys_) {
                 if (!k.held) continue;

@@ -19,6 +19,16 @@
 // pointerDelta() is how far the pointer moved this frame through move events. A press that puts the pointer
 // somewhere new (a finger landing) is a jump, not a movement, and adds no delta.
 //
+// Moments: every pointer event carries the moment it happened on the engine's real clock
+// (Time::realtimeSinceStartup): a platform passes how long before it was pushed the event happened (its own
+// event timestamp), measured to the start of the next Input phase; an event pushed with no age happened
+// then. pointerSamples() lists the pointer events applied this frame in order, each with that real moment
+// and the game-clock moment it falls on: within a frame game time runs evenly from the previous frame's
+// game time to this one's, so a real moment inside the frame maps in proportion, and one from before it
+// (an event that waited behind an undone transition, or a late platform stamp) maps to the frame's start.
+// Whoever needs where the pointer was at a moment (a motion that must not depend on how often frames come)
+// reads these instead of the once-a-frame position.
+//
 // Lifetime: a module of one Engine (engine.AddModule<Input>()); Current() finds the current engine's. Main
 // thread only: platform threads must hand their events to the main thread first.
 #include <array>
@@ -79,6 +89,16 @@ class Input final : public detail::InputPhaseModule {
     Vec2 pointerPositionTopLeft() const { return ToTopLeft(position_); }
     Vec2 pointerDelta() const { return delta_; }
 
+    // One pointer event applied this frame.
+    struct PointerSample {
+        enum class Kind : uint8_t { Down, Move, Up };
+        Kind kind = Kind::Move;
+        Vec2 position{};        // bottom-left pixels, where the pointer was after the event
+        double realtime = 0.0;  // when it happened, on the real clock
+        double time = 0.0;      // the game-clock moment of that real moment (see above)
+    };
+    const std::vector<PointerSample>& pointerSamples() const { return samples_; }
+
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
     bool GetKeyDown(Key k) const { return keys_[Index(k)].down; }
     bool GetKeyUp(Key k) const { return keys_[Index(k)].up; }
@@ -98,11 +118,12 @@ class Input final : public detail::InputPhaseModule {
     void SetUiPointerSink(UiPointerSink sink) { uiSink_ = std::move(sink); }
 
     // --- Event queue (platform side); positions are bottom-left pixels ---
-    void PushPointerDown(Vec2 position);
-    void PushPointerMove(Vec2 position);
-    void PushPointerUp(Vec2 position);
+    // `secondsAgo`: how long before the start of the next Input phase the event happened (0: then).
+    void PushPointerDown(Vec2 position, double secondsAgo = 0.0);
+    void PushPointerMove(Vec2 position, double secondsAgo = 0.0);
+    void PushPointerUp(Vec2 position, double secondsAgo = 0.0);
     // A release wherever the pointer is when the event is applied (after the moves queued before it).
-    void PushPointerUpHere();
+    void PushPointerUpHere(double secondsAgo = 0.0);
     void PushKeyDown(Key k);
     void PushKeyUp(Key k);
     // The window lost focus: the held pointer and all held keys are released.
@@ -135,6 +156,9 @@ class Input final : public detail::InputPhaseModule {
         Vec2 position{};
         Key key = Key::Unknown;
         bool here = false;  // PointerUp at the current position
+        double age = 0.0;   // seconds before the next Input phase, until stamped
+        bool stamped = false;
+        double realtime = 0.0;  // once stamped
     };
     struct KeyState {
         bool held = false, down = false, up = false;
@@ -143,6 +167,11 @@ class Input final : public detail::InputPhaseModule {
     // Applies one event; false when it must wait for the next frame.
     bool Apply(const Event& e);
     void ReleasePointer(Vec2 position);
+    void PushPointer(Kind kind, Vec2 position, bool here, double secondsAgo);
+    // Gives the queued events not yet stamped their real moments (this Input phase's real time, less age).
+    void StampQueue();
+    void Record(PointerSample::Kind kind, const Event& e);
+    double GameTimeAt(double realtime) const;
 
     static constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
     std::deque<Event> queue_;
@@ -153,6 +182,9 @@ class Input final : public detail::InputPhaseModule {
     Vec2 position_{};
     Vec2 delta_{};
     bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
+    std::vector<PointerSample> samples_;
+    // This frame's clocks: real and game time at its start and end.
+    double frameRealStart_ = 0.0, frameRealEnd_ = 0.0, frameGameStart_ = 0.0, frameGameEnd_ = 0.0;
     std::function<bool(Vec2)> uiHitTest_;
     UiPointerSink uiSink_;
     FeedState feed_;

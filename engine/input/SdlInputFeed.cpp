@@ -6,6 +6,16 @@ namespace eng {
 
 namespace {
 
+// How long ago SDL stamped the event (its millisecond clock), so the pointer sample keeps its moment even
+// when the frame that reads it comes later. An unstamped event (0) or one stamped over a second ago (a
+// stall) counts as just now.
+double EventAge(const SDL_Event& e) {
+    const Uint32 stamp = e.common.timestamp;
+    if (stamp == 0) return 0.0;
+    const Uint32 age = SDL_GetTicks() - stamp;  // modular: right across the 49-day wrap
+    return age <= 1000u ? static_cast<double>(age) / 1000.0 : 0.0;
+}
+
 Vec2 WindowUnits(Input& input) {
     Vec2 w = input.feedState().windowUnits;
     return (w.x > 0.0f && w.y > 0.0f) ? w : input.screenSize();
@@ -91,6 +101,7 @@ bool FeedSdlEvent(Input& input, const void* sdlEvent) {
     if (!sdlEvent) return false;
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     Input::FeedState& f = input.feedState();
+    const double ago = EventAge(e);
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -100,11 +111,11 @@ bool FeedSdlEvent(Input& input, const void* sdlEvent) {
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 if (f.finger >= 0 || f.mouseHeld) return true;  // a finger holds the pointer already
                 f.mouseHeld = true;
-                input.PushPointerDown(p);
+                input.PushPointerDown(p, ago);
             } else {
                 if (!f.mouseHeld) return true;
                 f.mouseHeld = false;
-                input.PushPointerUp(p);
+                input.PushPointerUp(p, ago);
             }
             return true;
         }
@@ -112,7 +123,7 @@ bool FeedSdlEvent(Input& input, const void* sdlEvent) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
             if (f.finger >= 0) return true;  // the finger owns the pointer
             input.PushPointerMove(
-                FromWindow(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                FromWindow(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), ago);
             return true;
         }
         case SDL_FINGERDOWN:
@@ -125,13 +136,13 @@ bool FeedSdlEvent(Input& input, const void* sdlEvent) {
             if (e.type == SDL_FINGERDOWN) {
                 if (f.finger >= 0 || f.mouseHeld) return true;  // single touch: the first finger only
                 f.finger = id;
-                input.PushPointerDown(p);
+                input.PushPointerDown(p, ago);
             } else if (id == f.finger) {
                 if (e.type == SDL_FINGERMOTION) {
-                    input.PushPointerMove(p);
+                    input.PushPointerMove(p, ago);
                 } else {
                     f.finger = -1;
-                    input.PushPointerUp(p);
+                    input.PushPointerUp(p, ago);
                 }
             }
             return true;

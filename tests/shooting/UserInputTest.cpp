@@ -475,6 +475,90 @@ TEST_F(TouchInput, ADragJoinedDuringAHoldStartsFromWhereTheFingerIsNow) {
     EXPECT_NEAR(out[1].second.x, 0.25f, 1e-3f);
 }
 
+// ---- the drag track: every held movement with its moment ----
+
+// What the track holds, as (game time, delta) pairs.
+std::vector<std::pair<double, Vec2>> TrackOf(UserInput& ui) {
+    std::vector<std::pair<double, Vec2>> out;
+    for (const UserInput::TimedDrag& m : ui.DragTrack()) out.emplace_back(m.time, m.delta);
+    return out;
+}
+
+TEST_F(TouchInput, TheDragTrackKeepsEachHeldMovementWithItsMomentWithoutAnySubscriber) {
+    input.PushPointerMove(At(-1.0f, 0.0f));  // the finger is up: no drag
+    Frames(1);
+    Press(kCentre);
+    // Three movements read by one frame, made a 100th and a 200th of a second before it and at its start.
+    input.PushPointerMove(At(0.5f, 0.0f), 0.010);
+    input.PushPointerMove(At(0.5f, 0.25f), 0.005);
+    input.PushPointerMove(At(1.5f, 0.25f));
+    Frames(1);
+    const double frameTime = time().time();
+    const auto track = TrackOf(*ui);
+    ASSERT_EQ(track.size(), 3u);
+    EXPECT_NEAR(track[0].first, frameTime - 0.010, 1e-6);
+    EXPECT_NEAR(track[1].first, frameTime - 0.005, 1e-6);
+    EXPECT_NEAR(track[2].first, frameTime, 1e-6);
+    EXPECT_NEAR(track[0].second.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(track[1].second.y, 0.25f, 1e-3f);
+    EXPECT_NEAR(track[2].second.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(track[2].second.y, 0.0f, 1e-3f);
+    EXPECT_TRUE(ui->onDrag.Empty()) << "kept for whoever reads it, with nobody listening to the event";
+
+    // Each id tells a movement apart, increasing.
+    const auto& raw = ui->DragTrack();
+    EXPECT_LT(raw[0].id, raw[1].id);
+    EXPECT_LT(raw[1].id, raw[2].id);
+    // A release's own movement is a drag too; nothing after it is.
+    input.PushPointerUp(At(1.5f, 1.25f));
+    input.PushPointerMove(At(3.0f, 3.0f));
+    Frames(1);
+    ASSERT_EQ(TrackOf(*ui).size(), 4u);
+    EXPECT_NEAR(TrackOf(*ui).back().second.y, 1.0f, 1e-3f);
+}
+
+TEST_F(TouchInput, TheDragTrackWaitsOverUiAndCatchesUpOffIt) {
+    Press(kCentre);
+    overUI = true;
+    MoveTo(At(0.5f, 0.0f));
+    EXPECT_TRUE(TrackOf(*ui).empty());
+    overUI = false;
+    MoveTo(At(1.0f, 0.0f));
+    const auto track = TrackOf(*ui);
+    ASSERT_EQ(track.size(), 1u);
+    EXPECT_NEAR(track[0].second.x, 1.0f, 1e-3f) << "the movement over the button is caught up";
+}
+
+TEST_F(TouchInput, TheDragTrackStartsAfreshAfterTheGameStoodStill) {
+    Press(kCentre);
+    MoveTo(At(0.25f, 0.0f));
+    user->PauseGame();
+    MoveTo(At(2.0f, -1.0f));
+    user->ResumeGame();
+    MoveTo(At(2.25f, -1.0f));
+    const auto track = TrackOf(*ui);
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_NEAR(track[0].second.x, 0.25f, 1e-3f);
+    EXPECT_NEAR(track[1].second.x, 0.25f, 1e-3f) << "the paused movement is no drag";
+    EXPECT_NEAR(track[1].second.y, 0.0f, 1e-3f);
+}
+
+TEST_F(TouchInput, TheDragTrackCutsEachMovementToTheLongestAndForgetsOldOnes) {
+    tuning->dragMaxMagnitude = 2.0f;
+    Press(kCentre);
+    MoveTo(At(0.0f, 5.0f));
+    MoveTo(At(0.0f, 6.5f));
+    auto track = TrackOf(*ui);
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_NEAR(track[0].second.y, 2.0f, 1e-3f) << "five units in one movement are cut";
+    EXPECT_NEAR(track[1].second.y, 1.5f, 1e-3f) << "and the next one starts from where the finger is";
+    RealSeconds(UserInput::kDragTrackSeconds + 0.5);
+    MoveTo(At(0.5f, 6.5f));
+    track = TrackOf(*ui);
+    ASSERT_EQ(track.size(), 1u) << "older movements are forgotten";
+    EXPECT_NEAR(track[0].second.x, 0.5f, 1e-3f);
+}
+
 TEST_F(TouchInput, DragReportsTheMovementSinceThePreviousFrameCutToTheLongestStep) {
     tuning->dragMaxMagnitude = 2.0f;
     std::vector<std::pair<bool, Vec2>> out;

@@ -203,3 +203,85 @@ TEST_F(InputTest, ScriptedPointerStopsFeedingOnceDestroyed) {
 }
 
 }  // namespace
+
+// ---- the moments of pointer events ----
+
+namespace {
+
+using Kind = eng::Input::PointerSample::Kind;
+
+struct MomentCase {
+    const char* name;
+    float timeScale;
+    double secondsAgo;        // how long before the frame the event happened
+    double gameShareOfFrame;  // where in the frame's game time it lands: 0 its start, 1 its end
+};
+
+class PointerMoments : public InputTest, public testing::WithParamInterface<MomentCase> {};
+
+// A platform that stamps its events (a mouse's own clock) has them placed inside the frame that reads them,
+// on both clocks: however late the frame comes, the sample keeps the moment the hand made it.
+TEST_P(PointerMoments, AnEventKeepsItsMomentOnTheRealAndTheGameClock) {
+    time().SetTimeScale(GetParam().timeScale);
+    Frames(3);
+    const double realStart = time().realtimeSinceStartup();
+    const double gameStart = time().time();
+    input.PushPointerDown({10, 10}, GetParam().secondsAgo);
+    Frames(1);
+    ASSERT_EQ(input.pointerSamples().size(), 1u);
+    const eng::Input::PointerSample& s = input.pointerSamples()[0];
+    EXPECT_EQ(s.kind, Kind::Down);
+    EXPECT_EQ(s.position, Vec2(10, 10));
+    EXPECT_NEAR(s.realtime, time().realtimeSinceStartup() - GetParam().secondsAgo, 1e-9);
+    const double frameGame = time().time() - gameStart;
+    EXPECT_NEAR(s.time, gameStart + GetParam().gameShareOfFrame * frameGame, 1e-6);
+    EXPECT_GT(time().realtimeSinceStartup(), realStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, PointerMoments,
+                         testing::Values(MomentCase{"unstamped_is_the_frame_end", 1.0f, 0.0, 1.0},
+                                         MomentCase{"a_quarter_frame_ago", 1.0f, 1.0 / 240.0, 0.75},
+                                         MomentCase{"in_bullet_time", 0.2f, 1.0 / 120.0, 0.5},
+                                         MomentCase{"before_the_frame_is_its_start", 1.0f, 0.5, 0.0}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(InputTest, SamplesListTheFrameEventsInOrderAndAWaitingEventKeepsItsMoment) {
+    Frames(2);
+    input.PushPointerDown({1, 1});
+    input.PushPointerMove({4, 1});
+    input.PushPointerUp({6, 1});    // waits: pressed this frame
+    input.PushPointerDown({9, 9});  // waits behind it
+    Frames(1);
+    const double firstFrame = time().realtimeSinceStartup();
+    ASSERT_EQ(input.pointerSamples().size(), 2u);
+    EXPECT_EQ(input.pointerSamples()[0].kind, Kind::Down);
+    EXPECT_EQ(input.pointerSamples()[1].kind, Kind::Move);
+    EXPECT_EQ(input.pointerSamples()[1].position, Vec2(4, 1));
+
+    Frames(1);
+    ASSERT_EQ(input.pointerSamples().size(), 1u);
+    const eng::Input::PointerSample& up = input.pointerSamples()[0];
+    EXPECT_EQ(up.kind, Kind::Up);
+    EXPECT_EQ(up.position, Vec2(6, 1));
+    EXPECT_DOUBLE_EQ(up.realtime, firstFrame) << "it happened when it was pushed, not when it was applied";
+    EXPECT_NEAR(up.time, time().time() - time().deltaTime(), 1e-6) << "on the game clock: this frame's start";
+
+    Frames(1);
+    ASSERT_EQ(input.pointerSamples().size(), 1u);
+    EXPECT_EQ(input.pointerSamples()[0].kind, Kind::Down);
+    Frames(1);
+    EXPECT_TRUE(input.pointerSamples().empty()) << "a frame without events has no samples";
+}
+
+TEST_F(InputTest, AFocusLossReleasesWithASample) {
+    Frames(1);
+    input.PushPointerDown({3, 3});
+    Frames(1);
+    input.PushFocusLost();
+    Frames(1);
+    ASSERT_EQ(input.pointerSamples().size(), 1u);
+    EXPECT_EQ(input.pointerSamples()[0].kind, Kind::Up);
+    EXPECT_EQ(input.pointerSamples()[0].position, Vec2(3, 3));
+}
+
+}  // namespace

@@ -120,6 +120,20 @@ TEST_F(SdlFeedTest, HighDpiWindowScalesMouseToDrawablePixels) {
     EXPECT_EQ(input.pointerPosition(), Vec2(200, 620));
 }
 
+TEST_F(SdlFeedTest, AStampedEventKeepsItsMomentAndAnUnstampedOneIsNow) {
+    Frames(2);
+    const SDL_Event down = MouseButton(true, 10, 10);  // unstamped (0)
+    SDL_Event move = MouseMove(20, 10);
+    move.common.timestamp = SDL_GetTicks() - 40;  // SDL read it 40 ms before this frame
+    eng::FeedSdlEvent(input, &down);
+    eng::FeedSdlEvent(input, &move);
+    Frames(1);
+    const double now = time().realtimeSinceStartup();
+    ASSERT_EQ(input.pointerSamples().size(), 2u);
+    EXPECT_DOUBLE_EQ(input.pointerSamples()[0].realtime, now);
+    EXPECT_NEAR(input.pointerSamples()[1].realtime, now - 0.040, 0.0025);
+}
+
 TEST_F(SdlFeedTest, SizeChangedWithoutAWindowTakesUnitsAsPixels) {
     const SDL_Event e = Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
     eng::FeedSdlEvent(input, &e);

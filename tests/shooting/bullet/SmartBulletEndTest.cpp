@@ -104,7 +104,7 @@ TEST_F(BulletEnd, EndingStopsSteeringAndTheRecordingEndsWithAFinalSample) {
     const size_t count = bullet->trackedTrajectory.size();
     ASSERT_GE(count, 2u);
     EXPECT_EQ(bullet->trackedTrajectory.back().nextPoint, bullet->transform().position());
-    input->onDrag.Raise(true, {50.0f, 0.0f});
+    bullet->ProceedDrag(true, {50.0f, 0.0f});
     EXPECT_EQ(bullet->transform().eulerAngles().y, 0.0f) << "no steering after the end";
 }
 

@@ -71,7 +71,7 @@ TEST_P(Steering, TurnsByTheDragTimesTheSensitivityInItsOwnAxes) {
     const eng::Quat start = eng::Euler(Vec3{0.0f, 30.0f, 0.0f});
     SmartBullet* bullet = MakeBullet(Vec3{0.0f}, start);
     bullet->LaunchTrajectory(nullptr);
-    input->onDrag.Raise(GetParam().active, GetParam().drag);
+    bullet->ProceedDrag(GetParam().active, GetParam().drag);
     const eng::Quat expected = start * eng::Euler(GetParam().expectedEuler);
     EXPECT_LT(eng::Angle(bullet->transform().rotation(), expected), 1e-2f)
         << "got " << bullet->transform().eulerAngles().x << ", " << bullet->transform().eulerAngles().y;
@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BulletWorld, ATurnedBulletFliesAlongItsNewHeadingAndKeepsItWhenTheFingerLifts) {
     SmartBullet* bullet = MakeBullet();
     bullet->LaunchTrajectory(nullptr);
-    input->onDrag.Raise(true, {180.0f, 0.0f});  // 90 degrees to the right (+x)
-    input->onDrag.Raise(false, {5.0f, 0.0f});   // the decaying drag after release turns nothing
+    bullet->ProceedDrag(true, {180.0f, 0.0f});  // 90 degrees to the right (+x)
+    bullet->ProceedDrag(false, {5.0f, 0.0f});   // the decaying drag after release turns nothing
     const Vec3 before = bullet->transform().position();
     RealSeconds(0.5);
     const Vec3 moved = bullet->transform().position() - before;
@@ -107,7 +107,7 @@ TEST_F(BulletWorld, TheSameDragTurnsTheSameUnderBulletTimeSoThePathBendsFiveTime
         bullet->LaunchTrajectory(nullptr);
         const Vec3 start = bullet->transform().position();
         for (int i = 0; i < 30; ++i) {
-            input->onDrag.Raise(true, {1.0f, 0.0f});
+            bullet->ProceedDrag(true, {1.0f, 0.0f});
             Frames(1);
         }
         const float turned = bullet->transform().eulerAngles().y;
