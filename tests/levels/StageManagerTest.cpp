@@ -601,7 +601,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"PassedBelowMinusOne", "LastLevelPassed", -7, nullptr, "LastLevelPassed"},
                       CorruptCase{"StartedNegative", "LastLevelStarted", -2, nullptr, "LastLevelStarted"},
                       CorruptCase{"QueueUnreadable", "MixedStagesQueue", 0, "1,,x", "1,,x"},
-                      CorruptCase{"QueueBadEntry", "MixedStagesQueue", 0, "0,1,2,-5", "0,1,2,-5"}),
+                      CorruptCase{"QueueBadEntry", "MixedStagesQueue", 0, "0,1,2,-5", "0,1,2,-5"},
+                      // A value of the wrong type reads as the default, and says so.
+                      CorruptCase{"StageAsText", "Stage", 0, "four", "'Stage' holds a string (\"four\")"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(StageManagerTest, StageBelowOneIsPlayedAsLevelOne) {
