@@ -402,9 +402,9 @@ TEST_F(StageManagerTest, TemplatesLoadByResourceKeyAndAPathThatNamesNoneLeavesNo
     EXPECT_EQ(eng::Prefs::GetInt("Stage"), 3);
 }
 
-// The hub's save on a background pause, between a win and leaving the finish screen: the next level number
-// is already the one written, because the win's finished handler completed the stage.
-TEST_F(StageManagerTest, APauseAfterAWinWritesTheNextLevelNumberToTheDisk) {
+// The win's own save writes the next level number, because it comes after the win's finished handler (the
+// director's, which completes the stage); a background pause before the finish screen is left keeps it.
+TEST_F(StageManagerTest, TheWinsSaveWritesTheNextLevelNumberToTheDisk) {
     list.stagesPacks = {{"P", {S("A"), S("B")}}};
     User* hub = world().CreateGameObject("Hub")->AddComponent<User>();
     StageManager* m = NewScene();
@@ -413,8 +413,9 @@ TEST_F(StageManagerTest, APauseAfterAWinWritesTheNextLevelNumberToTheDisk) {
     m->InstantiateStageAuto();
     hub->RunGame();
     hub->Win();
-    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("Stage"), 1) << "Win saves before the stage completes";
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("Stage"), 2) << "the win's commit holds the advance";
     EXPECT_EQ(eng::Store(dir / "store.db").GetInt("LastLevelStarted"), 1);
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("LastLevelPassed"), -1);
     engine.SetApplicationPaused(true);
     EXPECT_EQ(eng::Store(dir / "store.db").GetInt("Stage"), 2);
     EXPECT_EQ(eng::Store(dir / "store.db").GetInt("LastLevelPassed"), -1);
