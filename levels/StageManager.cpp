@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SavedInt.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -124,8 +125,9 @@ void StageManager::OnSave() {
 }
 
 void StageManager::OnGameRunned() {
-    ++totalLevelsStarted;
-    ++sessionLevelsStarted;
+    // A saved count: it saturates rather than wraps.
+    totalLevelsStarted = eng::AddSaturated(totalLevelsStarted, 1);
+    sessionLevelsStarted = eng::AddSaturated(sessionLevelsStarted, 1);
 }
 
 // ---- pack list ----
@@ -463,7 +465,7 @@ void StageManager::InstantiateStage(int number, int packID, int maxLevel,
 void StageManager::CompleteStage() {
     if (currentStageComplete) return;
     currentStageNumberInPack = -1;
-    ++sessionLevelsPassedCount;
+    sessionLevelsPassedCount = eng::AddSaturated(sessionLevelsPassedCount, 1);
     currentStageComplete = true;
     temporalCurrentStageID = currentStageID + 1;
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SavedInt.h"
 #include "engine/tween/TransformTweens.h"
 #include "shooting/CameraManager.h"
 #include "ui/MetaTweens.h"
@@ -77,13 +78,13 @@ void UIKeys::Show() {
 }
 
 void UIKeys::AcceptTemporalKey() {
-    collectedKeys += temporalKeys;
+    collectedKeys = eng::AddSaturated(collectedKeys, temporalKeys);  // a saved count: never wraps
     temporalKeys = 0;
 }
 
 void UIKeys::FlyKey(eng::Vec3 worldKeyPoint) {
     const int index = collectedKeys;
-    collectedKeys += 1;
+    collectedKeys = eng::AddSaturated(collectedKeys, 1);
     if (index < 0 || static_cast<size_t>(index) >= unlockedKeysIcons.size()) return;
     eng::UiImage* img = unlockedKeysIcons[static_cast<size_t>(index)].get();
     if (!img) return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -606,6 +607,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // A value of the wrong type reads as the default, and says so.
                       CorruptCase{"StageAsText", "Stage", 0, "four", "'Stage' holds a string (\"four\")"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A saved count at the top of the int range stays there when one more level starts (it used to wrap to a
+// negative count, which the next scene threw away as damaged).
+TEST_F(StageManagerTest, LevelsStartedAtTheLargestIntStayThere) {
+    list.stagesPacks = {{"P", {S("A"), S("B")}}};
+    eng::Prefs::SetInt("LastLevelStarted", std::numeric_limits<int>::max());
+    PlayLevel();
+    EXPECT_EQ(eng::Prefs::GetInt("LastLevelStarted"), std::numeric_limits<int>::max());
+    eng::log::Capture capture;
+    NewScene();
+    EXPECT_EQ(StageManager::totalLevelsStarted, std::numeric_limits<int>::max());
+    EXPECT_EQ(capture.Count(Level::Warning), 0u);
+}
 
 TEST_F(StageManagerTest, StageBelowOneIsPlayedAsLevelOne) {
     list.stagesPacks = {{"P", {S("A"), S("B")}}};
