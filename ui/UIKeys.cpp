@@ -23,9 +23,8 @@ void UIKeys::Awake() {
     UIScreen::Awake();
     if (User::instance) {
         User::instance->onApplicationSaved.Subscribe(lifetime(), [this] { SaveKeys(); });
-        // Keys picked up in a level become the player's when the level is won. The hub raises finished after
-        // its save pass, so the count is written to the store at once and committed by the next save (the
-        // restart into the next level, or the application's pause or quit).
+        // Keys picked up in a level become the player's when the level is won. The hub saves after its
+        // finished handlers, so the count is committed with the win.
         User::instance->onGameFinished.Subscribe(lifetime(), [this] {
             AcceptTemporalKey();
             SaveKeys();
