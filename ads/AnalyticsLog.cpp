@@ -28,6 +28,19 @@ fs::path AnalyticsLog::DefaultPath() {
 void AnalyticsLog::SetPath(fs::path path) {
     path_ = path.empty() ? DefaultPath() : std::move(path);
     warned_ = false;
+    rotateWarned_ = false;
+}
+
+fs::path AnalyticsLog::rotatedPath() const { return path_.string() + ".1"; }
+
+void AnalyticsLog::Rotate() {
+    std::error_code ec;
+    fs::rename(path_, rotatedPath(), ec);  // replaces the older rotated file
+    if (ec && !rotateWarned_) {
+        eng::log::Warning("Analytics: cannot rotate {} to {} ({}); it goes on growing", path_.string(),
+                          rotatedPath().string(), ec.message());
+        rotateWarned_ = true;
+    }
 }
 
 eng::Event<const nlohmann::json&> AnalyticsLog::onReport;
@@ -37,8 +50,11 @@ bool AnalyticsLog::Append(const nlohmann::json& line) {
     onReport.Raise(line);
     std::error_code ec;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+    const std::string text = line.dump() + '\n';
+    const std::uintmax_t size = fs::file_size(path_, ec);
+    if (!ec && size > 0 && size + text.size() > maxBytes) Rotate();
     std::ofstream out(path_, std::ios::app | std::ios::binary);
-    if (out) out << line.dump() << '\n';
+    if (out) out << text;
     if (!out) {
         if (!warned_)
             eng::log::Warning("Analytics: cannot write {}; level reports are dropped", path_.string());

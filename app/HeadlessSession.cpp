@@ -13,6 +13,7 @@
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
 #include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
 #include "shooting/PlayerGunner.h"
@@ -127,6 +128,7 @@ void HeadlessSession::Attach() {
             hubConnections_.emplace_back(u->onApplicationPaused.Subscribe([this](bool paused) {
                 Write({{"event", "onApplicationPaused"}, {"paused", paused}});
             }));
+            hubConnections_.emplace_back(u->onSaveCommitted.Subscribe([this](bool ok) { OnSaveCommitted(ok); }));
             // Class-wide, but tied to this hub's lifetime here so a new hub does not double it.
             hubConnections_.emplace_back(
                 User::onRestartGlobal.Subscribe([this] { OnLifecycle("onRestartGlobal"); }));
@@ -177,15 +179,18 @@ void HeadlessSession::OnLifecycle(const char* name) {
     if (n == "onGameFinished") ++summary_.won;
     if (n == "onGameFailed") ++summary_.failed;
     Write({{"event", n}});
-    if (n == "onApplicationSaved") {
-        // The save pass: every owner has just written its keys; the hub commits right after.
-        UserData* w = wallet_.get();
-        StageManager* s = StageManager::instance.get();
-        Write({{"event", "save"},
-               {"stage", s ? s->currentStageID : 0},
-               {"moneys", w ? w->moneys : 0},
-               {"secondoryMoneys", w ? w->secondoryMoneys : 0}});
-    }
+}
+
+void HeadlessSession::OnSaveCommitted(bool committed) {
+    // What the save pass wrote, read back from the store after its commit: the level number to play next and
+    // the balances. With `committed` false the store keeps them for its next commit.
+    const eng::Store* store = eng::Prefs::Current();
+    auto saved = [store](const char* key, int def) { return store ? store->GetInt(key, def) : def; };
+    Write({{"event", "save"},
+           {"stage", saved(StageManager::kStageKey, 1)},
+           {"moneys", saved(UserData::kMoneysKey, 0)},
+           {"secondoryMoneys", saved(UserData::kSecondoryMoneysKey, 0)},
+           {"committed", committed}});
 }
 
 void HeadlessSession::Write(nlohmann::json line) {

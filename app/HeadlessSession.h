@@ -9,7 +9,8 @@
 //   {"event": "onGameRunned", "frame": 812, "time": 13.4, "realtime": 13.5, "level": 3, ...}
 // with "event" the hub's or the area's event name exactly as the game spells it (an area's lines add "area",
 // its name, and "enemies", how many of its goals are enemies), or "money" (currency,
-// balance, stageMoneys), "save" (level, moneys), "hit"/"kill" (object, class; "replay" when a replay's
+// balance, stageMoneys), "save" (after the save pass's commit: stage, moneys, secondoryMoneys as the store
+// holds them, committed), "hit"/"kill" (object, class; "replay" when a replay's
 // recorded hit caused it), "ad" (kind, placement,
 // outcome), "sound" (key, channel, mode, found, on: every request to the sound service), "report" (the
 // analytics line), and last "summary" (the exit figures, written by the runner).
@@ -69,6 +70,7 @@ public:
 private:
     void Attach();
     void OnLifecycle(const char* name);
+    void OnSaveCommitted(bool committed);
     template <class Wallet>
     void SubscribeWallet(Wallet& wallet);
     // Writes a "money" line for each currency whose balance or stage amount changed since the last look.

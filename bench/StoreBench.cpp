@@ -1,8 +1,13 @@
-// The settings store's commit against the same work done directly on SQLite.
+// The settings store's commit against the same work done directly on SQLite, and `slowshot store dump` on
+// large stores.
 //
-// Each iteration changes 50 settings (ints, floats and strings, new values every time) and commits them in
-// one transaction. StoreCommit_RawSqlite is the floor: one connection with the store's pragmas, one prepared
-// upsert, prepared BEGIN IMMEDIATE / COMMIT. The engine's commit should stay within 1.2x of it.
+// Each commit iteration changes 50 settings (ints, floats and strings, new values every time) and commits
+// them in one transaction. StoreCommit_RawSqlite is the floor: one connection with the store's pragmas, one
+// prepared upsert, prepared BEGIN IMMEDIATE / COMMIT. The engine's commit should stay within 1.2x of it.
+//
+// StoreDump/N opens a store of N keys read-only and prints it all (to a stream that drops the text), as the
+// tool does: the time per key must stay flat from 10^4 to 10^6 keys (linear, not quadratic).
+#include "app/StoreCommand.h"
 #include "engine/store/Store.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +16,8 @@
 #include <unistd.h>
 #include <array>
 #include <filesystem>
+#include <iostream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -135,7 +142,41 @@ void StoreCommit_RawSqlite(benchmark::State& state) {
     sqlite3_close_v2(db);
 }
 
+// Counts what is written and keeps none of it.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+void StoreDump(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    ScratchFile file(("dump" + std::to_string(keys)).c_str());
+    {
+        eng::Store store(file.path());
+        for (int i = 0; i < keys; ++i) {
+            const std::string key = "key." + std::to_string(i);
+            switch (i % 3) {
+                case 0: store.SetInt(key, i); break;
+                case 1: store.SetFloat(key, static_cast<float>(i) * 0.5f); break;
+                case 2: store.SetString(key, "value " + std::to_string(i)); break;
+            }
+        }
+        if (!store.Commit()) state.SkipWithError("cannot write the store");
+    }
+    NullBuffer null;
+    for (auto _ : state) {
+        std::streambuf* old = std::cout.rdbuf(&null);
+        const int code = app::RunStoreDump(file.path());
+        std::cout.rdbuf(old);
+        if (code != 0) state.SkipWithError("the dump failed");
+    }
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+
 }  // namespace
 
 BENCHMARK(StoreCommit_Engine);
 BENCHMARK(StoreCommit_RawSqlite);
+BENCHMARK(StoreDump)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreDump)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);

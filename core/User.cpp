@@ -1,6 +1,5 @@
 #include "core/User.h"
 
-#include "engine/core/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/Prefs.h"
@@ -57,10 +56,11 @@ void User::RunGame() {
 
 void User::Win() {
     if (!gameIsRunning_ || gameWinned_) return;
-    SaveData();
     gameIsRunning_ = false;
     gameWinned_ = true;
     onGameFinished.Raise();
+    // After the finished handlers: the level manager's advance goes to disk in the same commit as the coins.
+    SaveData();
 }
 
 void User::Fail() {
@@ -103,7 +103,8 @@ void User::Restart() {
 void User::SaveData() {
     if (!dataLoaded_) return;
     onApplicationSaved.Raise();
-    if (!eng::Prefs::Save()) eng::log::Warning("User: the save did not reach the disk; it is retried at the next save");
+    // A commit that fails is reported by the store (once for a store that cannot be written at all).
+    onSaveCommitted.Raise(eng::Prefs::Save());
 }
 
 void User::LoadData() {

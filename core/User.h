@@ -5,10 +5,15 @@
 // One hub lives in each game scene and is created first, so its `instance` is set before any other component
 // of the scene subscribes to it. On its first frame it raises pre-init, application loaded, first game run
 // (once per process) and init, in that order; a RunGame asked for during init (a retry starts at once) runs
-// when every init handler has run. Win and Fail save before they change the flags, so the level
-// manager's advance (made in a finished handler) reaches the disk at the next save. Saving raises
-// onApplicationSaved, where every owner writes its keys, then commits the store in one transaction; it is
-// refused until the data is loaded, so no subscriber overwrites saved values with defaults during start-up.
+// when every init handler has run. Saving raises onApplicationSaved, where every owner writes its
+// keys, then commits the store in one transaction and raises onSaveCommitted; it is refused until the data is
+// loaded, so no subscriber overwrites saved values with defaults during start-up.
+//
+// Fail saves before it changes the flags. Win saves after its finished handlers have run: the level's coins
+// are in the wallet before the win is declared, and the level manager's advance to the next level is made in
+// a finished handler, so the one commit of the win holds both. A save before them would commit the coins
+// with the old level number, and a process killed before the next save would play the won level again and
+// pay it twice (a phone kills a game in the background at any moment).
 #include <memory>
 
 #include "engine/assets/AssetRef.h"
@@ -56,6 +61,9 @@ public:
     eng::Event<bool> onApplicationPaused;
     eng::Event<> onApplicationQuit;
     eng::Event<> onApplicationSaved;
+    // After the save pass's commit: true when the store holds what the pass wrote, false when the commit did
+    // not reach the disk (the store keeps the changes for the next one).
+    eng::Event<bool> onSaveCommitted;
 
     void RunGame();
     void Win();

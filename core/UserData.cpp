@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SavedInt.h"
 
 UserData* UserData::instance = nullptr;
 
@@ -36,9 +37,9 @@ void UserData::SaveValues() {
 
 int UserData::GetMoneys(bool getStageMoneys, MoneyType moneyType) {
     switch (moneyType) {
-        case MoneyType::MainCurrency: return moneys + (getStageMoneys ? currentStageMoneys : 0);
+        case MoneyType::MainCurrency: return eng::AddSaturated(moneys, getStageMoneys ? currentStageMoneys : 0);
         case MoneyType::SecondoryCurrency:
-            return secondoryMoneys + (getStageMoneys ? currentStageSecondoryMoneys : 0);
+            return eng::AddSaturated(secondoryMoneys, getStageMoneys ? currentStageSecondoryMoneys : 0);
     }
     return 0;
 }
@@ -48,15 +49,17 @@ void UserData::AddMoneys(int value, bool countStageMoneys, MoneyType moneyType, 
 }
 
 void UserData::RemoveMoneys(int value, bool countStageMoneys, MoneyType moneyType, float animateTime) {
-    Change(-value, countStageMoneys, moneyType, animateTime);
+    Change(-static_cast<int64_t>(value), countStageMoneys, moneyType, animateTime);
 }
 
-void UserData::Change(int delta, bool countStageMoneys, MoneyType moneyType, float animateTime) {
+void UserData::Change(int64_t delta, bool countStageMoneys, MoneyType moneyType, float animateTime) {
     if (eng::Haptics* haptics = eng::Haptics::Current()) haptics->Light();
+    // The balances are saved values: a sum beyond the int range stays at its end instead of wrapping.
+    auto add = [delta](int& amount) { amount = eng::AddSaturated(amount, delta); };
     switch (moneyType) {
-        case MoneyType::MainCurrency: (countStageMoneys ? currentStageMoneys : moneys) += delta; break;
+        case MoneyType::MainCurrency: add(countStageMoneys ? currentStageMoneys : moneys); break;
         case MoneyType::SecondoryCurrency:
-            (countStageMoneys ? currentStageSecondoryMoneys : secondoryMoneys) += delta;
+            add(countStageMoneys ? currentStageSecondoryMoneys : secondoryMoneys);
             break;
     }
     moneys = std::max(moneys, 0);

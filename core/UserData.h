@@ -6,9 +6,11 @@
 // same three keys (the hub commits afterwards, and raises no save pass before its data is loaded, so the
 // wallet never overwrites saved values with defaults). The level's earnings are not stored: every level
 // starts a fresh scene, and with it a wallet at 0. Adding and removing send a light haptic pulse; the main
-// balance and the level's main earnings never go below 0 (the secondary ones are not clamped). With an
+// balance and the level's main earnings never go below 0 (the secondary ones are not clamped), and no sum
+// wraps: a balance near 2^31 stays at the largest int. With an
 // animation time above 0, onMoneysChanged tells the currency display to count to the new balance.
 // Main thread only.
+#include <cstdint>
 #include <string>
 
 #include "core/ICurrency.h"
@@ -46,7 +48,7 @@ public:
     ~UserData() override;  // a world torn down without hooks still leaves no dangling instance
 
 private:
-    void Change(int delta, bool countStageMoneys, MoneyType moneyType, float animateTime);
+    void Change(int64_t delta, bool countStageMoneys, MoneyType moneyType, float animateTime);
     void LoadValues();
     void SaveValues();
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SavedInt.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -97,6 +98,8 @@ void StageManager::LoadSavedState() {
     currentStageNumberInPack = passed;
 
     mixStagesQueue.reset();
+    queueDropped_ = 0;
+    queueLayoutResolved_ = false;  // the pack list may come after the load
     const std::string text = eng::Prefs::GetString(kMixedStagesQueueKey, "");
     if (!text.empty()) {
         auto numbers = Utilities::TryImportNumbersFromString(text);
@@ -119,13 +122,16 @@ void StageManager::OnSave() {
     eng::Prefs::SetInt(kStageKey, temporalCurrentStageID);
     eng::Prefs::SetInt(kLastLevelStartedKey, totalLevelsStarted);
     eng::Prefs::SetInt(kLastLevelPassedKey, currentStageNumberInPack);
-    if (mixStagesQueue)
+    if (mixStagesQueue) {
+        TrimQueue();
         eng::Prefs::SetString(kMixedStagesQueueKey, Utilities::ExportNumbersToString(*mixStagesQueue));
+    }
 }
 
 void StageManager::OnGameRunned() {
-    ++totalLevelsStarted;
-    ++sessionLevelsStarted;
+    // A saved count: it saturates rather than wraps.
+    totalLevelsStarted = eng::AddSaturated(totalLevelsStarted, 1);
+    sessionLevelsStarted = eng::AddSaturated(sessionLevelsStarted, 1);
 }
 
 // ---- pack list ----
@@ -276,8 +282,45 @@ int StageManager::CalculateStagePack(int sequenceIndex) const {
     return -1;
 }
 
+void StageManager::ResolveQueueLayout() {
+    const int n = allStagesCount();
+    if (queueLayoutResolved_ || !mixStagesQueue || n == 0) return;
+    queueLayoutResolved_ = true;
+    queueDropped_ = 0;
+    const std::vector<int>& queue = *mixStagesQueue;
+    size_t first = static_cast<size_t>(n);
+    while (first < queue.size() && queue[first] < 0) ++first;
+    if (first >= queue.size()) return;
+    const int64_t loop = queue[first] / n;  // the loop the first loop entry was shuffled in
+    if (loop <= 1) return;                  // the whole queue
+    const int64_t dropped = (loop - 1) * n;
+    for (size_t i = static_cast<size_t>(n); i < queue.size(); ++i)
+        if (queue[i] >= 0 && queue[i] / n != (static_cast<int64_t>(i) + dropped) / n) return;  // read whole
+    queueDropped_ = dropped;
+}
+
+void StageManager::TrimQueue() {
+    const int n = allStagesCount();
+    if (!mixStagesQueue || n == 0) return;
+    ResolveQueueLayout();
+    std::vector<int>& queue = *mixStagesQueue;
+    if (static_cast<int>(queue.size()) < n) return;
+    const int id = std::clamp(temporalCurrentStageID, 1, kMaxStageID);
+    const int64_t nextLoop = (static_cast<int64_t>(id) + GetExludedStagesCount(id) - 1) / n;
+    const int64_t end = static_cast<int64_t>(queue.size()) + queueDropped_;  // first position not covered
+    // The first loop kept: the one before the next level's, and one the queue covers whole, so the loop
+    // entries of the saved list start with a loop that shows which one it is.
+    const int64_t keepFrom = std::min(nextLoop - 1, end / n - 1);
+    if (keepFrom < 2) return;  // loop 1 is never dropped: a list starting with it reads whole
+    const int64_t drop = keepFrom * n - n - queueDropped_;
+    if (drop <= 0) return;
+    queue.erase(queue.begin() + n, queue.begin() + n + static_cast<std::ptrdiff_t>(drop));
+    queueDropped_ += drop;
+}
+
 std::vector<int>& StageManager::EnsureQueue() {
     const int n = allStagesCount();
+    ResolveQueueLayout();
     if (mixStagesQueue && static_cast<int>(mixStagesQueue->size()) < n) {
         eng::log::Warning(
             "the loop queue has {} entries, fewer than the {} stages of the first pass; it is "
@@ -288,6 +331,8 @@ std::vector<int>& StageManager::EnsureQueue() {
     if (!mixStagesQueue) {
         mixStagesQueue.emplace(static_cast<size_t>(n));
         std::iota(mixStagesQueue->begin(), mixStagesQueue->end(), 0);
+        queueDropped_ = 0;
+        queueLayoutResolved_ = true;
     }
     return *mixStagesQueue;
 }
@@ -295,18 +340,28 @@ std::vector<int>& StageManager::EnsureQueue() {
 int StageManager::GetLoopedStageID(int sequenceIndex, bool read) {
     if (outType == OutType::Repeat) return 0;
     std::vector<int>& queue = EnsureQueue();
-    if (sequenceIndex >= static_cast<int>(queue.size())) {
-        // The queue's length, " + " and the wanted position, e.g. "3 + 4": the queue grows by pack blocks.
-        eng::log::Info("{} + {}", queue.size(), sequenceIndex);
-        GetAvailableLoopStagesNumbersShuffled(queue, sequenceIndex);
+    const int n = allStagesCount();
+    // Where the position is in the vector: the first pass as it is, the loop part after the dropped loops.
+    const int64_t index = sequenceIndex < n ? sequenceIndex : sequenceIndex - queueDropped_;
+    if (sequenceIndex >= n && index < n) {
+        // A loop dropped from the saved queue: only a look back at a long-past level asks for it.
+        if (!read)
+            eng::log::Warning("sequence index {} is in a loop no longer kept; its first-pass stage is played",
+                              sequenceIndex);
+        return sequenceIndex;
     }
-    if (sequenceIndex < 0 || sequenceIndex >= static_cast<int>(queue.size())) {
+    if (index >= static_cast<int64_t>(queue.size())) {
+        // The queue's length, " + " and the wanted position, e.g. "3 + 4": the queue grows by pack blocks.
+        eng::log::Info("{} + {}", static_cast<int64_t>(queue.size()) + queueDropped_, sequenceIndex);
+        AppendLoopBlocks(queue, queueDropped_, sequenceIndex);
+    }
+    if (sequenceIndex < 0 || index >= static_cast<int64_t>(queue.size())) {
         eng::log::Error(
             "sequence index {} is outside the loop queue of {} entries; the first stage is played",
-            sequenceIndex, queue.size());
+            sequenceIndex, static_cast<int64_t>(queue.size()) + queueDropped_);
         return 0;
     }
-    const int result = queue[static_cast<size_t>(sequenceIndex)];
+    const int result = queue[static_cast<size_t>(index)];
     if (!read) currentStageNumberInPack = result;
     return result;
 }
@@ -319,6 +374,11 @@ void StageManager::ShuffleLoopStages(std::vector<int>& sequenceIndexes) {
 }
 
 void StageManager::GetAvailableLoopStagesNumbersShuffled(std::vector<int>& queue, int sequenceIndex) {
+    const bool own = mixStagesQueue && &queue == &*mixStagesQueue;
+    AppendLoopBlocks(queue, own ? queueDropped_ : 0, sequenceIndex);
+}
+
+void StageManager::AppendLoopBlocks(std::vector<int>& queue, int64_t dropped, int sequenceIndex) {
     if (allStagesCount() == 0) return;
     // o: the sequence index of the current pack's first stage. Every whole cycle over the packs moves it on
     // by N >= 1, so the walk reaches the wanted index.
@@ -326,7 +386,7 @@ void StageManager::GetAvailableLoopStagesNumbersShuffled(std::vector<int>& queue
     size_t packIndex = 0;
     while (true) {
         const auto& stages = stagesPacks[packIndex].stageData;
-        const int64_t covered = static_cast<int64_t>(queue.size());
+        const int64_t covered = static_cast<int64_t>(queue.size()) + dropped;
         std::vector<int> block;
         std::vector<std::pair<size_t, int>> insertions;  // (position in pack, value)
         for (size_t k = 0; k < stages.size(); ++k) {
@@ -463,7 +523,7 @@ void StageManager::InstantiateStage(int number, int packID, int maxLevel,
 void StageManager::CompleteStage() {
     if (currentStageComplete) return;
     currentStageNumberInPack = -1;
-    ++sessionLevelsPassedCount;
+    sessionLevelsPassedCount = eng::AddSaturated(sessionLevelsPassedCount, 1);
     currentStageComplete = true;
     temporalCurrentStageID = currentStageID + 1;
 }

@@ -15,7 +15,14 @@
 // pack's length (a floored modulo, not "minus the pack's start": with packs of different lengths this rotates
 // a pack's order; saved queues depend on it, so it stays and the pack-list validation warns where it bites).
 //
-// The queue only grows and is saved whole ("MixedStagesQueue"), so a failed level replays the same stage.
+// The queue is saved ("MixedStagesQueue") as a number list: the identity of the first pass, then the loop
+// blocks from the loop before the next level's onwards (the earlier ones are never asked for again), so a
+// failed level replays the same stage, a level shown ahead plays what was shown, and the saved text stays
+// the same size however many levels are played. The dropped loops are not marked: each entry holds the
+// sequence index it was shuffled from, and index / N is its loop, so a list whose first loop entry belongs
+// to loop k > 1 (and whose every entry agrees with that reading) starts at loop k; any other list, such as
+// a whole queue saved before trimming, is read whole, as it always was. A level of a dropped loop (only a
+// look back at a long-past level can ask for one) plays its pack's stage at its first-pass place.
 // The manager lives one game scene (one level); what must last is in the store or in the class-wide counters.
 // Main thread only.
 #include <cstdint>
@@ -107,7 +114,8 @@ public:
     void OnDestroy() override;
 
     // The hub's save pass (onApplicationSaved): writes the four keys ("MixedStagesQueue" only once the
-    // queue exists). Does not commit; the hub does.
+    // queue exists, without the loops before the one that precedes the next level's). Does not commit; the
+    // hub does.
     void OnSave();
     // The hub's onGameRunned: one more level started.
     void OnGameRunned();
@@ -134,7 +142,8 @@ public:
     // Loop mapping of a sequence index >= N (see the top of the file). Unless `read`, the result is also
     // stored in currentStageNumberInPack.
     int GetLoopedStageID(int sequenceIndex, bool read);
-    // Appends pack blocks to `queue` until it covers `sequenceIndex`.
+    // Appends pack blocks to `queue` until it covers `sequenceIndex` (for the manager's own queue, counting
+    // the loop positions it dropped).
     void GetAvailableLoopStagesNumbersShuffled(std::vector<int>& queue, int sequenceIndex);
     // The level number as counted for display (stages flagged exludeFromCount do not count); 0 below 1.
     int CalculateStageNumber(int id) const;
@@ -164,7 +173,18 @@ private:
     bool HasLoopStage() const;
     // The queue, created as the identity of the first pass when absent or too short for it.
     std::vector<int>& EnsureQueue();
+    // Works out, once the pack list is known, how many loop positions a saved queue had dropped.
+    void ResolveQueueLayout();
+    // Drops the loop blocks before the loop that precedes the next level's (the hub's save pass).
+    void TrimQueue();
+    // Appends pack blocks to `queue`, whose entries after the first pass start at sequence index
+    // N + `dropped`, until it covers `sequenceIndex`.
+    void AppendLoopBlocks(std::vector<int>& queue, int64_t dropped, int sequenceIndex);
     void ShuffleLoopStages(std::vector<int>& sequenceIndexes);
 
     int currentEntryIndexInPack_ = -1;  // index in stagesPacks[currentPackID] of the created entry
+    // Loop positions dropped from the front of mixStagesQueue's loop part: entry N + i is sequence index
+    // N + queueDropped_ + i. A multiple of N.
+    int64_t queueDropped_ = 0;
+    bool queueLayoutResolved_ = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SavedInt.h"
 #include "engine/tween/TransformTweens.h"
 #include "shooting/CameraManager.h"
 #include "ui/MetaTweens.h"
@@ -22,9 +23,8 @@ void UIKeys::Awake() {
     UIScreen::Awake();
     if (User::instance) {
         User::instance->onApplicationSaved.Subscribe(lifetime(), [this] { SaveKeys(); });
-        // Keys picked up in a level become the player's when the level is won. The hub raises finished after
-        // its save pass, so the count is written to the store at once and committed by the next save (the
-        // restart into the next level, or the application's pause or quit).
+        // Keys picked up in a level become the player's when the level is won. The hub saves after its
+        // finished handlers, so the count is committed with the win.
         User::instance->onGameFinished.Subscribe(lifetime(), [this] {
             AcceptTemporalKey();
             SaveKeys();
@@ -77,13 +77,13 @@ void UIKeys::Show() {
 }
 
 void UIKeys::AcceptTemporalKey() {
-    collectedKeys += temporalKeys;
+    collectedKeys = eng::AddSaturated(collectedKeys, temporalKeys);  // a saved count: never wraps
     temporalKeys = 0;
 }
 
 void UIKeys::FlyKey(eng::Vec3 worldKeyPoint) {
     const int index = collectedKeys;
-    collectedKeys += 1;
+    collectedKeys = eng::AddSaturated(collectedKeys, 1);
     if (index < 0 || static_cast<size_t>(index) >= unlockedKeysIcons.size()) return;
     eng::UiImage* img = unlockedKeysIcons[static_cast<size_t>(index)].get();
     if (!img) return;

@@ -3,9 +3,9 @@
 //
 // `collectedKeys` is saved under "Keys" (read when created, written on the hub's save pass). A key picked up
 // in a level raises `temporalKeys`; AcceptTemporalKey turns those into collected keys. The game accepts them
-// when the level is won (the bar subscribes to the hub's finished event, which the hub raises after its
-// save, so the keys reach the disk with the next save: the restart that leads to the next level). A failed
-// or restarted level drops its temporary keys with the scene. Main thread only.
+// when the level is won (the bar subscribes to the hub's finished event, which the hub raises before the
+// win's save, so the keys reach the disk in the win's commit). A failed or restarted level drops its
+// temporary keys with the scene. Main thread only.
 #include <vector>
 
 #include "engine/assets/AssetRef.h"

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SavedInt.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiImage.h"
 #include "levels/StageManager.h"
@@ -56,7 +57,7 @@ void UIRateUs::InitializeRateUs() {
         timestamp = TimestampText(Utilities::GetTimestamp());
     } else if (passed > kDaySeconds) {
         // One day at most per start, however long the absence.
-        ++daysPassed;
+        daysPassed = eng::AddSaturated(daysPassed, 1);  // a saved count: never wraps
         timestamp = TimestampText(Utilities::GetTimestamp());
     }
 }

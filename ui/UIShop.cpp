@@ -18,6 +18,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SavedInt.h"
 #include "engine/ui/IconFactory.h"
 #include "ui/MetaTweens.h"
 #include "ui/UIEffects.h"
@@ -393,7 +394,7 @@ void UIShop::Buy(bool getMoneys, bool changePrice) {
     if (getMoneys)
         if (ICurrency* wallet = Wallet())
             wallet->RemoveMoneys(page->GetActualPrice(), false, MoneyType::MainCurrency, 1.0f);
-    if (changePrice) page->currentPriceID += 1;
+    if (changePrice) page->currentPriceID = eng::AddSaturated(page->currentPriceID, 1);  // saved: never wraps
     SetInteractive(false);
 
     UIEffects* effects = UIEffects::instance;

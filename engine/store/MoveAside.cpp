@@ -37,8 +37,9 @@ std::string UtcStamp(std::chrono::system_clock::time_point time) {
     return std::string(buf, n);
 }
 
-std::optional<fs::path> MoveAside(const fs::path& file, const std::string& stamp, std::string& error) {
-    const std::string stem = file.string() + ".corrupt-" + stamp;
+std::optional<fs::path> MoveAside(const fs::path& file, const std::string& stamp, std::string& error,
+                                  const std::string& label) {
+    const std::string stem = file.string() + "." + label + "-" + stamp;
     std::string base;
     for (int n = 1; n <= kMaxCounter && base.empty(); ++n) {
         std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);

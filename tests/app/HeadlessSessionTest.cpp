@@ -1,8 +1,10 @@
 // The headless session on the shipped game scene: the event log's lines and the level limit's quit path.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,58 @@ TEST_F(HeadlessSessionTest, AWalletChangeIsOneMoneyLineWithBalanceAndStageAmount
     EXPECT_EQ(money[0].at("currency"), "MainCurrency");
     EXPECT_EQ(money[0].at("balance").get<int>(), UserData::instance->moneys);
     EXPECT_EQ(money[0].at("stageMoneys").get<int>(), UserData::instance->currentStageMoneys);
+}
+
+// An event log that, as each "save" line arrives, reads the store file as another process would.
+class SaveLineProbe : public std::streambuf {
+public:
+    explicit SaveLineProbe(std::filesystem::path store) : store_(std::move(store)) {}
+    struct Seen {
+        nlohmann::json line;
+        int fileStage, fileMoneys;
+    };
+    std::vector<Seen> saves;
+
+protected:
+    int overflow(int c) override {
+        if (c == '\n') {
+            auto line = nlohmann::json::parse(current_, nullptr, false);
+            current_.clear();
+            if (line.is_object() && line.value("event", "") == "save") {
+                const eng::Store file(store_, eng::Store::Access::ReadOnly);
+                saves.push_back({line, file.GetInt("Stage", -1), file.GetInt("moneys", -1)});
+            }
+        } else if (c != EOF) {
+            current_ += static_cast<char>(c);
+        }
+        return c;
+    }
+
+private:
+    std::filesystem::path store_;
+    std::string current_;
+};
+
+TEST_F(HeadlessSessionTest, TheSaveLineComesAfterTheCommitAndLogsWhatTheStoreHolds) {
+    eng::log::Capture quiet;
+    SaveLineProbe probe(dir / "store.db");
+    std::ostream log(&probe);
+    engine->AddModule<app::HeadlessSession>(*engine, &log, 0);
+    engine->scenes().LoadScene(1);
+    engine->RunFrames(2);
+    ASSERT_NE(User::instance, nullptr);
+    ASSERT_NE(UserData::instance, nullptr);
+    User::instance->RunGame();
+    UserData::instance->AddMoneys(70, false, MoneyType::MainCurrency, 0.0f);
+    User::instance->Win();
+
+    ASSERT_EQ(probe.saves.size(), 1u) << "the win saves once";
+    const auto& seen = probe.saves[0];
+    EXPECT_EQ(seen.line.value("stage", 0), 2) << "the level to play next, as written";
+    EXPECT_EQ(seen.line.value("moneys", 0), 70);
+    EXPECT_EQ(seen.line.value("committed", false), true);
+    EXPECT_EQ(seen.fileStage, 2) << "the file already holds it when the line is written";
+    EXPECT_EQ(seen.fileMoneys, 70);
 }
 
 TEST_F(HeadlessSessionTest, ALevelLimitLeavesThroughTheQuitPathSoTheHubSavesOnQuit) {

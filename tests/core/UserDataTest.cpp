@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/User.h"
 #include "engine/platform/Haptics.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/Store.h"
 #include "engine/tween/TweenManager.h"
 #include "support/EngineTest.h"
 
@@ -130,5 +133,53 @@ TEST_F(Wallet, ANewSceneReadsTheSavedBalancesWithFreshLevelEarnings) {
     EXPECT_EQ(wallet->currentStageMoneys, 0);
     EXPECT_EQ(wallet->currentStageSecondoryMoneys, 0);
 }
+
+// Saved balances can hold any int; adding to them saturates at the ends of the range instead of wrapping
+// (a wrapped main balance would then be clamped to 0, and the player's coins lost).
+struct SaturateCase {
+    const char* name;
+    const char* key;  // the saved balance
+    int saved;
+    int stageAmount;  // earned in the level so far, same currency
+    void (*change)(UserData&);
+    int balance;       // after the change
+    int withStage;     // GetMoneys(true, ...) after it
+};
+
+class WalletSaturation : public Wallet, public ::testing::WithParamInterface<SaturateCase> {};
+
+TEST_P(WalletSaturation, SavedBalancesSaturateAndAreSavedSo) {
+    const SaturateCase& c = GetParam();
+    const bool main = std::string(c.key) == "moneys";
+    const MoneyType type = main ? MoneyType::MainCurrency : MoneyType::SecondoryCurrency;
+    eng::Prefs::SetInt(c.key, c.saved);
+    CreateScene();
+    Frames(1);
+    (main ? wallet->currentStageMoneys : wallet->currentStageSecondoryMoneys) = c.stageAmount;
+    c.change(*wallet);
+    EXPECT_EQ(wallet->GetMoneys(false, type), c.balance);
+    EXPECT_EQ(wallet->GetMoneys(true, type), c.withStage);
+    hub->SaveData();
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt(c.key), c.balance);
+}
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Balances, WalletSaturation,
+    ::testing::Values(
+        SaturateCase{"AWinCreditedNearTheTop", "moneys", kMax - 10, 385,
+                     [](UserData& w) { w.AddMoneys(w.currentStageMoneys, false, MoneyType::MainCurrency, 1.0f); },
+                     kMax, kMax},
+        SaturateCase{"TheLevelsEarningsShownOverAFullBalance", "moneys", kMax - 5, 100, [](UserData&) {}, kMax - 5,
+                     kMax},
+        SaturateCase{"ASecondaryBalanceNearTheBottom", "seconodryMoneys", kMin + 5, -20,
+                     [](UserData& w) { w.RemoveMoneys(10, false, MoneyType::SecondoryCurrency, 0.0f); }, kMin,
+                     kMin},
+        SaturateCase{"RemovingTheLowestIntAdds", "moneys", 50, 0,
+                     [](UserData& w) { w.RemoveMoneys(kMin, false, MoneyType::MainCurrency, 0.0f); }, kMax,
+                     kMax}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

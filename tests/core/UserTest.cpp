@@ -82,17 +82,28 @@ TEST_F(Hub, NothingIsSavedBeforeTheDataIsLoaded) {
     EXPECT_EQ(reopened.GetInt("moneys"), 300);
 }
 
-TEST_F(Hub, WinSavesBeforeRaisingFinishedAndHappensOnce) {
+// The win's save comes after its finished handlers, so what they write (the level manager's advance, the
+// keys won) is in the same commit as the coins; Fail still saves first.
+TEST_F(Hub, WinSavesAfterItsFinishedHandlersInOneCommitAndHappensOnce) {
     Frames(1);
     log.clear();
     user->Win();  // not running yet: refused
     EXPECT_TRUE(log.empty());
+    user->onGameFinished.Subscribe([] { eng::Prefs::SetInt("Stage", 2); });
+    std::vector<bool> commits;
+    user->onSaveCommitted.Subscribe([&](bool ok) {
+        commits.push_back(ok);
+        eng::Store file(dir / "store.db");
+        EXPECT_EQ(file.GetInt("Stage"), 2) << "the finished handler's key is in the win's commit";
+        EXPECT_EQ(file.GetInt("moneys"), 300);
+    });
     user->RunGame();
     EXPECT_TRUE(user->gameStarted());
     user->Win();
     user->Win();
     user->Fail();  // not running any more
-    EXPECT_EQ(log, (std::vector<std::string>{"saved", "finished"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"finished", "saved"}));
+    EXPECT_EQ(commits, std::vector<bool>{true}) << "one commit, announced after it reached the disk";
     EXPECT_TRUE(user->gameWinned());
     EXPECT_FALSE(user->gameIsRunning());
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -303,6 +304,93 @@ TEST_F(StageManagerTest, UpcomingStageDataMatchesWhatIsPlayed) {
     }
 }
 
+// ---- the saved queue stays bounded ----
+
+// Packs of different lengths with every flag, and a shuffle that depends only on the block (so a queue
+// built in one go and one rebuilt from saves get the same orders).
+class BoundedQueueTest : public StageManagerTest {
+protected:
+    BoundedQueueTest() {
+        list.stagesPacks = {{"A", {S("A1"), S("A2", false, false, true), S("A3"), S("A4")}},
+                            {"B", {S("B1", kExcludeLoop), S("B2"), S("B3", false, true)}},
+                            {"C", {S("C1"), S("C2"), S("C3", kExcludeLoop), S("C4"), S("C5")}}};
+        shuffle = [](std::vector<int>& v) {
+            if (!v.empty()) std::rotate(v.begin(), v.begin() + v[0] % static_cast<int>(v.size()), v.end());
+        };
+    }
+    static constexpr int kStages = 12;
+
+    // The stages levels 1..count play with the whole queue in memory, never saved or trimmed.
+    std::vector<std::string> PlayedWithTheWholeQueue(int count, std::vector<int>* queue = nullptr) {
+        StageManager* m = NewScene();
+        std::vector<std::string> stages;
+        for (int id = 1; id <= count; ++id) stages.push_back(NameOf(m->GetStageDataByStageNumber(id)));
+        if (queue) *queue = *m->mixStagesQueue;
+        world().DestroyImmediate(holder_);
+        holder_ = nullptr;
+        return stages;
+    }
+    static size_t SavedEntries() {
+        const auto q = Utilities::TryImportNumbersFromString(eng::Prefs::GetString("MixedStagesQueue"));
+        return q ? q->size() : 0;
+    }
+};
+
+TEST_F(BoundedQueueTest, TheSavedQueueStaysBoundedAndEveryLevelPlaysWhatTheWholeQueueWould) {
+    const int levels = 600;
+    const auto expected = PlayedWithTheWholeQueue(levels);
+    size_t longest = 0;
+    for (int id = 1; id <= levels; ++id) {
+        const Played p = PlayLevel();
+        ASSERT_EQ(p.level, id);
+        ASSERT_EQ(p.stage, expected[static_cast<size_t>(id - 1)]) << "level " << id;
+        longest = std::max(longest, SavedEntries());
+    }
+    // The first pass, the loop before the next level's, that loop, and the block being extended.
+    EXPECT_LE(longest, static_cast<size_t>(4 * kStages)) << "bounded, however many levels are played";
+    const auto saved = Utilities::TryImportNumbersFromString(eng::Prefs::GetString("MixedStagesQueue"));
+    ASSERT_TRUE(saved.has_value());
+    for (int i = 0; i < kStages; ++i) EXPECT_EQ((*saved)[static_cast<size_t>(i)], i) << "still a queue text";
+}
+
+TEST_F(BoundedQueueTest, AWholeQueueSavedBeforeTrimmingLoadsTheSameAndIsShortenedAtTheNextSave) {
+    const auto expected = PlayedWithTheWholeQueue(400);
+    // What a save at level 350 held before: every loop so far, and the start screen's look ten levels on.
+    std::vector<int> whole;
+    PlayedWithTheWholeQueue(360, &whole);
+    ASSERT_GT(whole.size(), 360u);
+    eng::Prefs::SetString("MixedStagesQueue", Utilities::ExportNumbersToString(whole));
+    eng::Prefs::SetInt("Stage", 350);
+    eng::Prefs::Save();
+    for (int id = 350; id <= 400; ++id) {
+        const Played p = PlayLevel(id % 7 != 0);  // some failed and retried
+        if (id % 7 == 0) {
+            EXPECT_EQ(p.stage, expected[static_cast<size_t>(id - 1)]) << "level " << id << ", failed";
+            const Played retry = PlayLevel();
+            ASSERT_EQ(retry.level, id);
+            EXPECT_EQ(retry.stage, p.stage) << "a retry plays the same stage";
+        } else {
+            EXPECT_EQ(p.stage, expected[static_cast<size_t>(id - 1)]) << "level " << id;
+        }
+        EXPECT_LE(SavedEntries(), static_cast<size_t>(4 * kStages));
+    }
+}
+
+TEST_F(BoundedQueueTest, ALookAheadIsKeptUntilItIsPlayed) {
+    const auto expected = PlayedWithTheWholeQueue(300);
+    PlayLevels(200);
+    StageManager* m = NewScene();
+    std::vector<std::string> ahead;  // the start screen's look at the coming levels
+    for (int id = 201; id <= 230; ++id) ahead.push_back(NameOf(m->GetStageDataByStageNumber(id)));
+    m->OnSave();
+    eng::Prefs::Save();
+    for (int id = 201; id <= 230; ++id) {
+        const Played p = PlayLevel();
+        EXPECT_EQ(p.stage, ahead[static_cast<size_t>(id - 201)]) << "level " << id << " plays what was shown";
+        EXPECT_EQ(p.stage, expected[static_cast<size_t>(id - 1)]);
+    }
+}
+
 TEST_F(StageManagerTest, SavesTheFourKeysAndCountsStarts) {
     list.stagesPacks = {{"P", {S("A"), S("B")}}};
     PlayLevels(3);  // the third is the first loop level
@@ -402,9 +490,9 @@ TEST_F(StageManagerTest, TemplatesLoadByResourceKeyAndAPathThatNamesNoneLeavesNo
     EXPECT_EQ(eng::Prefs::GetInt("Stage"), 3);
 }
 
-// The hub's save on a background pause, between a win and leaving the finish screen: the next level number
-// is already the one written, because the win's finished handler completed the stage.
-TEST_F(StageManagerTest, APauseAfterAWinWritesTheNextLevelNumberToTheDisk) {
+// The win's own save writes the next level number, because it comes after the win's finished handler (the
+// director's, which completes the stage); a background pause before the finish screen is left keeps it.
+TEST_F(StageManagerTest, TheWinsSaveWritesTheNextLevelNumberToTheDisk) {
     list.stagesPacks = {{"P", {S("A"), S("B")}}};
     User* hub = world().CreateGameObject("Hub")->AddComponent<User>();
     StageManager* m = NewScene();
@@ -413,8 +501,9 @@ TEST_F(StageManagerTest, APauseAfterAWinWritesTheNextLevelNumberToTheDisk) {
     m->InstantiateStageAuto();
     hub->RunGame();
     hub->Win();
-    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("Stage"), 1) << "Win saves before the stage completes";
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("Stage"), 2) << "the win's commit holds the advance";
     EXPECT_EQ(eng::Store(dir / "store.db").GetInt("LastLevelStarted"), 1);
+    EXPECT_EQ(eng::Store(dir / "store.db").GetInt("LastLevelPassed"), -1);
     engine.SetApplicationPaused(true);
     EXPECT_EQ(eng::Store(dir / "store.db").GetInt("Stage"), 2);
     EXPECT_EQ(eng::Store(dir / "store.db").GetInt("LastLevelPassed"), -1);
@@ -601,8 +690,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"PassedBelowMinusOne", "LastLevelPassed", -7, nullptr, "LastLevelPassed"},
                       CorruptCase{"StartedNegative", "LastLevelStarted", -2, nullptr, "LastLevelStarted"},
                       CorruptCase{"QueueUnreadable", "MixedStagesQueue", 0, "1,,x", "1,,x"},
-                      CorruptCase{"QueueBadEntry", "MixedStagesQueue", 0, "0,1,2,-5", "0,1,2,-5"}),
+                      CorruptCase{"QueueBadEntry", "MixedStagesQueue", 0, "0,1,2,-5", "0,1,2,-5"},
+                      // A value of the wrong type reads as the default, and says so.
+                      CorruptCase{"StageAsText", "Stage", 0, "four", "'Stage' holds a string (\"four\")"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A saved count at the top of the int range stays there when one more level starts (it used to wrap to a
+// negative count, which the next scene threw away as damaged).
+TEST_F(StageManagerTest, LevelsStartedAtTheLargestIntStayThere) {
+    list.stagesPacks = {{"P", {S("A"), S("B")}}};
+    eng::Prefs::SetInt("LastLevelStarted", std::numeric_limits<int>::max());
+    PlayLevel();
+    EXPECT_EQ(eng::Prefs::GetInt("LastLevelStarted"), std::numeric_limits<int>::max());
+    eng::log::Capture capture;
+    NewScene();
+    EXPECT_EQ(StageManager::totalLevelsStarted, std::numeric_limits<int>::max());
+    EXPECT_EQ(capture.Count(Level::Warning), 0u);
+}
 
 TEST_F(StageManagerTest, StageBelowOneIsPlayedAsLevelOne) {
     list.stagesPacks = {{"P", {S("A"), S("B")}}};

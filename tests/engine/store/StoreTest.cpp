@@ -57,7 +57,9 @@ TEST_P(StoreRoundTrip, ValueKeepsItsTypeThroughTheFile) {
     EXPECT_EQ(static_cast<size_t>(entries[0].type), row.value.index());
     EXPECT_EQ(entries[0].value, row.value);
 
-    // The getter of the stored type returns it; the other two return the caller's default.
+    // The getter of the stored type returns it; the other two return the caller's default, with one warning
+    // for the key.
+    Capture cap;
     constexpr int kIntDefault = -99;
     constexpr float kFloatDefault = -9.5f;
     const std::string kStringDefault = "default";
@@ -68,6 +70,7 @@ TEST_P(StoreRoundTrip, ValueKeepsItsTypeThroughTheFile) {
     EXPECT_EQ(store.GetFloat("k", kFloatDefault), f ? *f : kFloatDefault);
     EXPECT_EQ(store.GetString("k", kStringDefault), s ? *s : kStringDefault);
     EXPECT_TRUE(store.HasKey("k"));
+    EXPECT_EQ(cap.Count(Level::Warning), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <algorithm>
 #include <cassert>
 #include <cctype>
@@ -184,7 +187,10 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
     return rc;
 }
 
+long long g_slept = 0;
+
 int Sleep(sqlite3_vfs*, int microseconds) {
+    g_slept += microseconds;
     if (g_plan.instantSleep) return microseconds;
     return g_real->xSleep(g_real, microseconds);
 }
@@ -205,9 +211,46 @@ void InstallFaultVfs() {
 void SetFaultPlan(const FaultPlan& plan) {
     g_plan = plan;
     g_writes = 0;
+    g_slept = 0;
     g_commitHeaderWritten = false;
 }
 
 int FaultWrites() { return g_writes; }
+long long FaultSleptMicroseconds() { return g_slept; }
+
+std::string RunWithoutPrivileges(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "child failed: no pipe";
+    const pid_t pid = fork();
+    if (pid < 0) return "child failed: no fork";
+    if (pid == 0) {
+        close(fds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(3);
+        const std::string out = body();
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) _exit(4);
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: status " + std::to_string(status) + " " + out;
+    return out;
+}
 
 }  // namespace store_test

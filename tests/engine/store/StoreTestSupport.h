@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ void InstallFaultVfs();
 void SetFaultPlan(const FaultPlan& plan);
 // Writes seen since the last SetFaultPlan.
 int FaultWrites();
+// Microseconds of sleep SQLite asked for (its busy waits) since the last SetFaultPlan.
+long long FaultSleptMicroseconds();
 
 // Installs the fault layer for a test and clears the plan at the end of it.
 class FaultScope {
@@ -80,5 +83,10 @@ public:
     FaultScope(const FaultScope&) = delete;
     FaultScope& operator=(const FaultScope&) = delete;
 };
+
+// Runs `body` in a child process that cannot write where its user has no permission: as the unprivileged
+// user "nobody" when the tests run as root (whom folder permissions do not stop), else as the same user.
+// Returns what `body` returned, or "child failed: ..." when it did not end normally.
+std::string RunWithoutPrivileges(const std::function<std::string()>& body);
 
 }  // namespace store_test

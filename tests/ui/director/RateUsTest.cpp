@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "core/Utilities.h"
 #include "engine/core/Log.h"
@@ -65,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AvailabilityCase{"LongAbsenceCountsOneDay", 1, 0, "ago", 30 * kDay, 2, false, 1},
                       AvailabilityCase{"NeverAgain", 3, 10, "ago", 5 * kDay, 5, false, 11},
                       AvailabilityCase{"UnreadableStamp", 1, 3, "yesterday", 0, 2, true, 3},
-                      AvailabilityCase{"NegativeCounters", -4, -2, "ago", 60, 2, true, 0}),
+                      AvailabilityCase{"NegativeCounters", -4, -2, "ago", 60, 2, true, 0},
+                      // A saved day count at the top of the int range stays there instead of wrapping.
+                      AvailabilityCase{"DaysAtTheLargestInt", 1, std::numeric_limits<int>::max(), "ago",
+                                       2 * kDay, 2, true, std::numeric_limits<int>::max()}),
     [](const auto& param) { return std::string(param.param.name); });
 
 class RateUsPanel : public DirectorTest {};

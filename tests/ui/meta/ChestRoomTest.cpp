@@ -3,6 +3,8 @@
 // wallet, the shop and the keys bar.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <numeric>
 
 #include "core/User.h"
@@ -141,6 +143,18 @@ TEST_F(ChestRoomFlow, KeysPickedUpInALevelAreTheirsOnlyAfterAWinAndSurviveTheRes
     EXPECT_EQ(next->collectedKeys, 3);
     Frames(1);
     for (auto& icon : next->unlockedKeysIcons) EXPECT_FLOAT_EQ(icon->transform().localScale().x, 1.0f);
+}
+
+// A saved count at the top of the int range takes more keys without wrapping to a negative count.
+TEST_F(ChestRoomFlow, KeysSavedAtTheLargestIntStayThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Build(3, kMax);
+    hub->RunGame();
+    keys->temporalKeys += 2;
+    keys->FlyKey(eng::Vec3{0.0f});
+    hub->Win();
+    EXPECT_EQ(keys->collectedKeys, kMax);
+    EXPECT_EQ(eng::Prefs::GetInt(UIKeys::kKeysKey, 0), kMax);
 }
 
 TEST_F(ChestRoomFlow, KeysOfAFailedLevelAreDropped) {

@@ -2,6 +2,8 @@
 // the saved keys and the fallbacks for bad saved data.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -261,6 +263,20 @@ TEST_F(ShopTest, SavedKeysRoundTripIntoAFreshShop) {
     EXPECT_EQ(shop->GetPage(0, 0)->currentPriceID, 3);
     EXPECT_EQ(shop->GetItemSlot("gun_video")->item->videosWatched, 1);
     EXPECT_EQ(shop->GetItemSlot("gun_video")->videosText->text, "1/2");
+}
+
+// A saved price position at the top of the int range: a purchase moves it on without wrapping (a wrapped
+// position would be clamped back to the first, cheapest price).
+TEST_F(ShopTest, APricePositionSavedAtTheLargestIntStaysThereAfterAPurchase) {
+    eng::Prefs::SetString("ShopDataPrices_weapons", std::to_string(std::numeric_limits<int>::max()) + ",0,");
+    wallet.balance = 1000;
+    shop = MakeShop(Catalogue(), 1, true);
+    ASSERT_EQ(shop->priceText->text, "300") << "the last price of the table";
+    Tap(shop->buyButton.get());
+    FinishPurchase();
+    EXPECT_EQ(wallet.balance, 700);
+    EXPECT_EQ(shop->GetPage(0, 0)->currentPriceID, std::numeric_limits<int>::max());
+    EXPECT_EQ(shop->priceText->text, "300");
 }
 
 struct ImportCase {
