@@ -1,6 +1,9 @@
 #include "levels/PuzzleArea.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
+#include <optional>
 
 #include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
@@ -38,7 +41,113 @@ bool SettingZoomWhileRunning() {
     return s && s->enableZoomWhilePlayerRunning;
 }
 
+using TurnState = PuzzleArea::TurnState;
+using TurnStep = PuzzleArea::TurnStep;
+
+template <class E, size_t N>
+constexpr bool IsIn(const std::array<E, N>& set, E value) {
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+// The states each query answers yes in. turnIsRunning: a turn sequence runs (the attackers count down).
+constexpr std::array kRunningStates = {
+    TurnState::Aiming,    TurnState::ShotInFlight,   TurnState::Settling,        TurnState::Evaluating,
+    TurnState::Replaying, TurnState::ReplaySettling, TurnState::ReplayEvaluating};
+constexpr std::array kReplayingStates = {TurnState::Replaying, TurnState::ReplaySettling,
+                                         TurnState::ReplayEvaluating, TurnState::ReplayFinishing};
+constexpr std::array kFinishedStates = {TurnState::ReplayFinishing, TurnState::Finished};
+
+// In the order of TurnState.
+constexpr auto kTurnStateNames = std::to_array<std::string_view>(
+    {"Waiting", "Aiming", "ShotInFlight", "Settling", "Evaluating", "Resetting", "Completed", "Lost",
+     "Replaying", "ReplaySettling", "ReplayEvaluating", "ReplayFinishing", "Finished"});
+static_assert(kTurnStateNames.size() == static_cast<size_t>(TurnState::Finished) + 1, "one name a state");
+
+// In the order of TurnStep, as the log names them.
+constexpr auto kTurnStepNames = std::to_array<std::string_view>(
+    {"the entry", "the shot", "the turn end", "the end of the settling delay", "the completion", "the loss",
+     "the reset", "the rearming", "the reset after the level", "the replay", "the finish", "the replay skip",
+     "the replay's payout", "the replay's end"});
+static_assert(kTurnStepNames.size() == static_cast<size_t>(TurnStep::ReplayEnded) + 1, "one name a step");
+
+// The steps asked for by the gunner, the HUD, the entry trigger or a piece's own set-up, which may come at a
+// moment the turn is not in: refused with an info line. The others are the area's own steps, taken from a
+// state it has just checked, so a missing edge is a fault.
+constexpr std::array kOutsideSteps = {TurnStep::Enter, TurnStep::BulletGone, TurnStep::DelayOver,
+                                      TurnStep::Reset, TurnStep::Replay,     TurnStep::SkipReplay};
+
+// Every way the turn can move; the design note in PuzzleArea.h draws the same edges.
+struct TurnEdge {
+    TurnState from;
+    TurnStep step;
+    TurnState to;
+};
+constexpr std::array kTurnTable = {
+    TurnEdge{TurnState::Waiting, TurnStep::Enter, TurnState::Aiming},
+    TurnEdge{TurnState::Aiming, TurnStep::Fire, TurnState::ShotInFlight},
+    TurnEdge{TurnState::ShotInFlight, TurnStep::BulletGone, TurnState::Settling},
+    TurnEdge{TurnState::Settling, TurnStep::DelayOver, TurnState::Evaluating},
+    TurnEdge{TurnState::Evaluating, TurnStep::GoalsReached, TurnState::Completed},
+    TurnEdge{TurnState::Evaluating, TurnStep::NoBulletLeft, TurnState::Lost},
+    TurnEdge{TurnState::Evaluating, TurnStep::Reset, TurnState::Resetting},
+    TurnEdge{TurnState::Resetting, TurnStep::Rearm, TurnState::Aiming},
+    TurnEdge{TurnState::Resetting, TurnStep::LevelOver, TurnState::Lost},
+    TurnEdge{TurnState::Completed, TurnStep::Replay, TurnState::Replaying},
+    TurnEdge{TurnState::Completed, TurnStep::Finish, TurnState::Finished},
+    TurnEdge{TurnState::Replaying, TurnStep::BulletGone, TurnState::ReplaySettling},
+    TurnEdge{TurnState::ReplaySettling, TurnStep::DelayOver, TurnState::ReplayEvaluating},
+    TurnEdge{TurnState::ReplayEvaluating, TurnStep::EndReplay, TurnState::ReplayFinishing},
+    TurnEdge{TurnState::ReplayFinishing, TurnStep::ReplayEnded, TurnState::Finished},
+    TurnEdge{TurnState::Replaying, TurnStep::SkipReplay, TurnState::Finished},
+    TurnEdge{TurnState::ReplaySettling, TurnStep::SkipReplay, TurnState::Finished},
+    // A piece put into a turn or its replay without a player in the area.
+    TurnEdge{TurnState::Waiting, TurnStep::Reset, TurnState::Resetting},
+    TurnEdge{TurnState::Waiting, TurnStep::Replay, TurnState::Replaying},
+    TurnEdge{TurnState::Aiming, TurnStep::Replay, TurnState::Replaying},
+};
+
+std::optional<TurnState> NextState(TurnState from, TurnStep step) {
+    for (const TurnEdge& e : kTurnTable)
+        if (e.from == from && e.step == step) return e.to;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string_view PuzzleArea::TurnStateName(TurnState state) {
+    return kTurnStateNames[static_cast<size_t>(state)];
+}
+
+bool PuzzleArea::turnIsReplaying() const {
+    return IsIn(kReplayingStates, state_);
+}
+
+bool PuzzleArea::turnIsRunning() const {
+    return IsIn(kRunningStates, state_);
+}
+
+bool PuzzleArea::areaFinished() const {
+    return IsIn(kFinishedStates, state_);
+}
+
+bool PuzzleArea::Step(TurnStep step, StepMode mode) {
+    if (const std::optional<TurnState> to = NextState(state_, step)) {
+        if (mode == StepMode::Move) state_ = *to;
+        return true;
+    }
+    const std::string_view stepName = kTurnStepNames[static_cast<size_t>(step)];
+    const bool outside = IsIn(kOutsideSteps, step);
+    if (!outside) {
+        eng::log::Error("PuzzleArea '{}': the turn has no way along {} from {}", name(), stepName,
+                        TurnStateName(state_));
+        assert(outside &&
+               "the area takes its own steps from the state it has just checked: kTurnTable lacks one");
+        return false;
+    }
+    eng::log::Info("PuzzleArea '{}': {} is ignored while the turn is {}", name(), stepName,
+                   TurnStateName(state_));
+    return false;
+}
 
 void PuzzleArea::Awake() { SetUpArea(); }
 
@@ -92,20 +201,19 @@ void PuzzleArea::Raise(eng::Event<>& event, std::string_view name) {
 }
 
 void PuzzleArea::ProceedEntered(eng::Collider& collider) {
-    if (!isReady_ || turnIsStarted_) return;
+    if (!isReady_ || shotFired_) return;
     eng::GameObject& other = collider.gameObject();
     if (other.layer() != eng::Layers::NameToLayer("Player")) return;
     if (auto* player = other.GetComponentInParent<PlayerGunner>()) EnableArea(player);
 }
 
 void PuzzleArea::EnableArea(PlayerGunner* player) {
-    if (areaEnabled_) return;
+    if (!Step(TurnStep::Enter, StepMode::CheckOnly)) return;
     if (!player) {
         eng::log::Warning("PuzzleArea '{}': EnableArea without a player; the area keeps waiting", name());
         return;
     }
-    turnIsRunning_ = true;
-    areaEnabled_ = true;
+    Step(TurnStep::Enter);
     currentPlayer = player;
     player->ProceedArea(this);
     Raise(onAreaStarted, kOnAreaStarted);
@@ -119,63 +227,75 @@ void PuzzleArea::EnableArea(PlayerGunner* player) {
 }
 
 void PuzzleArea::StartTurn() {
-    turnIsStarted_ = true;
+    shotFired_ = true;
+    // Every shot fired is announced; only the aimed one moves the turn on (the replayed shot keeps
+    // Replaying).
+    if (state_ == TurnState::Aiming) Step(TurnStep::Fire);
     Raise(onAreaTurnStart, kOnAreaTurnStart);
 }
 
 void PuzzleArea::EndTurn() {
-    // No turn sequence (the replay was skipped, the area finished) or a second end of the same shot.
-    if (!turnIsRunning_ || settling_) return;
+    // Ignored with no shot flying (before the entry or the shot, after the skip or the finish) and for a
+    // second end of the same shot.
+    if (!Step(TurnStep::BulletGone, StepMode::CheckOnly)) return;
     Raise(onAreaTurnEndEarly, kOnAreaTurnEndEarly);
     StartRoutine(SettleThenEvaluate());
 }
 
 eng::Routine PuzzleArea::SettleThenEvaluate() {
-    settling_ = true;
+    if (!Step(TurnStep::BulletGone)) co_return;
     // Game time, so slow motion stretches it; resetDelay is re-read while waiting because a trap or an
     // explosion may still raise it (the area waits for the longest effect in progress).
     eng::Time& time = world().time();
     const double start = time.time();
     co_await eng::WaitUntil([this, &time, start] { return time.time() - start >= resetDelay; });
-    settling_ = false;
+    // The replay may have been skipped meanwhile: the area is finished and nothing is left to evaluate.
+    if (!Step(TurnStep::DelayOver)) co_return;
     EvaluateTurn();
 }
 
 void PuzzleArea::EvaluateTurn() {
     Raise(onAreaTurnEnd, kOnAreaTurnEnd);
-    const bool wasReplaying = turnIsReplaying_;
-    turnIsRunning_ = false;
-    if (wasReplaying) StopAreaAction();
-    if (goals.allGoalsToComplete.empty()) CompleteGoals();
-    if (goals.goalsCompleted) return;
-
+    if (state_ == TurnState::ReplayEvaluating) {
+        StopAreaAction(TurnStep::EndReplay);
+        Step(TurnStep::ReplayEnded);
+        return;
+    }
+    if (goals.allGoalsToComplete.empty()) {
+        CompleteGoals();
+        return;
+    }
     PlayerGunner* player = currentPlayer.get();
     if (!player || player->bulletsCount() <= 0) {
-        // Lost: the enemies still able to fight shoot back; with none of them the level fails at once.
-        std::vector<std::pair<Enemy*, Character*>> shooters;
-        for (auto& g : goals.allGoalsToComplete) {
-            auto* enemy = dynamic_cast<Enemy*>(g.get());
-            if (!enemy || enemy->isDead) continue;
-            AttackBehaviour* attack = enemy->attackBehaviour.get();
-            if (!attack || !attack->attackEnabled) continue;
-            Character* target = attack->attackTarget.get();
-            if (!target || target->isDead) continue;
-            shooters.emplace_back(enemy, target);
-        }
-        if (shooters.empty()) {
-            if (User::instance) User::instance->Fail();
-            return;
-        }
-        std::vector<eng::WeakRef<ShellBase>> shots;
-        for (auto& [enemy, target] : shooters) {
-            if (AttackBehaviour* attack = enemy->attackBehaviour.get()) attack->DisableAI();
-            if (ShellBase* shot = enemy->Shoot(target)) shots.emplace_back(shot);
-        }
-        StartRoutine(AwaitShotsBack(std::move(shots)));
+        Step(TurnStep::NoBulletLeft);
+        ShootBackOrFail();
         return;
     }
     ResetArea();
     if (PlayerGunner* p = currentPlayer.get()) p->enableShooting = true;
+}
+
+void PuzzleArea::ShootBackOrFail() {
+    std::vector<std::pair<Enemy*, Character*>> shooters;
+    for (auto& g : goals.allGoalsToComplete) {
+        auto* enemy = dynamic_cast<Enemy*>(g.get());
+        if (!enemy || enemy->isDead) continue;
+        AttackBehaviour* attack = enemy->attackBehaviour.get();
+        if (!attack || !attack->attackEnabled) continue;
+        Character* target = attack->attackTarget.get();
+        if (!target || target->isDead) continue;
+        shooters.emplace_back(enemy, target);
+    }
+    if (shooters.empty()) {
+        if (User::instance) User::instance->Fail();
+        return;
+    }
+    std::vector<eng::WeakRef<ShellBase>> shots;
+    for (auto& [enemy, target] : shooters) {
+        if (AttackBehaviour* attack = enemy->attackBehaviour.get()) attack->DisableAI();
+        if (ShellBase* shot = enemy->Shoot(target)) shots.emplace_back(shot);
+    }
+    StartRoutine(AwaitShotsBack(std::move(shots)));
 }
 
 eng::Routine PuzzleArea::AwaitShotsBack(std::vector<eng::WeakRef<ShellBase>> shots) {
@@ -198,11 +318,8 @@ eng::Routine PuzzleArea::AwaitShotsBack(std::vector<eng::WeakRef<ShellBase>> sho
 }
 
 void PuzzleArea::CompleteGoals() {
+    Step(TurnStep::GoalsReached);
     goals.goalsCompleted = true;
-    if (turnIsReplaying_) {
-        turnIsReplaying_ = false;
-        return;
-    }
     Raise(onAreaСompleted, kOnAreaCompleted);
     OnAreaFinished();
     if (UIGame* hud = UIManager::GetModule<UIGame>()) {
@@ -216,16 +333,14 @@ void PuzzleArea::OnAreaFinished() {
     if (enableReplay)
         ReplayArea();
     else
-        StopAreaAction();
+        StopAreaAction(TurnStep::Finish);
 }
 
 void PuzzleArea::ReplayArea() {
-    turnIsReplaying_ = true;
-    turnIsRunning_ = true;
+    if (!Step(TurnStep::Replay)) return;
     ResetAllPuzzles();
     // The replay is watched without the wallet display; the banner with its skip stays on the HUD.
     if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>()) moneys->Hide();
-    replayedHere_ = true;
     if (UIGame* hud = UIManager::GetModule<UIGame>()) hud->ShowReplay();
     PlayerGunner* player = currentPlayer.get();
     if (!player) return;
@@ -241,15 +356,13 @@ void PuzzleArea::ReplayArea() {
 }
 
 void PuzzleArea::EndTurnInstant() {
-    turnIsRunning_ = false;
-    // The skipped replay never reaches its evaluation, which is where the replay flag is normally cleared.
-    turnIsReplaying_ = false;
-    StopAreaAction();
+    StopAreaAction(TurnStep::SkipReplay);
 }
 
-void PuzzleArea::StopAreaAction() {
-    if (areaFinished_) return;
-    areaFinished_ = true;
+void PuzzleArea::StopAreaAction(TurnStep step) {
+    // Finished (and ReplayFinishing) are reached once, so the area pays once.
+    if (!Step(step)) return;
+    const bool afterReplay = step != TurnStep::Finish;
     PlayerGunner* player = currentPlayer.get();
     if (player) {
         player->totalKillsCount += EnemyGoalsCount();
@@ -265,14 +378,18 @@ void PuzzleArea::StopAreaAction() {
     stage->FinishStageOrContinue();
     // After a replay with areas still to play, the wallet display comes back for the run on (at the level's
     // end the result screens bring it back themselves).
-    if (replayedHere_ && !stage->isStageComplete() && User::instance && User::instance->gameIsRunning())
+    if (afterReplay && !stage->isStageComplete() && User::instance && User::instance->gameIsRunning())
         if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>()) moneys->Show();
 }
 
 void PuzzleArea::ResetArea() {
+    if (!Step(TurnStep::Reset)) return;
     Raise(onAreaTurnReset, kOnAreaTurnReset);
-    if (!User::instance || !User::instance->gameIsRunning()) return;
-    turnIsRunning_ = true;
+    if (!User::instance || !User::instance->gameIsRunning()) {
+        Step(TurnStep::LevelOver);
+        return;
+    }
+    Step(TurnStep::Rearm);
     ResetAllPuzzles();
     goals.allGoalsToComplete = goals.allGoals;
 }
