@@ -193,7 +193,8 @@ struct PhysicsWorld::Impl {
         Impl* m = Of(entry);
         return m ? &m->owner : nullptr;
     }
-    PhysicsHandle AddEntry(const detail::Entry& e);
+    // A fresh entry for a component joining the world (one of the three is set).
+    PhysicsHandle AddEntry(Collider* c, Rigidbody* rb, Joint* j);
     detail::Entry* EntryOf(const PhysicsHandle& h);
     // Makes the entry `entry` names point at `b` (a collider's body, a rigid body's own).
     void Link(const PhysicsHandle& entry, const detail::Body& b) {

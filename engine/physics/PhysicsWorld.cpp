@@ -174,9 +174,7 @@ PhysicsStats PhysicsWorld::stats() const {
 // entry named) reads as none from then on.
 
 void PhysicsWorld::Register(Collider& c) {
-    Entry e;
-    e.collider = &c;
-    c.entry_ = impl_->AddEntry(e);
+    c.entry_ = impl_->AddEntry(&c, nullptr, nullptr);
     impl_->colliders.push_back(&c);
     impl_->structureDirty = true;
 }
@@ -210,9 +208,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
-    Entry e;
-    e.rigidbody = &rb;
-    rb.entry_ = impl_->AddEntry(e);
+    rb.entry_ = impl_->AddEntry(nullptr, &rb, nullptr);
     impl_->rigidbodies.push_back(&rb);
     impl_->structureDirty = true;
 }
@@ -234,9 +230,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Register(Joint& j) {
-    Entry e;
-    e.joint = &j;
-    j.entry_ = impl_->AddEntry(e);
+    j.entry_ = impl_->AddEntry(nullptr, nullptr, &j);
     impl_->joints.push_back(&j);
     impl_->jointsDirty = true;
 }
@@ -389,9 +383,12 @@ PhysicsWorld::Impl* PhysicsWorld::Impl::Of(const PhysicsHandle& entry) {
     return nullptr;
 }
 
-PhysicsHandle PhysicsWorld::Impl::AddEntry(const Entry& e) {
+PhysicsHandle PhysicsWorld::Impl::AddEntry(Collider* c, Rigidbody* rb, Joint* j) {
     const SlotRef ref = entries.Add();
-    *entries.Get(ref) = e;
+    Entry& e = *entries.Get(ref);
+    e.collider = c;
+    e.rigidbody = rb;
+    e.joint = j;
     return PhysicsHandle{serial, ref.index, ref.generation};
 }
 
