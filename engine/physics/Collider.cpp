@@ -55,25 +55,23 @@ Vec3 ClosestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& 
 // ---- Collider ----
 
 Collider::~Collider() {
-    if (physics_) physics_->Unregister(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->Unregister(*this);
 }
 
 void Collider::OnEnable() {
-    physics_ = PhysicsOf(*this);
-    if (physics_)
-        physics_->Register(*this);
+    if (PhysicsWorld* w = PhysicsOf(*this))
+        w->Register(*this);
     else
         log::Warning("Collider on '{}': the engine has no PhysicsWorld module; the collider does nothing",
                      gameObject().name());
 }
 
 void Collider::OnDisable() {
-    if (physics_) physics_->Unregister(*this);
-    physics_ = nullptr;
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->Unregister(*this);
 }
 
 void Collider::ShapeChanged() {
-    if (physics_) physics_->MarkChanged(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->MarkChanged(*this);
 }
 
 void Collider::SetTrigger(bool trigger) {
@@ -320,6 +318,62 @@ float ShapeVolume(const Collider& c, const Vec3& scale) {
     return 0.0f;
 }
 
+namespace {
+
+// A triangle mesh, or its convex hull (asked for, or needed on a dynamic body); null (with a warning) when
+// the mesh has no usable triangles.
+std::unique_ptr<btCollisionShape> MeshShape(const MeshCollider& mc, const Vec3& scale, bool needConvex,
+                                            Body& owner) {
+    const auto& m = mc.mesh();
+    const std::vector<uint32_t> idx = m ? m->AllIndices() : std::vector<uint32_t>{};
+    if (!m || m->positions.size() < 3 || (!mc.convex() && !needConvex && idx.size() < 3)) {
+        log::Warning("MeshCollider on '{}': no mesh with triangles; the collider takes no part in physics",
+                     mc.gameObject().name());
+        return nullptr;
+    }
+    if (mc.convex() || needConvex) {
+        if (!mc.convex())
+            log::Warning(
+                "MeshCollider on '{}': a triangle mesh cannot move dynamically; using its convex "
+                "hull",
+                mc.gameObject().name());
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vec3& v : m->positions) hull->addPoint(ToBt(v * scale), false);
+        hull->recalcLocalAabb();
+        hull->optimizeConvexHull();
+        return hull;
+    }
+    for (uint32_t i : idx)
+        if (i >= m->positions.size()) {
+            log::Warning(
+                "MeshCollider on '{}': triangle index {} is past the {} vertices; the collider "
+                "takes no part in physics",
+                mc.gameObject().name(), i, m->positions.size());
+            return nullptr;
+        }
+    auto store = std::make_unique<MeshStore>();
+    store->vertices.reserve(m->positions.size() * 3);
+    for (const Vec3& v : m->positions) {
+        const Vec3 s = v * scale;
+        store->vertices.insert(store->vertices.end(), {s.x, s.y, s.z});
+    }
+    store->indices.assign(idx.begin(), idx.begin() + (idx.size() / 3) * 3);
+    btIndexedMesh im;
+    im.m_numTriangles = static_cast<int>(store->indices.size() / 3);
+    im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(store->indices.data());
+    im.m_triangleIndexStride = 3 * sizeof(int);
+    im.m_numVertices = static_cast<int>(m->positions.size());
+    im.m_vertexBase = reinterpret_cast<const unsigned char*>(store->vertices.data());
+    im.m_vertexStride = 3 * sizeof(btScalar);
+    store->array = std::make_unique<btTriangleIndexVertexArray>();
+    store->array->addIndexedMesh(im, PHY_INTEGER);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(store->array.get(), true);
+    owner.meshes.push_back(std::move(store));
+    return shape;
+}
+
+}  // namespace
+
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale, bool needConvex,
                                             Body& owner) {
     // Shapes smaller than a millimetre make the solver misbehave; clamp and keep margins below the size.
@@ -352,56 +406,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale
             }
             return std::make_unique<btCapsuleShape>(r, 2.0f * h);
         }
-        case Collider::Kind::Mesh: {
-            const auto& mc = static_cast<const MeshCollider&>(c);
-            const auto& m = mc.mesh();
-            const std::vector<uint32_t> idx = m ? m->AllIndices() : std::vector<uint32_t>{};
-            if (!m || m->positions.size() < 3 || (!mc.convex() && !needConvex && idx.size() < 3)) {
-                log::Warning(
-                    "MeshCollider on '{}': no mesh with triangles; the collider takes no part in physics",
-                    c.gameObject().name());
-                return nullptr;
-            }
-            if (mc.convex() || needConvex) {
-                if (!mc.convex())
-                    log::Warning(
-                        "MeshCollider on '{}': a triangle mesh cannot move dynamically; using its convex "
-                        "hull",
-                        c.gameObject().name());
-                auto hull = std::make_unique<btConvexHullShape>();
-                for (const Vec3& v : m->positions) hull->addPoint(ToBt(v * scale), false);
-                hull->recalcLocalAabb();
-                hull->optimizeConvexHull();
-                return hull;
-            }
-            for (uint32_t i : idx)
-                if (i >= m->positions.size()) {
-                    log::Warning(
-                        "MeshCollider on '{}': triangle index {} is past the {} vertices; the collider "
-                        "takes no part in physics",
-                        c.gameObject().name(), i, m->positions.size());
-                    return nullptr;
-                }
-            auto store = std::make_unique<MeshStore>();
-            store->vertices.reserve(m->positions.size() * 3);
-            for (const Vec3& v : m->positions) {
-                const Vec3 s = v * scale;
-                store->vertices.insert(store->vertices.end(), {s.x, s.y, s.z});
-            }
-            store->indices.assign(idx.begin(), idx.begin() + (idx.size() / 3) * 3);
-            btIndexedMesh im;
-            im.m_numTriangles = static_cast<int>(store->indices.size() / 3);
-            im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(store->indices.data());
-            im.m_triangleIndexStride = 3 * sizeof(int);
-            im.m_numVertices = static_cast<int>(m->positions.size());
-            im.m_vertexBase = reinterpret_cast<const unsigned char*>(store->vertices.data());
-            im.m_vertexStride = 3 * sizeof(btScalar);
-            store->array = std::make_unique<btTriangleIndexVertexArray>();
-            store->array->addIndexedMesh(im, PHY_INTEGER);
-            auto shape = std::make_unique<btBvhTriangleMeshShape>(store->array.get(), true);
-            owner.meshes.push_back(std::move(store));
-            return shape;
-        }
+        case Collider::Kind::Mesh:
+            return MeshShape(static_cast<const MeshCollider&>(c), scale, needConvex, owner);
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/physics/PhysicsHandle.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/MeshData.h"
 #include "engine/scene/Component.h"
@@ -18,9 +19,6 @@ namespace eng {
 
 class PhysicsWorld;
 class Rigidbody;
-namespace detail {
-struct Body;
-}
 
 class Collider : public Component {
   public:
@@ -65,8 +63,8 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
-    PhysicsWorld* physics_ = nullptr;
-    detail::Body* body_ = nullptr;  // the physics body this collider is part of, once built
+    // Its entry in the physics world while it is registered (the entry names the body it is part of).
+    PhysicsHandle entry_;
     bool isTrigger_ = false;
     Vec3 center_{0.0f};
     std::optional<PhysicMaterial> material_;

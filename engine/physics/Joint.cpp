@@ -1,6 +1,7 @@
 #include "engine/physics/Joint.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/BulletDetail.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
@@ -10,27 +11,30 @@
 namespace eng {
 
 Joint::~Joint() {
-    if (physics_) physics_->Unregister(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->Unregister(*this);
 }
 
 void Joint::OnEnable() {
     Engine* e = world().engine();
-    physics_ = e ? e->GetModule<PhysicsWorld>() : nullptr;
-    if (physics_)
-        physics_->Register(*this);
+    if (PhysicsWorld* w = e ? e->GetModule<PhysicsWorld>() : nullptr)
+        w->Register(*this);
     else
         log::Warning("Joint on '{}': the engine has no PhysicsWorld module; the joint does nothing",
                      gameObject().name());
 }
 
 void Joint::OnDisable() {
-    if (physics_) physics_->Unregister(*this);
-    physics_ = nullptr;
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->Unregister(*this);
+}
+
+bool Joint::connected() const {
+    PhysicsWorld::Impl* m = PhysicsWorld::Impl::Of(entry_);
+    return m && m->RecOf(*this);
 }
 
 void Joint::Changed() {
     framesFixed_ = false;
-    if (physics_) physics_->MarkChanged(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->MarkChanged(*this);
 }
 
 void Joint::SetConnectedBody(Rigidbody* body) {

@@ -7,15 +7,13 @@
 // frame. By default the two connected bodies do not collide with each other. Angles are in degrees.
 // Main thread only.
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsHandle.h"
 #include "engine/scene/Component.h"
 
 namespace eng {
 
 class PhysicsWorld;
 class Rigidbody;
-namespace detail {
-struct JointRec;
-}
 
 class Joint : public Component {
   public:
@@ -31,7 +29,7 @@ class Joint : public Component {
     bool enableCollision() const { return enableCollision_; }
     void SetEnableCollision(bool enable);
     // True once the physics constraint exists.
-    bool connected() const { return rec_ != nullptr; }
+    bool connected() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -41,8 +39,8 @@ class Joint : public Component {
 
   private:
     friend class PhysicsWorld;
-    PhysicsWorld* physics_ = nullptr;
-    detail::JointRec* rec_ = nullptr;
+    // Its entry in the physics world while it is registered (the entry names its constraint once made).
+    PhysicsHandle entry_;
     WeakRef<Rigidbody> connectedBody_;
     Vec3 anchor_{0.0f};
     Vec3 axis_{1.0f, 0.0f, 0.0f};

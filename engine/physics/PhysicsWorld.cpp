@@ -27,15 +27,24 @@
 namespace eng {
 
 using detail::Body;
+using detail::Entry;
 using detail::FromBt;
 using detail::JointRec;
 using detail::Pair;
 using detail::PendingEvent;
+using detail::SlotRef;
 using detail::ToBt;
 
 namespace {
 
 PhysicsWorld* g_current = nullptr;
+
+// The worlds alive now, which handles resolve through; serials are never reused.
+std::vector<PhysicsWorld::Impl*>& LiveWorlds() {
+    static std::vector<PhysicsWorld::Impl*> worlds;
+    return worlds;
+}
+uint32_t g_nextSerial = 1;
 
 // Contacts closer than this count as touching (resting contacts hover around zero separation).
 constexpr float kContactSlop = 0.02f;
@@ -77,6 +86,34 @@ bool Doomed(const Component& c) {
     return !c.alive() || c.gameObject().destroying();
 }
 
+// The contact points of a touching manifold between two solid bodies (`swap`: lo is Bullet's body 1).
+detail::ContactSnapshot Snapshot(const btPersistentManifold& m, const Body& lo, const Body& hi, bool swap) {
+    detail::ContactSnapshot snap;
+    // Bullet's normal on B points towards A; we want it pointing at the lower-id body.
+    const float sign = swap ? -1.0f : 1.0f;
+    btVector3 impulse(0, 0, 0);
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btManifoldPoint& cp = m.getContactPoint(k);
+        if (cp.getDistance() >= kContactSlop) continue;
+        const btVector3 nrm = cp.m_normalWorldOnB * sign;
+        ContactPoint pt;
+        pt.point = FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
+        pt.normal = FromBt(nrm);
+        pt.separation = cp.getDistance();
+        snap.points.push_back(pt);
+        impulse += nrm * cp.getAppliedImpulse();
+    }
+    snap.impulseOnLo = FromBt(impulse);
+    const btVector3 vLo = lo.dynamic() ? lo.preStepVelocity
+                          : lo.rigid() ? lo.rigid()->getLinearVelocity()
+                                       : btVector3(0, 0, 0);
+    const btVector3 vHi = hi.dynamic() ? hi.preStepVelocity
+                          : hi.rigid() ? hi.rigid()->getLinearVelocity()
+                                       : btVector3(0, 0, 0);
+    snap.relVelHiMinusLo = FromBt(vHi - vLo);
+    return snap;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -84,18 +121,17 @@ bool Doomed(const Component& c) {
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     : settings_(std::move(settings)), impl_(std::make_unique<Impl>(*this)), previous_(g_current) {
+    impl_->serial = g_nextSerial++;
+    LiveWorlds().push_back(impl_.get());
     impl_->CreateWorld();
     g_current = this;
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Components outliving the module (never in a normal engine, which destroys the world first) must not
-    // call back into it.
-    for (Collider* c : impl_->colliders) c->physics_ = nullptr, c->body_ = nullptr;
-    for (Rigidbody* rb : impl_->rigidbodies) rb->physics_ = nullptr, rb->body_ = nullptr;
-    for (Joint* j : impl_->joints) j->physics_ = nullptr, j->rec_ = nullptr;
+    // Components outliving the module (never in a normal engine, which destroys the world first) hold
+    // handles that resolve through live worlds only: from here on they read as none.
+    std::erase(LiveWorlds(), impl_.get());
     impl_->DestroyWorld();
-    impl_->bodies.clear();
     if (g_current == this) g_current = previous_;
 }
 
@@ -134,93 +170,85 @@ PhysicsStats PhysicsWorld::stats() const {
     return s;
 }
 
+// Registration gives a component its entry; leaving frees it, so the component's handle (and whatever the
+// entry named) reads as none from then on.
+
 void PhysicsWorld::Register(Collider& c) {
+    c.entry_ = impl_->AddEntry(&c, nullptr, nullptr);
     impl_->colliders.push_back(&c);
     impl_->structureDirty = true;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
-    std::erase(impl_->colliders, &c);
-    impl_->structureDirty = true;
-    Body* b = c.body_;
+    Impl& m = *impl_;
+    std::erase(m.colliders, &c);
+    m.structureDirty = true;
+    Body* b = m.BodyOf(c);
     // A collider destroyed on its own (its object stays) is freed before the next delivery, so its partners
     // hear it leave now, while it still exists. This runs in the frame's destruction pass, outside any step.
     if (c.destroying() && (!b || b->colliders.size() <= 1)) {
         std::vector<PendingEvent> exits;
-        std::erase_if(impl_->pairs, [&](Pair& p) {
+        std::erase_if(m.pairs, [&](Pair& p) {
             if (p.colLo.get() != &c && p.colHi.get() != &c) return false;
             exits.push_back(PendingEvent{PendingEvent::Type::Exit, p, {}});
             return true;
         });
-        impl_->DeliverAll(exits);
+        const SlotRef body = b ? b->self : SlotRef{};
+        m.DeliverAll(exits);
+        b = m.bodyPool.Get(body);  // the hooks may have rebuilt the structure (a query resolves it)
     }
-    c.body_ = nullptr;
+    m.entries.Free(m.RefOf(c.entry_));
     if (!b) return;
     std::erase(b->colliders, &c);
     if (b->kind == Body::Kind::Rigid) {
         b->dirty = true;  // the compound loses a child at the next rebuild
         return;
     }
-    auto it = std::find_if(impl_->bodies.begin(), impl_->bodies.end(), [&](auto& p) { return p.get() == b; });
-    if (it != impl_->bodies.end()) {
-        impl_->DestroyBody(*b, true);
-        impl_->bodies.erase(it);
-    }
-    std::erase(impl_->riders, b);
-    std::erase(impl_->statics, b);
+    m.RemoveBody(*b);
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
+    rb.entry_ = impl_->AddEntry(nullptr, &rb, nullptr);
     impl_->rigidbodies.push_back(&rb);
     impl_->structureDirty = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
-    std::erase(impl_->rigidbodies, &rb);
-    impl_->structureDirty = true;
-    Body* b = rb.body_;
+    Impl& m = *impl_;
+    std::erase(m.rigidbodies, &rb);
+    m.structureDirty = true;
+    Body* b = m.BodyOf(rb);
+    // Its riders and joints reach the body through this entry: they lose it now (riders become free
+    // triggers at the next resolve), and its colliders lose it with the body's slot.
+    m.entries.Free(m.RefOf(rb.entry_));
     if (!b) return;
-    if (b->rigid) {
-        rb.velocity_ = FromBt(b->rigid->getLinearVelocity());
-        rb.angularVelocity_ = FromBt(b->rigid->getAngularVelocity());
+    if (btRigidBody* body = b->rigid()) {
+        rb.velocity_ = FromBt(body->getLinearVelocity());
+        rb.angularVelocity_ = FromBt(body->getAngularVelocity());
     }
-    rb.body_ = nullptr;
-    for (Collider* c : b->colliders) c->body_ = nullptr;
-    b->colliders.clear();
-    // Riders lose their carrier: they become free triggers at the next resolve.
-    for (Body* r : impl_->riders)
-        if (r->rb == &rb) r->rb = nullptr, r->dirty = true;
-    auto it = std::find_if(impl_->bodies.begin(), impl_->bodies.end(), [&](auto& p) { return p.get() == b; });
-    if (it != impl_->bodies.end()) {
-        impl_->DestroyBody(*b, true);
-        impl_->bodies.erase(it);
-    }
-    std::erase(impl_->movers, b);
+    m.RemoveBody(*b);
 }
 
 void PhysicsWorld::Register(Joint& j) {
+    j.entry_ = impl_->AddEntry(nullptr, nullptr, &j);
     impl_->joints.push_back(&j);
     impl_->jointsDirty = true;
 }
 
 void PhysicsWorld::Unregister(Joint& j) {
-    std::erase(impl_->joints, &j);
-    auto it = std::find_if(impl_->jointRecs.begin(), impl_->jointRecs.end(),
-                           [&](auto& r) { return r->joint == &j; });
-    if (it != impl_->jointRecs.end()) {
-        if (impl_->world) impl_->world->removeConstraint((*it)->constraint.get());
-        impl_->jointRecs.erase(it);
-    }
-    j.rec_ = nullptr;
+    Impl& m = *impl_;
+    std::erase(m.joints, &j);
+    if (JointRec* r = m.RecOf(j)) m.RemoveRec(*r);
+    m.entries.Free(m.RefOf(j.entry_));
 }
 
 void PhysicsWorld::MarkChanged(Collider& c) {
-    if (c.body_) c.body_->dirty = true;
+    if (Body* b = impl_->BodyOf(c)) b->dirty = true;
     impl_->structureDirty = true;
 }
 
 void PhysicsWorld::MarkChanged(Rigidbody& rb) {
-    if (rb.body_) rb.body_->dirty = true;
+    if (Body* b = impl_->BodyOf(rb)) b->dirty = true;
     impl_->structureDirty = true;
 }
 
@@ -238,7 +266,7 @@ void PhysicsWorld::PhysicsStep(float step) {
     m.PushTransforms(true);
     m.BuildJoints();
     for (Body* b : m.movers)
-        if (b->rigid) b->preStepVelocity = b->rigid->getLinearVelocity();
+        if (b->rigid()) b->preStepVelocity = b->rigid()->getLinearVelocity();
     const double syncBefore = MsSince(t0);
 
     const auto t1 = std::chrono::steady_clock::now();
@@ -274,7 +302,7 @@ void PhysicsWorld::Animate() {
     Impl& m = *impl_;
     bool wrote = false;
     for (Body* b : m.movers) {
-        if (!b->interpolate || !b->rigid || !b->inWorld) continue;
+        if (!b->interpolate || !b->rigid() || !b->inWorld) continue;
         const float a = std::clamp(b->transform->gameObject().world().time().fixedStepAlpha(), 0.0f, 1.0f);
         const btVector3 p = b->prevPose.getOrigin().lerp(b->curPose.getOrigin(), a);
         const btQuaternion q = b->prevPose.getRotation().slerp(b->curPose.getRotation(), a);
@@ -327,15 +355,14 @@ void PhysicsWorld::Impl::CreateWorld() {
 
 void PhysicsWorld::Impl::DestroyWorld() {
     // Teardown order: constraints, then bodies, then the world and its helpers.
-    for (auto& r : jointRecs) {
+    for (JointRec* r : jointRecs) {
         if (world) world->removeConstraint(r->constraint.get());
-        if (r->joint) r->joint->rec_ = nullptr;
+        recPool.Free(r->self);
     }
     jointRecs.clear();
-    for (auto& b : bodies) {
+    for (Body* b : bodies) {
         RemoveFromWorld(*b);
         b->object.reset();
-        b->rigid = nullptr;
         b->shapes.clear();
         b->meshes.clear();
     }
@@ -346,45 +373,105 @@ void PhysicsWorld::Impl::DestroyWorld() {
     config.reset();
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Handles
+
+PhysicsWorld::Impl* PhysicsWorld::Impl::Of(const PhysicsHandle& entry) {
+    if (entry.world == 0) return nullptr;
+    for (Impl* m : LiveWorlds())
+        if (m->serial == entry.world) return m->entries.Get(m->RefOf(entry)) ? m : nullptr;
+    return nullptr;
+}
+
+PhysicsHandle PhysicsWorld::Impl::AddEntry(Collider* c, Rigidbody* rb, Joint* j) {
+    const SlotRef ref = entries.Add();
+    Entry& e = *entries.Get(ref);
+    e.collider = c;
+    e.rigidbody = rb;
+    e.joint = j;
+    return PhysicsHandle{serial, ref.index, ref.generation};
+}
+
+Entry* PhysicsWorld::Impl::EntryOf(const PhysicsHandle& h) {
+    return h.world == serial ? entries.Get(RefOf(h)) : nullptr;
+}
+
+Body* PhysicsWorld::Impl::BodyOf(const Collider& c) {
+    const Entry* e = EntryOf(c.entry_);
+    Body* b = e ? bodyPool.Get(e->body) : nullptr;
+    if (!b || std::find(b->colliders.begin(), b->colliders.end(), &c) == b->colliders.end()) return nullptr;
+    return b;
+}
+
+Body* PhysicsWorld::Impl::BodyOf(const Rigidbody& rb) {
+    const Entry* e = EntryOf(rb.entry_);
+    return e ? bodyPool.Get(e->body) : nullptr;
+}
+
+JointRec* PhysicsWorld::Impl::RecOf(const Joint& j) {
+    const Entry* e = EntryOf(j.entry_);
+    return e ? recPool.Get(e->rec) : nullptr;
+}
+
+Rigidbody* PhysicsWorld::Impl::RigidbodyOf(const Body& b) {
+    const Entry* e = entries.Get(b.rb);
+    return e ? e->rigidbody : nullptr;
+}
+
+Body* PhysicsWorld::Impl::CarrierOf(Body& b) {
+    if (b.kind == Body::Kind::Rigid) return &b;
+    const Rigidbody* rb = RigidbodyOf(b);
+    return rb ? BodyOf(*rb) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Structure
+
 Body* PhysicsWorld::Impl::FindBody(uint64_t id) const {
     auto it =
-        std::lower_bound(bodies.begin(), bodies.end(), id, [](auto& b, uint64_t v) { return b->id < v; });
-    return (it != bodies.end() && (*it)->id == id) ? it->get() : nullptr;
+        std::lower_bound(bodies.begin(), bodies.end(), id, [](Body* b, uint64_t v) { return b->id < v; });
+    return (it != bodies.end() && (*it)->id == id) ? *it : nullptr;
+}
+
+void PhysicsWorld::Impl::RemoveRec(JointRec& r) {
+    if (world) world->removeConstraint(r.constraint.get());
+    std::erase(jointRecs, &r);
+    recPool.Free(r.self);
 }
 
 void PhysicsWorld::Impl::RemoveJointsOf(const Body& b) {
-    std::erase_if(jointRecs, [&](std::unique_ptr<JointRec>& r) {
-        if (r->a != &b && r->b != &b) return false;
-        if (world) world->removeConstraint(r->constraint.get());
-        if (r->joint) r->joint->rec_ = nullptr;
+    for (size_t i = 0; i < jointRecs.size();) {
+        JointRec& r = *jointRecs[i];
+        if (r.a != b.self && r.b != b.self) {
+            ++i;
+            continue;
+        }
+        RemoveRec(r);
         jointsDirty = true;
-        return true;
-    });
+    }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(Body& b) {
     if (!b.inWorld || !b.object) return;
     RemoveJointsOf(b);
     if (world) {
-        if (b.rigid)
-            world->removeRigidBody(b.rigid);
+        if (b.rigid())
+            world->removeRigidBody(b.rigid());
         else
             world->removeCollisionObject(b.object.get());
     }
     b.inWorld = false;
 }
 
-void PhysicsWorld::Impl::DestroyBody(Body& b, bool exits) {
-    if (b.rigid && b.rb && b.rb->alive() && b.rb->body_ == &b) {
-        b.rb->velocity_ = FromBt(b.rigid->getLinearVelocity());
-        b.rb->angularVelocity_ = FromBt(b.rigid->getAngularVelocity());
-        b.rb->body_ = nullptr;
+void PhysicsWorld::Impl::RemoveBody(Body& b) {
+    // A Rigidbody still in the world keeps the motion of its body.
+    Rigidbody* rb = RigidbodyOf(b);
+    if (btRigidBody* rigid = b.rigid(); rigid && rb && rb->alive() && BodyOf(*rb) == &b) {
+        rb->velocity_ = FromBt(rigid->getLinearVelocity());
+        rb->angularVelocity_ = FromBt(rigid->getAngularVelocity());
     }
-    for (Collider* c : b.colliders)
-        if (c->body_ == &b) c->body_ = nullptr;
     RemoveFromWorld(b);
     b.object.reset();
-    b.rigid = nullptr;
     b.shapes.clear();
     b.meshes.clear();
     std::erase(movers, &b);
@@ -393,9 +480,11 @@ void PhysicsWorld::Impl::DestroyBody(Body& b, bool exits) {
     // Every pair the body was in ends now; the partner hears it at the next delivery.
     std::erase_if(pairs, [&](Pair& p) {
         if (p.lo != b.id && p.hi != b.id) return false;
-        if (exits) pending.push_back(PendingEvent{PendingEvent::Type::Exit, p, {}});
+        pending.push_back(PendingEvent{PendingEvent::Type::Exit, p, {}});
         return true;
     });
+    bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
+    bodyPool.Free(b.self);  // every handle to the body, its colliders' included, reads as none from now on
 }
 
 // Objects marked for destruction leave the world at once (the world skips them from the mark on), and a
@@ -431,16 +520,9 @@ void PhysicsWorld::Impl::ScanForChanges() {
     }
 }
 
-void PhysicsWorld::Impl::ResolveStructure() {
-    if (!structureDirty || !world) return;
-    structureDirty = false;
-
-    struct Want {
-        Body::Kind kind = Body::Kind::Static;
-        Rigidbody* rb = nullptr;
-        std::vector<Collider*> cols;
-        Transform* transform = nullptr;
-    };
+// The bodies the registered components make now, by id: one per Rigidbody with its solid colliders, one per
+// trigger, one per static collider. Objects marked for destruction make none.
+std::map<uint64_t, PhysicsWorld::Impl::Want> PhysicsWorld::Impl::Wanted() const {
     std::map<uint64_t, Want> want;
     for (Rigidbody* rb : rigidbodies)
         if (!Doomed(*rb)) want[rb->instanceId()] = Want{Body::Kind::Rigid, rb, {}, &rb->transform()};
@@ -460,22 +542,29 @@ void PhysicsWorld::Impl::ResolveStructure() {
     for (auto& [id, w] : want)
         std::sort(w.cols.begin(), w.cols.end(),
                   [](Collider* a, Collider* b) { return a->instanceId() < b->instanceId(); });
+    return want;
+}
+
+void PhysicsWorld::Impl::ResolveStructure() {
+    if (!structureDirty || !world) return;
+    structureDirty = false;
+    std::map<uint64_t, Want> want = Wanted();
 
     // Bodies nobody wants any more leave (with exits); changed ones are rebuilt.
     for (size_t i = 0; i < bodies.size();) {
         Body& b = *bodies[i];
         auto it = want.find(b.id);
         if (it == want.end() || it->second.kind != b.kind) {
-            DestroyBody(b, true);
-            bodies.erase(bodies.begin() + static_cast<long>(i));
+            RemoveBody(b);
             continue;
         }
+        // A carrier that left reads as a stale entry here, unlike any wanted one: its riders are rebuilt.
+        // Colliders that left the body no longer count as its members.
         Want& w = it->second;
-        if (w.rb != b.rb || w.cols != b.colliders || w.transform != b.transform) {
+        const SlotRef rb = w.rb ? RefOf(w.rb->entry_) : SlotRef{};
+        if (rb != b.rb || w.cols != b.colliders || w.transform != b.transform) {
             b.dirty = true;
-            for (Collider* c : b.colliders)
-                if (c->body_ == &b) c->body_ = nullptr;
-            b.rb = w.rb;
+            b.rb = rb;
             b.colliders = w.cols;
             b.transform = w.transform;
         }
@@ -483,37 +572,40 @@ void PhysicsWorld::Impl::ResolveStructure() {
     }
     for (auto& [id, w] : want) {
         if (FindBody(id)) continue;
-        auto b = std::make_unique<Body>();
-        b->id = id;
-        b->kind = w.kind;
-        b->rb = w.rb;
-        b->colliders = w.cols;
-        b->transform = w.transform;
+        const SlotRef ref = bodyPool.Add();
+        Body& b = *bodyPool.Get(ref);
+        b.self = ref;
+        b.id = id;
+        b.kind = w.kind;
+        b.rb = w.rb ? RefOf(w.rb->entry_) : SlotRef{};
+        b.colliders = w.cols;
+        b.transform = w.transform;
         auto pos =
-            std::lower_bound(bodies.begin(), bodies.end(), id, [](auto& x, uint64_t v) { return x->id < v; });
-        bodies.insert(pos, std::move(b));
+            std::lower_bound(bodies.begin(), bodies.end(), id, [](Body* x, uint64_t v) { return x->id < v; });
+        bodies.insert(pos, &b);
     }
     // A carrier rebuilt means new offsets for its riders.
-    for (auto& b : bodies)
-        if (b->kind == Body::Kind::Trigger && b->rb && b->rb->body_ == nullptr) b->dirty = true;
+    for (Body* b : bodies)
+        if (b->kind == Body::Kind::Trigger)
+            if (const Rigidbody* carrier = RigidbodyOf(*b); carrier && !BodyOf(*carrier)) b->dirty = true;
 
     // Build in id order (creation order) so two runs add objects to Bullet identically. Carriers first.
-    for (auto& b : bodies)
+    for (Body* b : bodies)
         if (b->dirty && b->kind == Body::Kind::Rigid) Build(*b);
-    for (auto& b : bodies)
+    for (Body* b : bodies)
         if (b->dirty && b->kind != Body::Kind::Rigid) Build(*b);
 
     movers.clear();
     riders.clear();
     statics.clear();
-    for (auto& b : bodies) {
+    for (Body* b : bodies) {
         if (!b->inWorld) continue;
         if (b->kind == Body::Kind::Rigid)
-            movers.push_back(b.get());
-        else if (b->kind == Body::Kind::Trigger && b->rb)
-            riders.push_back(b.get());
+            movers.push_back(b);
+        else if (b->kind == Body::Kind::Trigger && RigidbodyOf(*b))
+            riders.push_back(b);
         else
-            statics.push_back(b.get());
+            statics.push_back(b);
     }
     for (Body* b : movers) b->depth = DepthOf(b->transform);
     std::stable_sort(movers.begin(), movers.end(), [](Body* a, Body* b) { return a->depth < b->depth; });
@@ -522,14 +614,13 @@ void PhysicsWorld::Impl::ResolveStructure() {
 
 void PhysicsWorld::Impl::Build(Body& b) {
     // Keep the motion of a rebuilt body.
-    Rigidbody* rb = b.kind == Body::Kind::Rigid ? b.rb : nullptr;
-    if (rb && b.rigid && rb->body_ == &b) {
-        rb->velocity_ = FromBt(b.rigid->getLinearVelocity());
-        rb->angularVelocity_ = FromBt(b.rigid->getAngularVelocity());
+    Rigidbody* rb = b.kind == Body::Kind::Rigid ? RigidbodyOf(b) : nullptr;
+    if (btRigidBody* rigid = b.rigid(); rb && rigid && BodyOf(*rb) == &b) {
+        rb->velocity_ = FromBt(rigid->getLinearVelocity());
+        rb->angularVelocity_ = FromBt(rigid->getAngularVelocity());
     }
     RemoveFromWorld(b);
     b.object.reset();
-    b.rigid = nullptr;
     b.shapes.clear();
     b.meshes.clear();
     b.bakedScales.clear();
@@ -540,83 +631,69 @@ void PhysicsWorld::Impl::Build(Body& b) {
     const GameObject& g = b.transform->gameObject();
     b.layer = g.layer();
     b.syncedChange = b.transform->changeCount();
-    const bool kinematic = rb && rb->isKinematic_;
-    b.kinematic = kinematic;
+    b.kinematic = rb && rb->isKinematic_;
     b.queryable = !rb || rb->detectCollisions_;
-    const uint32_t group = GroupOf(b.layer);
-    uint32_t mask = MaskOf(b.layer);
-    if (rb && !rb->detectCollisions_) mask = 0;
-
-    const Vec3 objPos = b.transform->position();
-    const Quat objRot = b.transform->rotation();
+    BuildFilter filter{GroupOf(b.layer), MaskOf(b.layer)};
+    if (rb && !rb->detectCollisions_) filter.mask = 0;
     PhysicMaterial material;
     if (!b.colliders.empty() && b.colliders[0]->material()) material = *b.colliders[0]->material();
 
-    if (b.kind != Body::Kind::Rigid) {
-        // One collider: the body frame is the shape's own pose.
-        Collider* c = b.colliders.empty() ? nullptr : b.colliders[0];
-        if (!c) return;
-        c->body_ = &b;  // even without a usable shape: unregistering must find and drop this body
-        const Vec3 scale = c->transform().lossyScale();
-        b.bakedScales.push_back(scale);
-        auto shape = detail::MakeShape(*c, scale, false, b);
-        if (!shape) return;
-        Vec3 sp;
-        Quat sq;
-        c->ShapePose(sp, sq);
-        auto obj = std::make_unique<btCollisionObject>();
-        obj->setCollisionShape(shape.get());
-        obj->setWorldTransform(ToBt(sp, sq));
-        obj->setInterpolationWorldTransform(obj->getWorldTransform());
-        obj->setFriction(material.friction);
-        obj->setRestitution(material.bounciness);
-        obj->setUserPointer(&b);
-        int flags = obj->getCollisionFlags();
-        if (b.kind == Body::Kind::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (b.kind == Body::Kind::Trigger && b.rb) {
-            // Rides on a body: moved every step, so Bullet must keep it awake.
-            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-            obj->setCollisionFlags(flags);
-            obj->setActivationState(DISABLE_DEACTIVATION);
-        } else {
-            flags |= btCollisionObject::CF_STATIC_OBJECT;
-            obj->setCollisionFlags(flags);
-            // Static objects never need the narrowphase against each other.
-            obj->setActivationState(ISLAND_SLEEPING);
-        }
-        b.shapes.push_back(std::move(shape));
-        world->addCollisionObject(obj.get(), static_cast<int>(group), static_cast<int>(mask));
-        b.object = std::move(obj);
-        b.inWorld = true;
-        c->body_ = &b;
-        return;
-    }
+    if (b.kind != Body::Kind::Rigid)
+        BuildSingle(b, material, filter);
+    else
+        BuildRigid(b, *rb, material, filter);
+}
 
-    // A rigid body: its solid colliders around the centre of mass.
-    struct Child {
-        Collider* c;
-        std::unique_ptr<btCollisionShape> shape;
-        btTransform pose;  // in the object's (unscaled) frame
-        float volume;
-    };
-    std::vector<Child> children;
-    for (Collider* c : b.colliders) {
-        const Vec3 scale = c->transform().lossyScale();
-        b.bakedScales.push_back(scale);
-        auto shape = detail::MakeShape(*c, scale, !kinematic, b);
-        if (!shape) continue;
-        Vec3 sp;
-        Quat sq;
-        c->ShapePose(sp, sq);
-        children.push_back(Child{c, std::move(shape), Relative(objPos, objRot, sp, sq),
-                                 std::max(1e-9f, detail::ShapeVolume(*c, scale))});
+void PhysicsWorld::Impl::BuildSingle(Body& b, const PhysicMaterial& material, const BuildFilter& filter) {
+    // One collider: the body frame is the shape's own pose.
+    Collider* c = b.colliders.empty() ? nullptr : b.colliders[0];
+    if (!c) return;
+    Link(c->entry_, b);  // even without a usable shape: unregistering must find and drop this body
+    const Vec3 scale = c->transform().lossyScale();
+    b.bakedScales.push_back(scale);
+    auto shape = detail::MakeShape(*c, scale, false, b);
+    if (!shape) return;
+    Vec3 sp;
+    Quat sq;
+    c->ShapePose(sp, sq);
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(shape.get());
+    obj->setWorldTransform(ToBt(sp, sq));
+    obj->setInterpolationWorldTransform(obj->getWorldTransform());
+    obj->setFriction(material.friction);
+    obj->setRestitution(material.bounciness);
+    obj->setUserPointer(&b);
+    int flags = obj->getCollisionFlags();
+    if (b.kind == Body::Kind::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (b.kind == Body::Kind::Trigger && RigidbodyOf(b)) {
+        // Rides on a body: moved every step, so Bullet must keep it awake.
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        obj->setCollisionFlags(flags);
+        obj->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        obj->setCollisionFlags(flags);
+        // Static objects never need the narrowphase against each other.
+        obj->setActivationState(ISLAND_SLEEPING);
     }
+    b.shapes.push_back(std::move(shape));
+    world->addCollisionObject(obj.get(), static_cast<int>(filter.group), static_cast<int>(filter.mask));
+    b.object = std::move(obj);
+    b.inWorld = true;
+}
+
+// A rigid body: its solid colliders around the centre of mass.
+void PhysicsWorld::Impl::BuildRigid(Body& b, Rigidbody& rb, const PhysicMaterial& material,
+                                    BuildFilter filter) {
+    const Vec3 objPos = b.transform->position();
+    const Quat objRot = b.transform->rotation();
+    std::vector<BakedChild> children = BakeChildren(b, objPos, objRot);
     b.colliders.clear();
     for (auto& ch : children) b.colliders.push_back(ch.c);
 
     Vec3 com(0.0f);
-    if (rb->customCenterOfMass_) {
-        com = rb->centerOfMass_ * b.transform->lossyScale();
+    if (rb.customCenterOfMass_) {
+        com = rb.centerOfMass_ * b.transform->lossyScale();
     } else if (!children.empty()) {
         float total = 0.0f;
         for (auto& ch : children) {
@@ -626,18 +703,60 @@ void PhysicsWorld::Impl::Build(Body& b) {
         com /= total;
     }
     b.comOffset = btTransform(btQuaternion::getIdentity(), ToBt(com));
+    btCollisionShape* root = RootShape(b, children, com);
+    if (children.empty()) filter.mask = 0;
+    for (Collider* c : b.colliders) Link(c->entry_, b);
 
-    btCollisionShape* root = nullptr;
+    const btTransform pose = ToBt(objPos, objRot) * b.comOffset;
+    auto body = MakeRigidBody(b, rb, *root, !children.empty(), material, pose);
+    btRigidBody* rigid = body.get();
+    b.object = std::move(body);
+    world->addRigidBody(rigid, static_cast<int>(filter.group), static_cast<int>(filter.mask));
+    b.inWorld = true;
+    Link(rb.entry_, b);
+    rb.ApplySettings();
+    if (!b.kinematic) {
+        rigid->setLinearVelocity(ToBt(rb.velocity_) * rigid->getLinearFactor());
+        rigid->setAngularVelocity(ToBt(rb.angularVelocity_) * rigid->getAngularFactor());
+        if (glm::dot(rb.pendingForce_, rb.pendingForce_) > 0.0f)
+            rigid->applyCentralForce(ToBt(rb.pendingForce_));
+        if (glm::dot(rb.pendingTorque_, rb.pendingTorque_) > 0.0f)
+            rigid->applyTorque(ToBt(rb.pendingTorque_));
+        if (rb.sleepRequested_) rigid->setActivationState(ISLAND_SLEEPING);
+    }
+    rb.pendingForce_ = rb.pendingTorque_ = Vec3(0.0f);
+    b.prevPose = b.curPose = pose;
+}
+
+// The shapes of a rigid body's colliders, baked with their scales, posed in the object's frame; colliders
+// without a usable shape are left out.
+std::vector<PhysicsWorld::Impl::BakedChild> PhysicsWorld::Impl::BakeChildren(Body& b, const Vec3& objPos,
+                                                                             const Quat& objRot) {
+    std::vector<BakedChild> children;
+    for (Collider* c : b.colliders) {
+        const Vec3 scale = c->transform().lossyScale();
+        b.bakedScales.push_back(scale);
+        auto shape = detail::MakeShape(*c, scale, !b.kinematic, b);
+        if (!shape) continue;
+        Vec3 sp;
+        Quat sq;
+        c->ShapePose(sp, sq);
+        children.push_back(BakedChild{c, std::move(shape), Relative(objPos, objRot, sp, sq),
+                                      std::max(1e-9f, detail::ShapeVolume(*c, scale))});
+    }
+    return children;
+}
+
+// The shape the rigid body is made of (the body takes ownership of every shape): an empty shape without
+// children, the only child itself when it sits on the centre of mass unrotated, else a compound.
+btCollisionShape* PhysicsWorld::Impl::RootShape(Body& b, std::vector<BakedChild>& children, const Vec3& com) {
     const bool single = children.size() == 1 &&
                         (children[0].pose.getOrigin() - ToBt(com)).length2() < 1e-12f &&
                         std::fabs(std::fabs(children[0].pose.getRotation().getW()) - 1.0f) < 1e-6f;
     if (children.empty()) {
         b.shapes.push_back(std::make_unique<btEmptyShape>());
-        root = b.shapes.back().get();
-        mask = 0;
     } else if (single) {
         b.shapes.push_back(std::move(children[0].shape));
-        root = b.shapes.back().get();
     } else {
         auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(children.size()));
         for (auto& ch : children) {
@@ -647,101 +766,92 @@ void PhysicsWorld::Impl::Build(Body& b) {
             b.shapes.push_back(std::move(ch.shape));
         }
         b.shapes.push_back(std::move(compound));
-        root = b.shapes.back().get();
         b.compound = true;
     }
-    for (Collider* c : b.colliders) c->body_ = &b;
+    return b.shapes.back().get();
+}
 
-    const float mass = kinematic ? 0.0f : rb->mass_;
+// The Bullet body at `pose` with the Rigidbody's mass, flags and sweep settings (added by the caller).
+std::unique_ptr<btRigidBody> PhysicsWorld::Impl::MakeRigidBody(Body& b, const Rigidbody& rb,
+                                                               btCollisionShape& root, bool hasShape,
+                                                               const PhysicMaterial& material,
+                                                               const btTransform& pose) {
+    const float mass = b.kinematic ? 0.0f : rb.mass_;
     btVector3 inertia(0, 0, 0);
-    if (mass > 0.0f && !children.empty()) root->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, root, inertia);
+    if (mass > 0.0f && hasShape) root.calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &root, inertia);
     info.m_friction = material.friction;
     info.m_restitution = material.bounciness;
     auto body = std::make_unique<btRigidBody>(info);
-    const btTransform pose = ToBt(objPos, objRot) * b.comOffset;
     body->setWorldTransform(pose);
     body->setInterpolationWorldTransform(pose);
     body->setUserPointer(&b);
-    if (kinematic) {
+    if (b.kinematic) {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
     }
-    if (!rb->detectCollisions_)
+    if (!rb.detectCollisions_)
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    if (!rb->useGravity_) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (rb->ccd_ == CollisionDetectionMode::Continuous && !children.empty()) {
+    if (!rb.useGravity_) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (rb.ccd_ == CollisionDetectionMode::Continuous && hasShape) {
         // Bullet sweeps a sphere when a step moves the body further than the threshold.
         btVector3 mn, mx;
-        root->getAabb(btTransform::getIdentity(), mn, mx);
+        root.getAabb(btTransform::getIdentity(), mn, mx);
         const btVector3 half = (mx - mn) * 0.5f;
         const float r = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
         body->setCcdMotionThreshold(r);
         body->setCcdSweptSphereRadius(0.8f * r);
     }
-    b.rigid = body.get();
-    b.object = std::move(body);
-    world->addRigidBody(b.rigid, static_cast<int>(group), static_cast<int>(mask));
-    b.inWorld = true;
-    rb->body_ = &b;
-    rb->ApplySettings();
-    if (!kinematic) {
-        b.rigid->setLinearVelocity(ToBt(rb->velocity_) * b.rigid->getLinearFactor());
-        b.rigid->setAngularVelocity(ToBt(rb->angularVelocity_) * b.rigid->getAngularFactor());
-        if (glm::dot(rb->pendingForce_, rb->pendingForce_) > 0.0f)
-            b.rigid->applyCentralForce(ToBt(rb->pendingForce_));
-        if (glm::dot(rb->pendingTorque_, rb->pendingTorque_) > 0.0f)
-            b.rigid->applyTorque(ToBt(rb->pendingTorque_));
-        if (rb->sleepRequested_) b.rigid->setActivationState(ISLAND_SLEEPING);
+    return body;
+}
+
+// Fixes the joint frame in each object's space (unscaled), from the joint's anchor and axes as they are now.
+void PhysicsWorld::Impl::FixFrames(Joint& j, const Rigidbody* rbB) {
+    const Transform& ta = j.transform();
+    // The joint frame in world space: the anchor, `axis` first, then the secondary axis.
+    const Vec3 anchor = ta.TransformPoint(j.anchor_);
+    const Vec3 axis = glm::normalize(ta.TransformDirection(j.axis_));
+    Vec3 second = kUp;
+    if (auto* cj = dynamic_cast<CharacterJoint*>(&j)) second = ta.TransformDirection(cj->swingAxis);
+    second = second - axis * glm::dot(second, axis);
+    if (glm::dot(second, second) < 1e-8f) second = std::fabs(axis.y) < 0.9f ? kUp : kRight;
+    second = second - axis * glm::dot(second, axis);
+    second = glm::normalize(second);
+    const Vec3 third = glm::cross(axis, second);
+    glm::mat3 basis;
+    if (dynamic_cast<HingeJoint*>(&j))
+        basis = glm::mat3(second, third, axis);  // Bullet's hinge turns about the frame's z axis
+    else
+        basis = glm::mat3(axis, second, third);  // the cone twists about the frame's x axis
+    const Quat frame = glm::quat_cast(basis);
+    const Quat invA = glm::inverse(ta.rotation());
+    j.framePosA_ = invA * (anchor - ta.position());
+    j.frameRotA_ = invA * frame;
+    if (rbB) {
+        const Transform& tb = rbB->transform();
+        const Quat invB = glm::inverse(tb.rotation());
+        j.framePosB_ = invB * (anchor - tb.position());
+        j.frameRotB_ = invB * frame;
+    } else {
+        j.framePosB_ = anchor;
+        j.frameRotB_ = frame;
     }
-    rb->pendingForce_ = rb->pendingTorque_ = Vec3(0.0f);
-    b.prevPose = b.curPose = pose;
+    j.framesFixed_ = true;
 }
 
 void PhysicsWorld::Impl::BuildJoints() {
     if (!jointsDirty || !world) return;
     jointsDirty = false;
     for (Joint* j : joints) {
-        if (j->rec_ || Doomed(*j)) continue;
+        if (RecOf(*j) || Doomed(*j)) continue;
         Rigidbody* rbA = j->GetComponent<Rigidbody>();
-        Body* a = rbA ? rbA->body_ : nullptr;
-        if (!a || !a->rigid || !a->inWorld) continue;
+        Body* a = rbA ? BodyOf(*rbA) : nullptr;
+        if (!a || !a->rigid() || !a->inWorld) continue;
         Rigidbody* rbB = j->connectedBody_.get();
-        Body* b = rbB ? rbB->body_ : nullptr;
-        if (rbB && (!b || !b->rigid || !b->inWorld)) continue;  // wait until the other body exists
+        Body* b = rbB ? BodyOf(*rbB) : nullptr;
+        if (rbB && (!b || !b->rigid() || !b->inWorld)) continue;  // wait until the other body exists
 
-        const Transform& ta = j->transform();
-        if (!j->framesFixed_) {
-            // The joint frame in world space: the anchor, `axis` first, then the secondary axis.
-            const Vec3 anchor = ta.TransformPoint(j->anchor_);
-            const Vec3 axis = glm::normalize(ta.TransformDirection(j->axis_));
-            Vec3 second = kUp;
-            if (auto* cj = dynamic_cast<CharacterJoint*>(j)) second = ta.TransformDirection(cj->swingAxis);
-            second = second - axis * glm::dot(second, axis);
-            if (glm::dot(second, second) < 1e-8f) second = std::fabs(axis.y) < 0.9f ? kUp : kRight;
-            second = second - axis * glm::dot(second, axis);
-            second = glm::normalize(second);
-            const Vec3 third = glm::cross(axis, second);
-            glm::mat3 basis;
-            if (dynamic_cast<HingeJoint*>(j))
-                basis = glm::mat3(second, third, axis);  // Bullet's hinge turns about the frame's z axis
-            else
-                basis = glm::mat3(axis, second, third);  // the cone twists about the frame's x axis
-            const Quat frame = glm::quat_cast(basis);
-            const Quat invA = glm::inverse(ta.rotation());
-            j->framePosA_ = invA * (anchor - ta.position());
-            j->frameRotA_ = invA * frame;
-            if (rbB) {
-                const Transform& tb = rbB->transform();
-                const Quat invB = glm::inverse(tb.rotation());
-                j->framePosB_ = invB * (anchor - tb.position());
-                j->frameRotB_ = invB * frame;
-            } else {
-                j->framePosB_ = anchor;
-                j->frameRotB_ = frame;
-            }
-            j->framesFixed_ = true;
-        }
+        if (!j->framesFixed_) FixFrames(*j, rbB);
         // Object frames to body frames (bodies sit at their centre of mass).
         const btTransform fa = a->comOffset.inverse() * ToBt(j->framePosA_, j->frameRotA_);
         const btTransform fb = b ? b->comOffset.inverse() * ToBt(j->framePosB_, j->frameRotB_)
@@ -749,29 +859,30 @@ void PhysicsWorld::Impl::BuildJoints() {
         std::unique_ptr<btTypedConstraint> c;
         constexpr float kDeg = 3.14159265f / 180.0f;
         if (auto* cj = dynamic_cast<CharacterJoint*>(j)) {
-            auto ct = b ? std::make_unique<btConeTwistConstraint>(*a->rigid, *b->rigid, fa, fb)
-                        : std::make_unique<btConeTwistConstraint>(*a->rigid, fa);
+            auto ct = b ? std::make_unique<btConeTwistConstraint>(*a->rigid(), *b->rigid(), fa, fb)
+                        : std::make_unique<btConeTwistConstraint>(*a->rigid(), fa);
             const float twist = std::max(std::fabs(cj->lowTwistLimit), std::fabs(cj->highTwistLimit));
             ct->setLimit(std::clamp(cj->swing1Limit, 0.0f, 180.0f) * kDeg,
                          std::clamp(cj->swing2Limit, 0.0f, 180.0f) * kDeg,
                          std::clamp(twist, 0.0f, 180.0f) * kDeg);
             c = std::move(ct);
         } else if (auto* hj = dynamic_cast<HingeJoint*>(j)) {
-            auto h = b ? std::make_unique<btHingeConstraint>(*a->rigid, *b->rigid, fa, fb)
-                       : std::make_unique<btHingeConstraint>(*a->rigid, fa);
+            auto h = b ? std::make_unique<btHingeConstraint>(*a->rigid(), *b->rigid(), fa, fb)
+                       : std::make_unique<btHingeConstraint>(*a->rigid(), fa);
             if (hj->useLimits) h->setLimit(hj->minLimit * kDeg, hj->maxLimit * kDeg);
             c = std::move(h);
         } else {
             continue;
         }
         world->addConstraint(c.get(), /*disableCollisionsBetweenLinkedBodies=*/!j->enableCollision_);
-        auto rec = std::make_unique<JointRec>();
-        rec->joint = j;
-        rec->a = a;
-        rec->b = b;
-        rec->constraint = std::move(c);
-        j->rec_ = rec.get();
-        jointRecs.push_back(std::move(rec));
+        const SlotRef ref = recPool.Add();
+        JointRec& rec = *recPool.Get(ref);
+        rec.self = ref;
+        rec.a = a->self;
+        rec.b = b ? b->self : SlotRef{};
+        rec.constraint = std::move(c);
+        EntryOf(j->entry_)->rec = ref;
+        jointRecs.push_back(&rec);
     }
 }
 
@@ -790,7 +901,7 @@ void PhysicsWorld::Impl::PushTransforms(bool forStep) {
         b->syncedChange = b->transform->changeCount();
     }
     for (Body* b : movers) {
-        btRigidBody& body = *b->rigid;
+        btRigidBody& body = *b->rigid();
         const bool moved = b->transform->changeCount() != b->syncedChange;
         if (b->kinematic && forStep && (b->hasMovePos || b->hasMoveRot)) {
             // A move: the body travels to the target during the step (Bullet derives its velocity).
@@ -813,14 +924,14 @@ void PhysicsWorld::Impl::PushTransforms(bool forStep) {
     }
     for (Body* b : riders) {
         // The trigger's pose relative to its carrier's object, carried by the carrier body's pose.
-        Body* carrier = b->rb ? b->rb->body_ : nullptr;
-        if (!carrier || !carrier->rigid) continue;
+        Body* carrier = CarrierOf(*b);
+        if (!carrier || !carrier->rigid()) continue;
         const Transform& ct = *carrier->transform;
         Vec3 sp;
         Quat sq;
         b->colliders[0]->ShapePose(sp, sq);
         const btTransform rel = Relative(ct.position(), ct.rotation(), sp, sq);
-        const btTransform pose = carrier->rigid->getWorldTransform() * carrier->comOffset.inverse() * rel;
+        const btTransform pose = carrier->rigid()->getWorldTransform() * carrier->comOffset.inverse() * rel;
         b->object->setWorldTransform(pose);
         if (!forStep) world->updateSingleAabb(b->object.get());
         b->syncedChange = b->transform->changeCount();
@@ -830,7 +941,7 @@ void PhysicsWorld::Impl::PushTransforms(bool forStep) {
 void PhysicsWorld::Impl::WriteBack() {
     bool wrote = false;
     for (Body* b : movers) {
-        btRigidBody& body = *b->rigid;
+        btRigidBody& body = *b->rigid();
         if (b->kinematic) {
             if (b->hasMovePos || b->hasMoveRot) {
                 const btTransform t = body.getWorldTransform() * b->comOffset.inverse();
@@ -882,8 +993,8 @@ void PhysicsWorld::Impl::CollectPairs() {
         const bool trigger = b0->kind == Body::Kind::Trigger || b1->kind == Body::Kind::Trigger;
         if (trigger) {
             // A trigger does not report the body it rides on, nor other triggers on that body.
-            const Body* c0 = b0->kind == Body::Kind::Rigid ? b0 : (b0->rb ? b0->rb->body_ : nullptr);
-            const Body* c1 = b1->kind == Body::Kind::Rigid ? b1 : (b1->rb ? b1->rb->body_ : nullptr);
+            const Body* c0 = CarrierOf(*b0);
+            const Body* c1 = CarrierOf(*b1);
             if (c0 && c0 == c1) continue;
         } else if (!b0->dynamic() && !b1->dynamic()) {
             continue;  // kinematic and static bodies do not report touching each other
@@ -908,38 +1019,17 @@ void PhysicsWorld::Impl::CollectPairs() {
         p.trigger = trigger;
         p.colLo = cLo;
         p.colHi = cHi;
-        p.rbLo = lo->rb;  // a trigger's carrier hears its trigger's events too
-        p.rbHi = hi->rb;
-        detail::ContactSnapshot snap;
-        if (!trigger) {
-            // Bullet's normal on B points towards A; we want it pointing at the lower-id body.
-            const float sign = swap ? -1.0f : 1.0f;
-            btVector3 impulse(0, 0, 0);
-            for (int k = 0; k < np; ++k) {
-                const btManifoldPoint& cp = m->getContactPoint(k);
-                if (cp.getDistance() >= kContactSlop) continue;
-                const btVector3 nrm = cp.m_normalWorldOnB * sign;
-                ContactPoint pt;
-                pt.point = FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
-                pt.normal = FromBt(nrm);
-                pt.separation = cp.getDistance();
-                snap.points.push_back(pt);
-                impulse += nrm * cp.getAppliedImpulse();
-            }
-            snap.impulseOnLo = FromBt(impulse);
-            const btVector3 vLo = lo->dynamic() ? lo->preStepVelocity
-                                  : lo->rigid   ? lo->rigid->getLinearVelocity()
-                                                : btVector3(0, 0, 0);
-            const btVector3 vHi = hi->dynamic() ? hi->preStepVelocity
-                                  : hi->rigid   ? hi->rigid->getLinearVelocity()
-                                                : btVector3(0, 0, 0);
-            snap.relVelHiMinusLo = FromBt(vHi - vLo);
-        }
+        p.rbLo = RigidbodyOf(*lo);  // a trigger's carrier hears its trigger's events too
+        p.rbHi = RigidbodyOf(*hi);
         scratchPairs.push_back(std::move(p));
-        scratchContacts.push_back(std::move(snap));
+        scratchContacts.push_back(trigger ? detail::ContactSnapshot{} : Snapshot(*m, *lo, *hi, swap));
     }
-    // Sort by key; a pair seen in several manifolds (compound children) keeps its first record and gathers
-    // the contact points of all.
+    SortPairs();
+}
+
+// Sorts this step's pairs by key; a pair seen in several manifolds (compound children) keeps its first record
+// and gathers the contact points of all.
+void PhysicsWorld::Impl::SortPairs() {
     std::vector<size_t> order(scratchPairs.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {

@@ -19,6 +19,11 @@
 // A pair whose leaving side is already gone for good (its lifetime expired before the exit could be
 // delivered) gives no exit at all: hooks never see a dead collider.
 //
+// References: a registered component holds a handle to its entry in the world (PhysicsHandle.h), and the
+// entry names the component's body or joint; bodies, joints and entries sit in pools whose freed slots read
+// as none through every old handle. Nothing is cleared by hand when either side goes, and a component that
+// outlives its world (or its body) simply finds none.
+//
 // A scene unload rebuilds the Bullet world from scratch, so a replayed level behaves exactly the same.
 // Main thread only; the world is locked while Bullet steps (no re-entry from hooks is possible).
 #include <memory>

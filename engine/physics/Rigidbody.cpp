@@ -31,32 +31,37 @@ btVector3 Factors(uint32_t c, uint32_t x, uint32_t y, uint32_t z) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-    if (physics_) physics_->Unregister(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->Unregister(*this);
 }
 
 void Rigidbody::OnEnable() {
     Engine* e = world().engine();
-    physics_ = e ? e->GetModule<PhysicsWorld>() : nullptr;
-    if (physics_)
-        physics_->Register(*this);
+    if (PhysicsWorld* w = e ? e->GetModule<PhysicsWorld>() : nullptr)
+        w->Register(*this);
     else
         log::Warning("Rigidbody on '{}': the engine has no PhysicsWorld module; the body does not move",
                      gameObject().name());
 }
 
 void Rigidbody::OnDisable() {
-    if (physics_) physics_->Unregister(*this);
-    physics_ = nullptr;
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->Unregister(*this);
 }
 
 void Rigidbody::StructureChanged() {
-    if (physics_) physics_->MarkChanged(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Impl::WorldOf(entry_)) w->MarkChanged(*this);
+}
+
+detail::Body* Rigidbody::LiveBody() const {
+    PhysicsWorld::Impl* m = PhysicsWorld::Impl::Of(entry_);
+    return m ? m->BodyOf(*this) : nullptr;
 }
 
 // Settings that Bullet can change on a live body without rebuilding it.
 void Rigidbody::ApplySettings() {
-    if (!body_ || !body_->rigid) return;
-    btRigidBody& b = *body_->rigid;
+    PhysicsWorld::Impl* m = PhysicsWorld::Impl::Of(entry_);
+    detail::Body* body = m ? m->BodyOf(*this) : nullptr;
+    if (!body || !body->rigid()) return;
+    btRigidBody& b = *body->rigid();
     const float step = world().time().fixedDeltaTime();
     b.setDamping(DampingFor(drag_, step), DampingFor(angularDrag_, step));
     b.setLinearFactor(Factors(constraints_, kFreezePositionX, kFreezePositionY, kFreezePositionZ));
@@ -65,12 +70,12 @@ void Rigidbody::ApplySettings() {
     b.setSleepingThresholds(8.0f * v, 10.0f * v);
     if (useGravity_) {
         b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        if (physics_) b.setGravity(ToBt(physics_->gravity()));
+        b.setGravity(ToBt(m->owner.gravity()));
     } else {
         b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.setGravity(btVector3(0, 0, 0));
     }
-    body_->interpolate = !isKinematic_ && interpolation_ == RigidbodyInterpolation::Interpolate;
+    body->interpolate = !isKinematic_ && interpolation_ == RigidbodyInterpolation::Interpolate;
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -79,11 +84,12 @@ void Rigidbody::SetMass(float mass) {
         return;
     }
     mass_ = mass;
-    if (body_ && body_->rigid && !isKinematic_) {
+    detail::Body* const body = LiveBody();
+    if (body && body->rigid() && !isKinematic_) {
         btVector3 inertia(0, 0, 0);
-        body_->rigid->getCollisionShape()->calculateLocalInertia(mass, inertia);
-        body_->rigid->setMassProps(mass, inertia);
-        body_->rigid->updateInertiaTensor();
+        body->rigid()->getCollisionShape()->calculateLocalInertia(mass, inertia);
+        body->rigid()->setMassProps(mass, inertia);
+        body->rigid()->updateInertiaTensor();
     }
 }
 
@@ -104,9 +110,10 @@ void Rigidbody::SetUseGravity(bool use) {
 
 void Rigidbody::SetKinematic(bool kinematic) {
     if (kinematic == isKinematic_) return;
-    if (body_ && body_->rigid) {
-        velocity_ = FromBt(body_->rigid->getLinearVelocity());
-        angularVelocity_ = FromBt(body_->rigid->getAngularVelocity());
+    detail::Body* const body = LiveBody();
+    if (body && body->rigid()) {
+        velocity_ = FromBt(body->rigid()->getLinearVelocity());
+        angularVelocity_ = FromBt(body->rigid()->getAngularVelocity());
     }
     isKinematic_ = kinematic;
     StructureChanged();
@@ -119,9 +126,10 @@ void Rigidbody::SetDetectCollisions(bool detect) {
 }
 
 void Rigidbody::SetInterpolation(RigidbodyInterpolation mode) {
+    detail::Body* const body = LiveBody();
     interpolation_ = mode;
-    if (body_ && body_->rigid) {
-        body_->prevPose = body_->curPose = body_->rigid->getWorldTransform();
+    if (body && body->rigid()) {
+        body->prevPose = body->curPose = body->rigid()->getWorldTransform();
     }
     ApplySettings();
 }
@@ -143,8 +151,9 @@ void Rigidbody::SetSleepThreshold(float threshold) {
 }
 
 Vec3 Rigidbody::centerOfMass() const {
+    detail::Body* const body = LiveBody();
     if (customCenterOfMass_) return centerOfMass_;
-    if (body_) return FromBt(body_->comOffset.getOrigin());
+    if (body) return FromBt(body->comOffset.getOrigin());
     return Vec3(0.0f);
 }
 
@@ -160,89 +169,102 @@ void Rigidbody::ResetCenterOfMass() {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    if (body_ && body_->rigid) return FromBt(body_->rigid->getCenterOfMassPosition());
+    detail::Body* const body = LiveBody();
+    if (body && body->rigid()) return FromBt(body->rigid()->getCenterOfMassPosition());
     return transform().position() + transform().rotation() * centerOfMass();
 }
 
 Vec3 Rigidbody::velocity() const {
-    if (body_ && body_->rigid) return FromBt(body_->rigid->getLinearVelocity());
+    detail::Body* const body = LiveBody();
+    if (body && body->rigid()) return FromBt(body->rigid()->getLinearVelocity());
     return velocity_;
 }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
+    detail::Body* const body = LiveBody();
     velocity_ = v;
-    if (body_ && body_->rigid) {
-        body_->rigid->setLinearVelocity(ToBt(v));
-        if (glm::dot(v, v) > 0.0f) body_->rigid->activate(true);
+    if (body && body->rigid()) {
+        body->rigid()->setLinearVelocity(ToBt(v));
+        if (glm::dot(v, v) > 0.0f) body->rigid()->activate(true);
     }
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    if (body_ && body_->rigid) return FromBt(body_->rigid->getAngularVelocity());
+    detail::Body* const body = LiveBody();
+    if (body && body->rigid()) return FromBt(body->rigid()->getAngularVelocity());
     return angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
+    detail::Body* const body = LiveBody();
     angularVelocity_ = w;
-    if (body_ && body_->rigid) {
-        body_->rigid->setAngularVelocity(ToBt(w));
-        if (glm::dot(w, w) > 0.0f) body_->rigid->activate(true);
+    if (body && body->rigid()) {
+        body->rigid()->setAngularVelocity(ToBt(w));
+        if (glm::dot(w, w) > 0.0f) body->rigid()->activate(true);
     }
 }
 
 // After a teleport (the object placed by game code) the body catches up at the next step; until then the
 // object's pose is the body's.
 bool Rigidbody::teleportPending() const {
-    return body_ && body_->transform && body_->transform->changeCount() != body_->syncedChange;
+    detail::Body* const body = LiveBody();
+    return body && body->transform && body->transform->changeCount() != body->syncedChange;
 }
 
 Vec3 Rigidbody::position() const {
+    detail::Body* const body = LiveBody();
     if (teleportPending()) return transform().position();
-    if (body_ && body_->rigid) {
-        const btTransform t = body_->rigid->getWorldTransform() * body_->comOffset.inverse();
+    if (body && body->rigid()) {
+        const btTransform t = body->rigid()->getWorldTransform() * body->comOffset.inverse();
         return FromBt(t.getOrigin());
     }
     return transform().position();
 }
 
 Quat Rigidbody::rotation() const {
+    detail::Body* const body = LiveBody();
     if (teleportPending()) return transform().rotation();
-    if (body_ && body_->rigid) return FromBt(body_->rigid->getWorldTransform().getRotation());
+    if (body && body->rigid()) return FromBt(body->rigid()->getWorldTransform().getRotation());
     return transform().rotation();
 }
 
 void Rigidbody::SetPosition(const Vec3& p) {
+    detail::Body* const body = LiveBody();
     // Moving the transform is a teleport: the next step pushes it into the body without a sweep.
-    if (body_) body_->hasMovePos = false;
+    if (body) body->hasMovePos = false;
     transform().SetPosition(p);
 }
 
 void Rigidbody::SetRotation(const Quat& q) {
-    if (body_) body_->hasMoveRot = false;
+    detail::Body* const body = LiveBody();
+    if (body) body->hasMoveRot = false;
     transform().SetRotation(q);
 }
 
 void Rigidbody::MovePosition(const Vec3& p) {
-    if (!isKinematic_ || !body_) {
+    detail::Body* const body = LiveBody();
+    if (!isKinematic_ || !body) {
         SetPosition(p);
         return;
     }
-    body_->hasMovePos = true;
-    body_->movePos = p;
+    body->hasMovePos = true;
+    body->movePos = p;
 }
 
 void Rigidbody::MoveRotation(const Quat& q) {
-    if (!isKinematic_ || !body_) {
+    detail::Body* const body = LiveBody();
+    if (!isKinematic_ || !body) {
         SetRotation(q);
         return;
     }
-    body_->hasMoveRot = true;
-    body_->moveRot = glm::normalize(q);
+    body->hasMoveRot = true;
+    body->moveRot = glm::normalize(q);
 }
 
 void Rigidbody::ApplyLinear(const Vec3& amount, ForceMode mode) {
     if (isKinematic_) return;
-    btRigidBody* b = body_ ? body_->rigid : nullptr;
+    detail::Body* const body = LiveBody();
+    btRigidBody* b = body ? body->rigid() : nullptr;
     switch (mode) {
         case ForceMode::Force:
             if (b)
@@ -282,7 +304,8 @@ void Rigidbody::AddRelativeForce(const Vec3& localForce, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (isKinematic_) return;
-    btRigidBody* b = body_ ? body_->rigid : nullptr;
+    detail::Body* const body = LiveBody();
+    btRigidBody* b = body ? body->rigid() : nullptr;
     if (!b) {
         if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
             pendingTorque_ += torque;
@@ -317,7 +340,8 @@ void Rigidbody::AddRelativeTorque(const Vec3& localTorque, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
     if (isKinematic_) return;
-    btRigidBody* b = body_ ? body_->rigid : nullptr;
+    detail::Body* const body = LiveBody();
+    btRigidBody* b = body ? body->rigid() : nullptr;
     if (!b) {
         ApplyLinear(force, mode);
         return;
@@ -356,21 +380,24 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& centre, float radius,
 }
 
 void Rigidbody::Sleep() {
+    detail::Body* const body = LiveBody();
     sleepRequested_ = true;
-    if (body_ && body_->rigid && !isKinematic_) {
-        body_->rigid->setLinearVelocity(btVector3(0, 0, 0));
-        body_->rigid->setAngularVelocity(btVector3(0, 0, 0));
-        body_->rigid->setActivationState(ISLAND_SLEEPING);
+    if (body && body->rigid() && !isKinematic_) {
+        body->rigid()->setLinearVelocity(btVector3(0, 0, 0));
+        body->rigid()->setAngularVelocity(btVector3(0, 0, 0));
+        body->rigid()->setActivationState(ISLAND_SLEEPING);
     }
 }
 
 void Rigidbody::WakeUp() {
+    detail::Body* const body = LiveBody();
     sleepRequested_ = false;
-    if (body_ && body_->rigid) body_->rigid->activate(true);
+    if (body && body->rigid()) body->rigid()->activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {
-    if (body_ && body_->rigid) return !isKinematic_ && !body_->rigid->isActive();
+    detail::Body* const body = LiveBody();
+    if (body && body->rigid()) return !isKinematic_ && !body->rigid()->isActive();
     return sleepRequested_;
 }
 

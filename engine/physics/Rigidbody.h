@@ -9,6 +9,7 @@
 // and velocity changes act at once. Main thread only.
 #include <cstdint>
 
+#include "engine/physics/PhysicsHandle.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
 
@@ -92,9 +93,11 @@ class Rigidbody final : public Component {
     void StructureChanged();
     void ApplySettings();
     void ApplyLinear(const Vec3& amount, ForceMode mode);
+    // The physics body, resolved through the entry each time; null while there is none.
+    detail::Body* LiveBody() const;
 
-    PhysicsWorld* physics_ = nullptr;
-    detail::Body* body_ = nullptr;
+    // Its entry in the physics world while it is registered (the entry names its body once built).
+    PhysicsHandle entry_;
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;
