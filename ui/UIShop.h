@@ -4,10 +4,11 @@
 //
 // Model. `categories` hold pages, pages hold catalogue items in slot order; category 0 is the weapons (what
 // the gunner fires, the chest room's best prize, the skin gift's second skin), category 1 the characters
-// (the idle stage shows the selected one). PreloadAllCategories builds each category's page objects with a
-// slot per item (each slot owning a copy of its item asset), then restores ownership, page price indexes,
-// video counts and the selection from the four "ShopData…_<categoryName>" keys. A saved selection that
-// names no item of the category (a changed catalogue, a corrupt value) falls back to the category's
+// (the idle stage shows the selected one). PreloadAllCategories makes each category's item copies
+// (ShopCatalogueModel.h: the catalogue, the copies and the rules on them, without widgets) and builds its
+// page objects with a slot per item, then restores ownership, page price indexes, video counts and the
+// selection from the four "ShopData…_<categoryName>" keys (ShopSaveCodec.h: their texts). A saved selection
+// that names no item of the category (a changed catalogue, a corrupt value) falls back to the category's
 // `selectedByDefault` item, which is then owned, so the gunner always has a gun and the idle stage a
 // character. The shop writes its keys on every selection change, video count and SaveData(), and commits the
 // store itself.
@@ -17,14 +18,14 @@
 // (its panel, price and coin), and a press on it then answers on screen: the button shakes and "NOT ENOUGH
 // COINS" shows over the buy area for a moment, while the coins-for-video button keeps calling for attention.
 //
-// Screen. A UI module found through UIManager; its object is active while the shop is open. The interim
-// screen shows one tab button per category, the current page's slots, the page arrows, a buy button with
-// the price, the two video buttons and an exit button; code builds whatever the template leaves unset. The
-// category's title has a row of its own under the top corners, where the wallet's coin panel and the exit
-// button stand, so a long balance or title never covers the other.
+// Screen (UIShopScreen.cpp). A UI module found through UIManager; its object is active while the shop is
+// open. The interim screen shows one tab button per category, the current page's slots, the page arrows, a
+// buy button with the price, the two video buttons and an exit button; code builds whatever the template
+// leaves unset. The category's title has a row of its own under the top corners, where the wallet's coin
+// panel and the exit button stand, so a long balance or title never covers the other.
 //
-// Lifetime: one shop per game scene; slots and their item copies live as long as the page objects. Every
-// reference is weak. Main thread only.
+// Lifetime: one shop per game scene; the item copies live with the catalogue, their slots as long as the
+// page objects. Every reference is weak. Main thread only.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/ISkin.h"
+#include "ui/ShopCatalogueModel.h"
+#include "ui/ShopSaveCodec.h"
 #include "ui/UIScreen.h"
 #include "ui/UIShopItem.h"
 
@@ -52,36 +55,9 @@ class UIPerfectButton;
 
 class UIShop : public UIScreen {
 public:
-    struct ShopPage {
-        enum class ButtonsType { FreeSkinAD = 0, FreeMoneysAD = 1, Hidden = 2 };
-
-        std::vector<eng::AssetRef<UIShopItem>> items;
-        std::vector<int> price;
-        int currentPriceID = 0;
-        eng::WeakRef<UIShopPage> pageUI;
-        std::string pageName;
-        std::string pageFlag;
-        eng::Color pageColor = eng::Color::White();
-        ButtonsType buttonsType = ButtonsType::FreeSkinAD;
-
-        // price[min(currentPriceID, length − 1)]; 0 for an empty table.
-        int GetActualPrice() const;
-    };
-
-    struct ShopCategory {
-        std::vector<ShopPage> pages;
-        std::string categoryName;
-        eng::WeakRef<eng::RectTransform> categoryBackground;
-        bool disabled = false;
-        eng::WeakRef<UIShopSlot> selectedSlot;
-        bool categoryLoaded = false;
-    };
-
-    struct LevelItemProgressInfo {
-        std::vector<std::shared_ptr<UIShopItem>> levelItems;
-        float currentProgress = 0.0f;
-        float progressToAddPerStage = 0.0f;
-    };
+    using ShopPage = shop_model::Page;
+    using ShopCategory = shop_model::Category;
+    using LevelItemProgressInfo = shop_model::LevelItemProgress;
 
     // ---- catalogue and state (editor data and run time) ----
     bool shareCategoriesSelectedItem = false;
@@ -144,13 +120,17 @@ public:
     std::string ExportPagesPrices(int category) const;
     // Writes the four keys of every loaded category and commits the store.
     void SaveData();
-    static std::string ShopDataKey(const std::string& categoryName) { return "ShopData_" + categoryName; }
-    static std::string SelectedKey(const std::string& categoryName) {
-        return "SelectedShopSkin_" + categoryName;
+    static std::string ShopDataKey(const std::string& categoryName) {
+        return shop_codec::OwnedKey(categoryName);
     }
-    static std::string PricesKey(const std::string& categoryName) { return "ShopDataPrices_" + categoryName; }
+    static std::string SelectedKey(const std::string& categoryName) {
+        return shop_codec::SelectedKey(categoryName);
+    }
+    static std::string PricesKey(const std::string& categoryName) {
+        return shop_codec::PricesKey(categoryName);
+    }
     static std::string VideosKey(const std::string& categoryName) {
-        return "ShopDataVideosWatched_" + categoryName;
+        return shop_codec::VideosKey(categoryName);
     }
 
     // ---- selection ----
@@ -220,9 +200,17 @@ public:
 
 private:
     ICurrency* Wallet() const;
+    ShopCategory* CategoryAt(int category);
+    const ShopCategory* CategoryAt(int category) const;
+    UIShopSlot* SlotOf(const UIShopItem* item) const;
     int SelectedFallbackCheck(int category);
+    // The screen's widgets (UIShopScreen.cpp).
     void CreatePages(int category);
     void BuildScreen();
+    void BuildHeader(eng::World& w, eng::RectTransform* root);
+    void BuildTabs(eng::World& w, eng::RectTransform* root);
+    void BuildPaging(eng::World& w, eng::RectTransform* root);
+    void BuildBuyArea(eng::World& w, eng::RectTransform* root);
     void BuildShopButtonMarker();
     void UpdatePageArrows();
     void FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys);

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/IconFactory.h"
 #include "ui/MetaTweens.h"
+#include "ui/ShopCatalogueModel.h"
 #include "ui/UIShop.h"
 #include "ui/UIShopPage.h"
 
@@ -28,7 +29,7 @@ void UIShopSlot::Awake() {
 }
 
 bool UIShopSlot::IsAvailableToBuy() const {
-    return item && !item->onlyForVideo && !item->onlyForPassedLevel && !item->unlocked;
+    return item && shop_model::IsForSale(*item);
 }
 
 void UIShopSlot::SetWatchedVideosCount(int count) {
@@ -149,6 +150,69 @@ void UIShopSlot::OnLocalVideoButtonClick() {
     if (UIShop* s = shop.get()) s->WatchItemVideo(this);
 }
 
+namespace {
+
+// The pieces of a code-built slot, all under its root.
+struct SlotParts {
+    eng::World& world;
+    eng::RectTransform* root;
+
+    eng::RectTransform* Child(const char* name, eng::Vec2 size, eng::Vec2 position) const {
+        eng::RectTransform* r = eng::CreateUiObject(world, name, root);
+        r->sizeDelta = size;
+        r->anchoredPosition = position;
+        return r;
+    }
+    static eng::UiImage* Image(eng::RectTransform* r, eng::SpritePtr sprite, eng::Color color) {
+        auto* img = r->gameObject().AddComponent<eng::UiImage>();
+        img->sprite = std::move(sprite);
+        img->color = color;
+        img->raycastTarget = false;
+        img->preserveAspect = true;
+        return img;
+    }
+    static eng::Text* Label(eng::RectTransform* r, float fontSize) {
+        auto* t = r->gameObject().AddComponent<eng::Text>();
+        t->fontSize = fontSize;
+        t->alignment = eng::TextAnchor::MiddleCenter;
+        t->raycastTarget = false;
+        return t;
+    }
+};
+
+// The video mark along the top: a video icon and the "watched/required" count.
+eng::CanvasGroup* AddVideoFlag(const SlotParts& parts, eng::Vec2 size, eng::Text** videosText) {
+    eng::RectTransform* video =
+        parts.Child("VideoFlag", eng::Vec2{size.x, 56.0f}, eng::Vec2{0.0f, size.y * 0.38f});
+    auto* group = video->gameObject().AddComponent<eng::CanvasGroup>();
+    eng::RectTransform* videoIcon = eng::CreateUiObject(parts.world, "VideoIcon", video);
+    videoIcon->sizeDelta = eng::Vec2{48.0f};
+    videoIcon->anchoredPosition = eng::Vec2{-size.x * 0.3f, 0.0f};
+    SlotParts::Image(videoIcon, eng::IconFactory::Get("video"), eng::Color::White());
+    *videosText = SlotParts::Label(eng::CreateUiObject(parts.world, "VideosText", video), 34.0f);
+    (*videosText)->gameObject().GetComponent<eng::RectTransform>()->sizeDelta =
+        eng::Vec2{size.x * 0.6f, 50.0f};
+    video->gameObject().SetActive(false);
+    return group;
+}
+
+// The level mark along the top, left of the lock in the tile's top right corner: "LEVEL " and the number.
+eng::CanvasGroup* AddLevelFlag(const SlotParts& parts, eng::Vec2 size, eng::Text** levelText) {
+    eng::RectTransform* level =
+        parts.Child("LevelFlag", eng::Vec2{size.x, 56.0f}, eng::Vec2{0.0f, size.y * 0.38f});
+    auto* group = level->gameObject().AddComponent<eng::CanvasGroup>();
+    eng::Text* label = SlotParts::Label(eng::CreateUiObject(parts.world, "LevelText", level), 28.0f);
+    label->gameObject().GetComponent<eng::RectTransform>()->sizeDelta = eng::Vec2{size.x * 0.7f, 50.0f};
+    label->gameObject().GetComponent<eng::RectTransform>()->anchoredPosition =
+        eng::Vec2{-size.x * 0.15f, 0.0f};
+    label->text = "LEVEL ";
+    level->gameObject().SetActive(false);
+    *levelText = label;
+    return group;
+}
+
+}  // namespace
+
 UIShopSlot* UIShopSlot::CreateSlot(eng::World& world, eng::RectTransform* parent, eng::Vec2 size) {
     using eng::Color;
     using eng::Vec2;
@@ -158,66 +222,31 @@ UIShopSlot* UIShopSlot::CreateSlot(eng::World& world, eng::RectTransform* parent
     bg->sprite = eng::IconFactory::RoundedPanel();
     bg->type = eng::UiImage::Type::Sliced;
     bg->color = Color{0.22f, 0.27f, 0.40f, 1.0f};
+    const SlotParts parts{world, root};
 
-    auto child = [&](const char* name, Vec2 childSize, Vec2 position) {
-        eng::RectTransform* r = eng::CreateUiObject(world, name, root);
-        r->sizeDelta = childSize;
-        r->anchoredPosition = position;
-        return r;
-    };
-    auto image = [&](eng::RectTransform* r, eng::SpritePtr sprite, Color color) {
-        auto* img = r->gameObject().AddComponent<eng::UiImage>();
-        img->sprite = std::move(sprite);
-        img->color = color;
-        img->raycastTarget = false;
-        img->preserveAspect = true;
-        return img;
-    };
-    auto label = [&](eng::RectTransform* r, float fontSize) {
-        auto* t = r->gameObject().AddComponent<eng::Text>();
-        t->fontSize = fontSize;
-        t->alignment = eng::TextAnchor::MiddleCenter;
-        t->raycastTarget = false;
-        return t;
-    };
-
-    eng::RectTransform* back = child("SelectedBack", size + Vec2{12.0f}, Vec2{0.0f});
-    eng::UiImage* backImage = image(back, eng::IconFactory::RoundedPanel(), Color{1.0f, 0.85f, 0.2f, 1.0f});
+    eng::RectTransform* back = parts.Child("SelectedBack", size + Vec2{12.0f}, Vec2{0.0f});
+    eng::UiImage* backImage =
+        SlotParts::Image(back, eng::IconFactory::RoundedPanel(), Color{1.0f, 0.85f, 0.2f, 1.0f});
     backImage->type = eng::UiImage::Type::Sliced;
     back->transform().SetSiblingIndex(0);
     back->gameObject().SetActive(false);
 
     const float iconSide = size.y * 0.62f;
-    eng::UiImage* iconImage =
-        image(child("Icon", Vec2{iconSide}, Vec2{0.0f, size.y * 0.06f}), nullptr, Color::White());
+    eng::UiImage* iconImage = SlotParts::Image(
+        parts.Child("Icon", Vec2{iconSide}, Vec2{0.0f, size.y * 0.06f}), nullptr, Color::White());
     // The highlight is a frame round the tile, so the item stays visible while it is lit or selected.
-    eng::UiImage* highlightImage = image(child("Highlight", size + Vec2{8.0f}, Vec2{0.0f}),
-                                         UIShopItem::SpriteFor(kFrameSprite), Color{1, 1, 1, 0});
+    eng::UiImage* highlightImage = SlotParts::Image(parts.Child("Highlight", size + Vec2{8.0f}, Vec2{0.0f}),
+                                                    UIShopItem::SpriteFor(kFrameSprite), Color{1, 1, 1, 0});
     highlightImage->preserveAspect = false;
-    eng::UiImage* lockImage = image(child("Locked", Vec2{size.y * 0.3f}, Vec2{size.x * 0.3f, size.y * 0.3f}),
-                                    eng::IconFactory::Get("lock"), Color::White());
-    eng::Text* nameLabel =
-        label(child("Name", Vec2{size.x - 10.0f, 44.0f}, Vec2{0.0f, -size.y * 0.38f}), 30.0f);
-
-    eng::RectTransform* video = child("VideoFlag", Vec2{size.x, 56.0f}, Vec2{0.0f, size.y * 0.38f});
-    auto* videoGroup = video->gameObject().AddComponent<eng::CanvasGroup>();
-    eng::RectTransform* videoIcon = eng::CreateUiObject(world, "VideoIcon", video);
-    videoIcon->sizeDelta = Vec2{48.0f};
-    videoIcon->anchoredPosition = Vec2{-size.x * 0.3f, 0.0f};
-    image(videoIcon, eng::IconFactory::Get("video"), Color::White());
-    eng::Text* videoLabel = label(eng::CreateUiObject(world, "VideosText", video), 34.0f);
-    videoLabel->gameObject().GetComponent<eng::RectTransform>()->sizeDelta = Vec2{size.x * 0.6f, 50.0f};
-    video->gameObject().SetActive(false);
-
-    eng::RectTransform* level = child("LevelFlag", Vec2{size.x, 56.0f}, Vec2{0.0f, size.y * 0.38f});
-    auto* levelGroup = level->gameObject().AddComponent<eng::CanvasGroup>();
-    // Left of the lock in the tile's top right corner.
-    eng::Text* levelLabel = label(eng::CreateUiObject(world, "LevelText", level), 28.0f);
-    levelLabel->gameObject().GetComponent<eng::RectTransform>()->sizeDelta = Vec2{size.x * 0.7f, 50.0f};
-    levelLabel->gameObject().GetComponent<eng::RectTransform>()->anchoredPosition =
-        Vec2{-size.x * 0.15f, 0.0f};
-    levelLabel->text = "LEVEL ";
-    level->gameObject().SetActive(false);
+    eng::UiImage* lockImage =
+        SlotParts::Image(parts.Child("Locked", Vec2{size.y * 0.3f}, Vec2{size.x * 0.3f, size.y * 0.3f}),
+                         eng::IconFactory::Get("lock"), Color::White());
+    eng::Text* nameLabel = SlotParts::Label(
+        parts.Child("Name", Vec2{size.x - 10.0f, 44.0f}, Vec2{0.0f, -size.y * 0.38f}), 30.0f);
+    eng::Text* videoLabel = nullptr;
+    eng::CanvasGroup* videoGroup = AddVideoFlag(parts, size, &videoLabel);
+    eng::Text* levelLabel = nullptr;
+    eng::CanvasGroup* levelGroup = AddLevelFlag(parts, size, &levelLabel);
 
     auto* slot = root->gameObject().AddComponent<UIShopSlot>();
     slot->background = bg;

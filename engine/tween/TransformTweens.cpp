@@ -5,54 +5,10 @@
 
 namespace eng {
 
-namespace tween_detail {
-
-TweenManager* ManagerOrLog() {
-    TweenManager* m = TweenManager::Current();
-    static bool logged = false;
-    if (!m && !logged) {
-        logged = true;
-        log::Error("Tween: the engine has no TweenManager module; tweens and delayed calls do nothing");
-    }
-    return m;
-}
-
-}  // namespace tween_detail
-
-TweenHandle Tween::DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale) {
-    TweenManager* m = tween_detail::ManagerOrLog();
-    return m ? m->DelayedCall(seconds, std::move(fn), ignoreTimeScale) : TweenHandle{};
-}
-SequenceHandle Tween::Sequence() {
-    TweenManager* m = tween_detail::ManagerOrLog();
-    return m ? m->Sequence() : SequenceHandle{};
-}
-int Tween::KillAll(bool complete) {
-    TweenManager* m = TweenManager::Current();
-    return m ? m->KillAll(complete) : 0;
-}
-int Tween::Kill(const void* target, bool complete) {
-    TweenManager* m = TweenManager::Current();
-    return m ? m->Kill(target, complete) : 0;
-}
-int Tween::Complete(const void* target) {
-    TweenManager* m = TweenManager::Current();
-    return m ? m->Complete(target) : 0;
-}
-int Tween::Pause(const void* target) {
-    TweenManager* m = TweenManager::Current();
-    return m ? m->Pause(target) : 0;
-}
-int Tween::Play(const void* target) {
-    TweenManager* m = TweenManager::Current();
-    return m ? m->Play(target) : 0;
-}
-
 namespace {
 
 TweenHandle Make(TweenSetup& s) {
-    TweenManager* m = tween_detail::ManagerOrLog();
-    return m ? m->Create(std::move(s)) : TweenHandle{};
+    return tween_detail::Start(std::move(s));
 }
 
 TweenSetup Base(Transform& t, TweenProperty p, TweenValueType type, const Vec4& end, float duration,
@@ -85,7 +41,7 @@ TweenHandle Rotate(Transform& t, TweenProperty p, const Vec3& euler, float durat
 }
 
 TweenHandle RotateQ(Transform& t, TweenProperty p, const Quat& q, float duration) {
-    TweenSetup s = Base(t, p, TweenValueType::Quat, Vec4{q.x, q.y, q.z, q.w}, duration);
+    TweenSetup s = Base(t, p, TweenValueType::Quat, tween_detail::FromQuat(q), duration);
     return Make(s);
 }
 
@@ -110,22 +66,14 @@ TweenHandle Path(Transform& t, TweenProperty p, std::span<const Vec3> points, fl
 TweenHandle Punch(Transform& t, TweenProperty p, TweenValueType type, const Vec3& punch, float duration,
                   int vibrato, float elasticity) {
     TweenSetup s = Base(t, p, type, Vec4{0.0f}, duration);
-    s.effect = TweenEffect::Punch;
-    s.strength = punch;
-    s.vibrato = vibrato;
-    s.elasticity = elasticity;
+    s.SetPunch(punch, vibrato, elasticity);
     return Make(s);
 }
 
 TweenHandle Shake(Transform& t, TweenProperty p, TweenValueType type, float duration, const Vec3& strength,
                   int vibrato, float randomness, bool fadeOut, uint8_t locked) {
     TweenSetup s = Base(t, p, type, Vec4{0.0f}, duration);
-    s.effect = TweenEffect::Shake;
-    s.strength = strength;
-    s.vibrato = vibrato;
-    s.randomness = randomness;
-    s.fadeOut = fadeOut;
-    s.lockedAxes = locked;
+    s.SetShake(strength, vibrato, randomness, fadeOut, locked);
     return Make(s);
 }
 

@@ -61,19 +61,14 @@ struct ValueTraits<Color> {
 template <>
 struct ValueTraits<Quat> {
     static constexpr TweenValueType type = TweenValueType::Quat;
-    static Vec4 To(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-    static Quat From(const Vec4& v) {
-        Quat q;
-        q.x = v.x;
-        q.y = v.y;
-        q.z = v.z;
-        q.w = v.w;
-        return q;
-    }
+    static Vec4 To(const Quat& q) { return FromQuat(q); }
+    static Quat From(const Vec4& v) { return ToQuat(v); }
 };
 
 // Logs once per process that there is no manager; returns it otherwise.
 TweenManager* ManagerOrLog();
+// Creates the tween on the current manager; without one, an inactive handle (and the log line above).
+TweenHandle Start(TweenSetup&& setup);
 
 }  // namespace tween_detail
 
@@ -83,15 +78,9 @@ class Tween {
     template <class T, class Getter, class Setter>
     static TweenHandle To(Getter getter, Setter setter, const T& end, float duration) {
         using Traits = tween_detail::ValueTraits<std::decay_t<T>>;
-        TweenManager* m = tween_detail::ManagerOrLog();
-        if (!m) return {};
-        TweenSetup s;
-        s.type = Traits::type;
-        s.get = [g = std::move(getter)]() { return Traits::To(g()); };
-        s.set = [st = std::move(setter)](const Vec4& v) { st(Traits::From(v)); };
+        TweenSetup s = Setup<Traits>(std::move(getter), std::move(setter), duration);
         s.end = Traits::To(end);
-        s.duration = duration;
-        return m->Create(std::move(s));
+        return tween_detail::Start(std::move(s));
     }
 
     // Punches a Vec3 value by `punch` and back (vibrato half-swings; elasticity 0..1 = how far past the start
@@ -99,14 +88,9 @@ class Tween {
     template <class Getter, class Setter>
     static TweenHandle Punch(Getter getter, Setter setter, const Vec3& punch, float duration,
                              int vibrato = 10, float elasticity = 1.0f) {
-        TweenManager* m = tween_detail::ManagerOrLog();
-        if (!m) return {};
-        TweenSetup s = VecSetup(std::move(getter), std::move(setter), duration);
-        s.effect = TweenEffect::Punch;
-        s.strength = punch;
-        s.vibrato = vibrato;
-        s.elasticity = elasticity;
-        return m->Create(std::move(s));
+        TweenSetup s = Setup<tween_detail::ValueTraits<Vec3>>(std::move(getter), std::move(setter), duration);
+        s.SetPunch(punch, vibrato, elasticity);
+        return tween_detail::Start(std::move(s));
     }
 
     // Shakes a Vec3 value around its current value: `vibrato` direction changes, each turned up to
@@ -117,16 +101,9 @@ class Tween {
     static TweenHandle Shake(Getter getter, Setter setter, float duration, const Vec3& strength,
                              int vibrato = 10, float randomness = 90.0f, bool fadeOut = true,
                              uint8_t lockedAxes = Axes::None) {
-        TweenManager* m = tween_detail::ManagerOrLog();
-        if (!m) return {};
-        TweenSetup s = VecSetup(std::move(getter), std::move(setter), duration);
-        s.effect = TweenEffect::Shake;
-        s.strength = strength;
-        s.vibrato = vibrato;
-        s.randomness = randomness;
-        s.fadeOut = fadeOut;
-        s.lockedAxes = lockedAxes;
-        return m->Create(std::move(s));
+        TweenSetup s = Setup<tween_detail::ValueTraits<Vec3>>(std::move(getter), std::move(setter), duration);
+        s.SetShake(strength, vibrato, randomness, fadeOut, lockedAxes);
+        return tween_detail::Start(std::move(s));
     }
 
     static TweenHandle DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = false);
@@ -138,11 +115,11 @@ class Tween {
     static int Play(const void* target);
 
   private:
-    template <class Getter, class Setter>
-    static TweenSetup VecSetup(Getter getter, Setter setter, float duration) {
-        using Traits = tween_detail::ValueTraits<Vec3>;
+    // A custom tween of a value of Traits' type through the getter and setter.
+    template <class Traits, class Getter, class Setter>
+    static TweenSetup Setup(Getter getter, Setter setter, float duration) {
         TweenSetup s;
-        s.type = TweenValueType::Vec3;
+        s.type = Traits::type;
         s.get = [g = std::move(getter)]() { return Traits::To(g()); };
         s.set = [st = std::move(setter)](const Vec4& v) { st(Traits::From(v)); };
         s.duration = duration;

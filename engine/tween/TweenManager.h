@@ -25,6 +25,10 @@
 //
 // Lifetime: an EngineModule (engine.AddModule<TweenManager>()), destroyed with the engine; pending callbacks
 // are dropped then. Main thread only.
+//
+// Where it is: TweenPool (the records and their slots), TweenStepping.cpp (the update and how tweens end),
+// TweenValues.cpp (start values and rendering), TweenSequence.cpp (timelines), TweenHandle.cpp (handles),
+// TweenManager.cpp (creation and control by target).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,7 +52,26 @@ enum class TweenValueType : uint8_t { Float, Int, Vec2, Vec3, Vec4, Color, Quat,
 enum class TweenProperty : uint8_t { Custom, Position, LocalPosition, Rotation, LocalRotation, LocalScale };
 enum class TweenEffect : uint8_t { None, Punch, Shake, Jump, Path, LookAt };
 
-struct TweenSetup {
+// How a punch, shake, jump, path or look-at moves, as the setup gives it and the running tween keeps it.
+struct TweenEffectParams {
+    // Punch: strength = the punch vector, elasticity in [0, 1]. Shake: strength per axis, randomness in
+    // degrees, fadeOut, lockedAxes (kept unmoved).
+    Vec3 strength{0.0f};
+    int vibrato = 10;
+    float elasticity = 1.0f;
+    float randomness = 90.0f;
+    bool fadeOut = true;
+    uint8_t lockedAxes = Axes::None;
+    // Jump.
+    float jumpPower = 0.0f;
+    int jumps = 1;
+    // Path (samples per segment) and LookAt (the point looked at, the up direction).
+    int resolution = 10;
+    Vec3 lookPoint{0.0f};
+    Vec3 lookUp{0.0f, 1.0f, 0.0f};
+};
+
+struct TweenSetup : TweenEffectParams {
     TweenValueType type = TweenValueType::Float;
     TweenProperty property = TweenProperty::Custom;
     TweenEffect effect = TweenEffect::None;
@@ -61,23 +84,35 @@ struct TweenSetup {
     // Rotations given as Euler angles: true takes the shortest way (a quaternion slerp), false turns through
     // every degree (so 360 is a full turn).
     bool shortestRotation = true;
-    // Punch: strength = the punch vector, elasticity in [0, 1]. Shake: strength per axis, randomness in
-    // degrees, fadeOut, lockedAxes (kept unmoved).
-    Vec3 strength{0.0f};
-    int vibrato = 10;
-    float elasticity = 1.0f;
-    float randomness = 90.0f;
-    bool fadeOut = true;
-    uint8_t lockedAxes = Axes::None;
-    // Jump.
-    float jumpPower = 0.0f;
-    int jumps = 1;
-    // Path (waypoints after the start position) and LookAt (the point looked at, the up direction).
+    // Path: the waypoints after the start position.
     std::span<const Vec3> waypoints;
-    int resolution = 10;
-    Vec3 lookPoint{0.0f};
-    Vec3 lookUp{0.0f, 1.0f, 0.0f};
+
+    // The punch and shake effects with their parameters, as the value and transform shortcuts set them
+    // (swings: vibrato; bounce: elasticity; reach: strength; turn: randomness; fade: fadeOut).
+    void SetPunch(const Vec3& punch, int swings, float bounce);
+    void SetShake(const Vec3& reach, int swings, float turn, bool fade, uint8_t locked);
 };
+
+namespace tween_detail {
+
+// Quaternions travel through the manager as Vec4 (x, y, z, w).
+inline Vec4 FromQuat(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat ToQuat(const Vec4& v) {
+    Quat q;
+    q.x = v.x;
+    q.y = v.y;
+    q.z = v.z;
+    q.w = v.w;
+    return q;
+}
+
+struct Record;
+class TweenPool;
+enum class SeqPlace : uint8_t;
+
+}  // namespace tween_detail
 
 class TweenManager final : public EngineModule {
   public:
@@ -93,8 +128,8 @@ class TweenManager final : public EngineModule {
     // Pre-sizes the pools (200 tweens and 50 sequences until told otherwise). Not a cap: going past it grows
     // the pool, with one warning, and drops nothing.
     void SetCapacity(int tweens, int sequences);
-    int tweenCapacity() const { return tweenCapacity_; }
-    int sequenceCapacity() const { return sequenceCapacity_; }
+    int tweenCapacity() const;
+    int sequenceCapacity() const;
 
     // The frame hook: advances every tween by this frame's game or real delta.
     void Tweens() override;
@@ -126,54 +161,56 @@ class TweenManager final : public EngineModule {
   private:
     friend class TweenRef;
     friend class SequenceHandle;
-    struct Record;
-    struct SeqChild;
-    struct SeqData;
-    struct Pools;
+    using Record = tween_detail::Record;
 
+    // Handles (TweenHandle.cpp): the live managers by serial, and a handle's record.
+    static uint32_t Register(TweenManager* manager);
+    static void Unregister(TweenManager* manager);
     static TweenManager* FindManager(uint32_t serial);
     static Record* Find(TweenId id, TweenManager** owner = nullptr);
+
+    // Records and control by target (TweenManager.cpp; the storage is TweenPool).
     Record& Rec(uint32_t index) const;
     TweenId IdOf(uint32_t index) const;
     uint32_t Allocate(bool sequence);
-    void Release(uint32_t index);
-    void Grow();
-    void Compact(std::vector<uint32_t>& list);
     template <class Fn>
     int ForEachTopLevel(Fn fn);
 
+    // Stepping (TweenStepping.cpp).
+    void Compact(std::vector<uint32_t>& list);
     void Advance(uint32_t index, double dt);
     bool StartRecord(Record& r);
-    void Capture(Record& r);
     bool MoveTo(Record& r, int loop, double position);
     bool RenderAt(Record& r, int loop, double position);
-    void RenderValue(Record& r, int loop, double position);
-    bool RenderSequence(Record& r, int loop, double position);
-    void BeginSequenceLoop(Record& r);
     void RewindRecord(Record& r);
-    void RewindChildren(Record& r);
-    bool DriveChild(uint32_t child, double localTime);
     bool Finish(Record& r);
     void CompleteRecord(Record& r);
     void KillRecord(Record& r, bool complete);
     void MarkChildrenDead(Record& r);
     static bool LinkExpired(const Record& r);
 
-    void AddChild(Record& seq, uint32_t seqIndex, const TweenRef& child, int mode, float atTime);
+    // Values (TweenValues.cpp).
+    void Capture(Record& r);
+    void RenderValue(Record& r, int loop, double position);
+    void ApplyFrom(Record& r, const Vec4* value, int components, bool isQuat);
+
+    // Sequences (TweenSequence.cpp).
+    bool RenderSequence(Record& r, int loop, double position);
+    void BeginSequenceLoop(Record& r);
+    void RewindChildren(Record& r);
+    bool DriveChild(uint32_t child, double localTime);
+    void AddChild(Record& seq, uint32_t seqIndex, const TweenRef& child, tween_detail::SeqPlace place,
+                  float atTime);
     void AddCallback(Record& seq, float atTime, std::function<void()> fn);
+    static void AddToSequence(TweenId sequence, const TweenRef& child, tween_detail::SeqPlace place,
+                              float atTime);
+    static Record* Unstarted(TweenId sequence, TweenManager** owner, const char* what);
 
     Engine* engine_ = nullptr;
     uint32_t serial_ = 0;
-    std::unique_ptr<Pools> pools_;
+    std::unique_ptr<tween_detail::TweenPool> pool_;
     std::vector<uint32_t> active_;   // top-level tweens in creation order
     std::vector<uint32_t> pending_;  // created since the last update began
-    std::vector<uint32_t> free_;
-    int tweenCapacity_ = 0;
-    int sequenceCapacity_ = 0;
-    int liveTweens_ = 0;
-    int liveSequences_ = 0;
-    bool warnedTweens_ = false;
-    bool warnedSequences_ = false;
     int updating_ = 0;
 };
 
