@@ -23,6 +23,10 @@ inline constexpr int kGeometry = 2000;
 inline constexpr int kAlphaTest = 2450;
 inline constexpr int kTransparent = 3000;
 inline constexpr int kOverlay = 4000;
+// Queues from 2500 up draw after the opaque ones, back to front, and cast no shadow.
+inline constexpr bool IsTransparent(int queue) {
+    return queue >= 2500;
+}
 }  // namespace RenderQueue
 
 struct Shader {
