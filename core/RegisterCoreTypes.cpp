@@ -3,6 +3,7 @@
 #include "core/AudioHandler.h"
 #include "core/Database.h"
 #include "core/DifficultyManager.h"
+#include "core/GameShaders.h"
 #include "core/ICurrency.h"
 #include "core/Loading.h"
 #include "core/Names.h"
@@ -92,4 +93,7 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("soundLoopSource", &AudioHandler::soundLoopSource)
         .Field("music", &AudioHandler::music)
         .Field("clips", &AudioHandler::clips);
+
+    // Templates name the game's shaders in their materials.
+    RegisterGameShaders();
 }

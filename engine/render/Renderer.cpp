@@ -275,8 +275,10 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const gpu::PassUnif
     Gl& g = *gl_;
     glEnable(GL_DEPTH_TEST);
     glFrontFace(GL_CW);  // the engine's front faces wind clockwise on screen
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(GL_TEXTURE0 + gpu::kShadowMapUnit);
     glBindTexture(GL_TEXTURE_2D, g.shadow.texture());
+    // A texture first drawn in this pass is uploaded through the active unit: never the shadow map's.
+    glActiveTexture(GL_TEXTURE0);
     g.state.Reset();
     for (const DrawItem& d : items) {
         gpu::Program* p = g.cache.ProgramFor(*d.material);

@@ -1,6 +1,7 @@
 #include "engine/render/gl/DrawState.h"
 
 #include <algorithm>
+#include <array>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -102,34 +103,33 @@ void SetItemUniforms(Program& p, const DrawItem& d, GpuCache& cache) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(p.Loc("_NormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform1f(p.Loc("_ReceiveShadows"), d.receiveShadows ? 1.0f : 0.0f);
+    // The neutral values of the material's own fields (Material::color, texture scale and offset).
     SetColorUniform(p, "_Color", Color::White());
-    SetColorUniform(p, "_EmissionColor", Color::Clear());
     glUniform4f(p.Loc("_MainTex_ST"), 1, 1, 0, 0);
-    glUniform1f(p.Loc("_Grayscale"), 0.0f);
-    glUniform1f(p.Loc("_Burn"), 1.0f);
-    glUniform1f(p.Loc("_OutlineWidth"), 0.0f);
-    glUniform1f(p.Loc("_Look"), 0.0f);
-    SetColorUniform(p, "_DeepColor", Color::Clear());
-    GLuint mainTex = cache.whiteTexture(), decalTex = cache.clearTexture();
+
+    const Shader& shader = *d.material->shader();
+    const std::vector<std::string>& slots = shader.textures;
+    std::array<GLuint, Shader::kMaxTextures> textures{}, fallbacks{};
+    fallbacks.fill(cache.whiteTexture());
+    textures = fallbacks;
     auto apply = [&](const PropertySet& props) {
         for (const auto& [name, c] : props.colors) SetColorUniform(p, name, c);
         for (const auto& [name, f] : props.floats)
             if (GLint l = p.Loc(name); l >= 0) glUniform1f(l, f);
         for (const auto& [name, v] : props.vectors)
             if (GLint l = p.Loc(name); l >= 0) glUniform4f(l, v.x, v.y, v.z, v.w);
-        for (const auto& [name, img] : props.textures) {
-            if (name == "_MainTex")
-                mainTex = cache.Texture(img, cache.whiteTexture());
-            else if (name == "_DecalColorMap")
-                decalTex = cache.Texture(img, cache.clearTexture());
-        }
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (auto it = props.textures.find(slots[i]); it != props.textures.end())
+                textures[i] = cache.Texture(it->second, fallbacks[i]);
     };
+    apply(shader.defaults);
+    fallbacks = textures;  // a texture the material names but that cannot be drawn shows the shader's default
     apply(d.material->properties());
     if (d.block) apply(d.block->properties());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mainTex);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, decalTex);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
 }
 
 }  // namespace eng::gpu

@@ -7,9 +7,11 @@
 // the next item with the same shader sets none of it again. Nothing else may change that state inside a
 // pass; Reset() forgets both before each pass, since the shadow pass, the sky and the overlay change it.
 //
-// Per item, the uniforms are set from scratch in this order: the object's matrices, the neutral defaults,
-// the material's values, the property block's — so one material's values never leak into the next item
-// that shares its program.
+// Per item, the uniforms are set from scratch in this order: the object's matrices, the neutral values of
+// "_Color" and "_MainTex_ST", the shader's defaults, the material's values, the property block's — so one
+// material's values never leak into the next item that shares its program (for the uniforms the shader
+// gives a default). Textures go to units 0, 1, ... in the shader's order: the block's, else the
+// material's, else the shader's default, else plain white.
 #include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderComponent.h"
@@ -47,7 +49,7 @@ private:
 };
 
 void SetPassUniforms(Program& p, const PassUniforms& pass);
-// The item's own uniforms and textures (units 0 and 1), from scratch (see the header's note).
+// The item's own uniforms and textures, from scratch (see the header's note).
 void SetItemUniforms(Program& p, const DrawItem& item, GpuCache& cache);
 
 }  // namespace eng::gpu

@@ -8,6 +8,9 @@
 namespace eng::gpu {
 namespace {
 
+static_assert(Shader::kMaxTextures <= static_cast<size_t>(kShadowMapUnit),
+              "a shader's textures stay below the shadow map");
+
 // Interleaved vertex layout: position 3, normal 3, uv 2, colour 4 floats (attributes 0..3).
 constexpr int kFloatsPerVertex = 12;
 
@@ -93,10 +96,9 @@ Program* GpuCache::GetProgram(const std::string& key, const ProgramSource& sourc
     Program* raw = prog.get();
     programs_[key] = std::move(prog);
     glUseProgram(raw->id);
-    // Fixed texture units: 0 main, 1 decal, 7 shadow map.
-    if (GLint l = raw->Loc("_MainTex"); l >= 0) glUniform1i(l, 0);
-    if (GLint l = raw->Loc("_DecalColorMap"); l >= 0) glUniform1i(l, 1);
-    if (GLint l = raw->Loc("_ShadowMap"); l >= 0) glUniform1i(l, 7);
+    for (size_t unit = 0; unit < source.samplers.size(); ++unit)
+        if (GLint l = raw->Loc(source.samplers[unit]); l >= 0) glUniform1i(l, static_cast<GLint>(unit));
+    if (GLint l = raw->Loc("_ShadowMap"); l >= 0) glUniform1i(l, kShadowMapUnit);
     return raw;
 }
 
@@ -104,6 +106,7 @@ Program* GpuCache::UseOwnProgram(const std::string& stem) {
     ProgramSource source;
     source.vertexFile = stem + ".vert";
     source.fragmentFile = stem + ".frag";
+    source.samplers = {"_MainTex"};
     Program* p = GetProgram(stem, source);
     glUseProgram(p->id);
     return p;
@@ -111,11 +114,8 @@ Program* GpuCache::UseOwnProgram(const std::string& stem) {
 
 Program* GpuCache::ProgramFor(const Material& m) {
     const Shader& s = *m.shader();
-    ProgramSource source;
-    source.vertexFile = s.vertexFile;
-    source.fragmentFile = s.fragmentFile;
-    source.fragmentPrelude = "common.glsl";
-    source.defines = s.defines;
+    ProgramSource source{s.vertexFile,      s.fragmentFile, s.vertexSource, s.fragmentSource,
+                         s.fragmentPrelude, s.defines,      s.textures};
     for (const auto& k : m.keywords()) source.defines.push_back(k);
     std::string key = s.name;
     for (const auto& d : source.defines) key += "|" + d;

@@ -24,6 +24,9 @@
 
 namespace eng::gpu {
 
+// The texture unit of the main light's shadow map; a shader's own textures take the units below it.
+constexpr GLint kShadowMapUnit = 7;
+
 // A run of a mesh's triangle indices.
 struct IndexRange {
     uint32_t first = 0;

@@ -5,23 +5,10 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/render/Shader.h"
 
 namespace eng::gpu {
 namespace {
-
-// Used when a shader file is missing or does not compile: flat magenta-free neutral grey, so a broken shader
-// shows as a plain surface instead of nothing.
-const char* kFallbackVertex = R"(
-layout(location = 0) in vec3 aPosition;
-uniform mat4 _ObjectToWorld;
-uniform mat4 _MatrixVP;
-void main() { gl_Position = _MatrixVP * _ObjectToWorld * vec4(aPosition, 1.0); }
-)";
-const char* kFallbackFragment = R"(
-uniform vec4 _Color;
-out vec4 fragColor;
-void main() { fragColor = vec4(_Color.rgb * 0.8, _Color.a); }
-)";
 
 std::optional<std::string> ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,10 +60,12 @@ GLuint Link(GLuint vs, GLuint fs, const std::string& label) {
     return Failed(p, true, label) ? 0 : p;
 }
 
+// The engine's flat shader, drawn instead of a program that cannot be built.
 GLuint LinkFallback() {
+    const Shader& flat = *Shader::Flat();
     const std::string header = "#version 330 core\n";
-    return Link(Compile(GL_VERTEX_SHADER, header + kFallbackVertex, "fallback"),
-                Compile(GL_FRAGMENT_SHADER, header + kFallbackFragment, "fallback"), "fallback");
+    return Link(Compile(GL_VERTEX_SHADER, header + flat.vertexSource, "fallback"),
+                Compile(GL_FRAGMENT_SHADER, header + flat.fragmentSource, "fallback"), "fallback");
 }
 
 // A stage's text: its file under `folder`, or the source held in memory when no file is named.

@@ -9,7 +9,8 @@
 //
 // The prelude carries functions several fragment shaders share. A stage that cannot be read, compiled or
 // linked logs one error naming the program, and the program becomes the flat fallback (a plain surface in the
-// material's colour) so a broken shader shows as a surface instead of a hole.
+// material's colour, Shader::Flat) so a broken shader shows as a surface instead of a hole. Samplers are
+// bound to their texture units once, when the program is built; "_ShadowMap" always samples unit 7.
 #include <epoxy/gl.h>
 
 #include <string>
@@ -33,6 +34,7 @@ struct ProgramSource {
     std::string fragmentText;
     std::string fragmentPrelude;  // a file name; empty: none
     std::vector<std::string> defines;
+    std::vector<std::string> samplers;  // bound to texture units 0, 1, ... in this order
 };
 
 // The linked program for `source` (files under `folder`), or the fallback after one error naming `key`.
