@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/GameShaders.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -30,6 +31,7 @@ eng::Window* SharedWindow() {
 }
 
 void BuildScene(eng::World& w) {
+    RegisterGameShaders();  // the game's lit look, as the game draws it
     auto* cam = w.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<eng::Camera>();

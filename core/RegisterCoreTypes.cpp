@@ -3,6 +3,7 @@
 #include "core/AudioHandler.h"
 #include "core/Database.h"
 #include "core/DifficultyManager.h"
+#include "core/GameShaders.h"
 #include "core/ICurrency.h"
 #include "core/Loading.h"
 #include "core/Names.h"
@@ -93,4 +94,7 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("music", &AudioHandler::music)
         .Field("clips", &AudioHandler::clips)
         .Field("soundPatches", &AudioHandler::soundPatches);
+
+    // Templates name the game's shaders in their materials.
+    RegisterGameShaders();
 }

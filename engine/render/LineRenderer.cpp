@@ -28,7 +28,7 @@ Bounds PointBounds(const std::vector<Vec3>& pts, float pad) {
 }
 
 MaterialPtr LineMaterial() {
-    auto m = std::make_shared<Material>("Slowshot/Line");
+    auto m = std::make_shared<Material>(Shader::For(ShaderRole::Line));
     m->name = "Default-Line";
     return m;
 }
@@ -160,7 +160,7 @@ void TrailRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& 
 }
 
 Billboard::Billboard() {
-    auto m = std::make_shared<Material>("Slowshot/ParticleAlpha");
+    auto m = std::make_shared<Material>(Shader::For(ShaderRole::Billboard));
     m->name = "Default-Billboard";
     SetSharedMaterial(m);
     castShadows = false;

@@ -6,8 +6,8 @@ namespace eng {
 
 Material::Material(ShaderPtr shader) : shader_(std::move(shader)) {
     if (!shader_) {
-        log::Warning("Material created without a shader; using Slowshot/Lit");
-        shader_ = Shader::Find("Slowshot/Lit");
+        shader_ = Shader::Default();
+        log::Warning("Material created without a shader; using {}", shader_->name);
     }
 }
 
@@ -25,24 +25,33 @@ void Material::SetShader(ShaderPtr shader) {
     shader_ = std::move(shader);
 }
 
+namespace {
+
+// The material's value, else the shader's default, else `neutral`.
+template <class T>
+T Lookup(const std::map<std::string, T>& own, const std::map<std::string, T>& defaults, const std::string& n,
+         T neutral) {
+    if (auto it = own.find(n); it != own.end()) return it->second;
+    if (auto it = defaults.find(n); it != defaults.end()) return it->second;
+    return neutral;
+}
+
+}  // namespace
+
 Color Material::GetColor(const std::string& n) const {
-    auto it = props_.colors.find(n);
-    return it != props_.colors.end() ? it->second : Color::White();
+    return Lookup(props_.colors, shader_->defaults.colors, n, Color::White());
 }
 
 float Material::GetFloat(const std::string& n) const {
-    auto it = props_.floats.find(n);
-    return it != props_.floats.end() ? it->second : 0.0f;
+    return Lookup(props_.floats, shader_->defaults.floats, n, 0.0f);
 }
 
 Vec4 Material::GetVector(const std::string& n) const {
-    auto it = props_.vectors.find(n);
-    return it != props_.vectors.end() ? it->second : Vec4(0.0f);
+    return Lookup(props_.vectors, shader_->defaults.vectors, n, Vec4(0.0f));
 }
 
 ImagePtr Material::GetTexture(const std::string& n) const {
-    auto it = props_.textures.find(n);
-    return it != props_.textures.end() ? it->second : nullptr;
+    return Lookup(props_.textures, shader_->defaults.textures, n, ImagePtr());
 }
 
 void Material::SetTextureScale(const std::string& n, const Vec2& scale) {

@@ -1,11 +1,11 @@
 #pragma once
 // Materials: a shader plus named properties, and property blocks that override them per renderer.
 //
-// Property names are the shader's uniform names ("_Color", "_MainTex", "_Grayscale", "_DecalColorMap"...).
-// A texture property "X" also has a scale/offset "X_ST" (xy scale, zw offset), read and written through
+// Property names are the shader's uniform names ("_Color", "_MainTex" and the shader's own). A texture
+// property "X" also has a scale/offset "X_ST" (xy scale, zw offset), read and written through
 // SetTextureScale/SetTextureOffset or directly as a vector. Keywords are turned on and off by name and become
-// #defines of the shader variant. Reading a property that was never set gives the neutral default (white,
-// 0, zero vector, no texture) — the shader's own default applies.
+// #defines of the shader variant. Reading a property that was never set gives what the material draws with:
+// the shader's default for it (Shader::defaults), else the neutral value (white, 0, zero vector, no texture).
 //
 // Sharing: renderers point at shared materials (MaterialPtr). A renderer's material() clones its shared one
 // on first access so that changes stay local; sharedMaterial() never clones. A MaterialPropertyBlock set on
@@ -18,23 +18,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Image.h"
+#include "engine/render/PropertySet.h"
 #include "engine/render/Shader.h"
 
 namespace eng {
 
-// The values both materials and property blocks hold.
-struct PropertySet {
-    std::map<std::string, Color> colors;
-    std::map<std::string, float> floats;
-    std::map<std::string, Vec4> vectors;
-    std::map<std::string, ImagePtr> textures;
-
-    bool empty() const { return colors.empty() && floats.empty() && vectors.empty() && textures.empty(); }
-};
-
 class Material {
   public:
-    explicit Material(ShaderPtr shader = Shader::Find("Slowshot/Lit"));
+    // With no shader given: the default one (Shader::Default).
+    explicit Material(ShaderPtr shader = Shader::Default());
     explicit Material(const std::string& shaderName) : Material(Shader::Find(shaderName)) {}
     // A copy with the same shader, properties and keywords (and "<name> (Instance)").
     std::shared_ptr<Material> Clone() const;

@@ -3,7 +3,7 @@
 // read from a MaterialDesc in data, the same form renderers take (RenderData.h, RegisterRenderTypes.h):
 //
 //     eng::BindMaterialField<Character>(registry, "emotions", &Character::emotions);
-//     {"type": "Character", "emotions": [{"shader": "Slowshot/Lit", "texture": "faces/angry"}]}
+//     {"type": "Character", "emotions": [{"shader": "Faces/Lit", "texture": "faces/angry"}]}
 //
 // BindBuiltField is the general form: the value is read as a V once, when the template is compiled,
 // `build(value, ctx, path)` turns it into the object every instance then receives through `apply`. So a

@@ -37,8 +37,8 @@ void ParticleSystem::Configure(const ParticleSettings& settings) {
 }
 
 void ParticleSystem::ApplyMaterial() {
-    auto m = std::make_shared<Material>(settings_.additive ? "Slowshot/ParticleAdditive"
-                                                           : "Slowshot/ParticleAlpha");
+    auto m = std::make_shared<Material>(
+        Shader::For(settings_.additive ? ShaderRole::ParticleAdditive : ShaderRole::ParticleAlpha));
     m->name = settings_.name.empty() ? "Particles" : settings_.name;
     m->SetFloat("_Look", static_cast<float>(static_cast<int>(settings_.look)));
     SetSharedMaterial(m);

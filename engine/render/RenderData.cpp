@@ -97,8 +97,10 @@ ImagePtr LoadTexture(const std::string& key, const std::filesystem::path& assets
 MaterialPtr BuildMaterial(const MaterialDesc& d, const std::filesystem::path& assetsRoot) {
     static WeakCache<Material> cache;
     const std::filesystem::path root = RootOr(assetsRoot);
+    // No shader named: the default one, by its name, so a description naming it shares the material.
+    const std::string shader = d.shader.empty() ? Shader::Default()->name : d.shader;
     std::ostringstream k;
-    k << root.string() << '|' << d.name << '|' << d.shader << '|';
+    k << root.string() << '|' << d.name << '|' << shader << '|';
     Put(k, d.color);
     k << d.texture << '|' << d.textureScale.x << ',' << d.textureScale.y << ',' << d.textureOffset.x << ','
       << d.textureOffset.y << '|';
@@ -115,8 +117,8 @@ MaterialPtr BuildMaterial(const MaterialDesc& d, const std::filesystem::path& as
     const std::string key = k.str();
     if (auto hit = FromCache(cache, key)) return hit;
 
-    auto m = std::make_shared<Material>(Shader::Find(d.shader));
-    m->name = d.name.empty() ? d.shader : d.name;
+    auto m = std::make_shared<Material>(Shader::Find(shader));
+    m->name = d.name.empty() ? shader : d.name;
     m->SetColor(d.color);
     if (!d.texture.empty()) {
         if (ImagePtr tex = LoadTexture(d.texture, root)) m->SetMainTexture(std::move(tex));

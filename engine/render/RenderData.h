@@ -2,11 +2,11 @@
 // The data forms of meshes and materials, so that level and prop templates describe what they draw:
 //
 //   {"type": "MeshFilter", "mesh": {"primitive": "cube", "size": [4, 0.2, 4]}},
-//   {"type": "MeshRenderer", "materials": [{"shader": "Slowshot/Lit", "color": "#C8A165FF",
-//                                           "texture": "textures/planks", "floats": {"_Grayscale": 0}}]}
+//   {"type": "MeshRenderer", "materials": [{"shader": "Props/Painted", "color": "#C8A165FF",
+//                                           "texture": "textures/planks", "floats": {"_Wear": 0.5}}]}
 //
 // A PrimitiveDesc names one of the procedural primitives of Mesh.h with its sizes; a MaterialDesc names a
-// shader (Shader::Find) and the properties set on it. Both are turned into shared engine objects:
+// shader (Shader::Find; none: the default shader) and the properties set on it. Both are turned into shared engine objects:
 // identical descriptions give the same MeshPtr / MaterialPtr, the way a level editor's props share one mesh
 // and one material asset. Editing a renderer's material() clones it (RenderComponent), so sharing never
 // leaks an edit from one crate to the next; editing a shared MeshData in place does change every user.
@@ -39,13 +39,13 @@ struct PrimitiveDesc {
 
 struct MaterialDesc {
     std::string name;
-    std::string shader = "Slowshot/Lit";
+    std::string shader;  // empty: Shader::Default()
     Color color = Color::White();              // "_Color"
     std::string texture;                        // "_MainTex" by key; empty: none
     Vec2 textureScale{1.0f};
     Vec2 textureOffset{0.0f};
-    std::map<std::string, float> floats;        // e.g. "_Grayscale", "_Glossiness"
-    std::map<std::string, Color> colors;        // e.g. "_EmissionColor"
+    std::map<std::string, float> floats;        // the shader's float uniforms by name
+    std::map<std::string, Color> colors;        // its colour uniforms
     std::map<std::string, Vec4> vectors;
     std::map<std::string, std::string> textures;  // other texture properties by key
     std::vector<std::string> keywords;

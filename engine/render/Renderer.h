@@ -28,6 +28,9 @@
 namespace eng {
 
 class Camera;
+namespace gpu {
+struct PassUniforms;
+}
 
 struct RenderStats {
     int drawCalls = 0;
@@ -87,6 +90,9 @@ class Renderer : public EngineModule {
 
   private:
     struct Gl;
+    void ClearView(const Camera& camera, const gpu::PassUniforms& pass);
+    void DrawItems(const std::vector<DrawItem>& items, const gpu::PassUniforms& pass);
+
     Engine& engine_;
     std::unique_ptr<Gl> gl_;
     RenderSettings settings_;

@@ -1,5 +1,6 @@
 #include "engine/render/Shader.h"
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -8,133 +9,107 @@
 namespace eng {
 namespace {
 
-std::map<std::string, ShaderPtr> BuildTable() {
-    std::map<std::string, ShaderPtr> t;
-    auto add = [&](Shader s) {
-        auto name = s.name;
-        t[name] = std::make_shared<const Shader>(std::move(s));
-    };
-    Shader lit;
-    lit.name = "Slowshot/Lit";
-    lit.vertexFile = "standard.vert";
-    lit.fragmentFile = "lit.frag";
-    add(lit);
+constexpr const char* kFlatName = "Engine/Flat";
 
-    Shader decal = lit;
-    decal.name = "Slowshot/DecalColorMap";
-    decal.defines = {"DECAL_COLOR_MAP"};
-    add(decal);
+// Flat neutral grey in the material's colour, so a broken or missing shader shows as a plain surface
+// instead of nothing.
+constexpr const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 _ObjectToWorld;
+uniform mat4 _MatrixVP;
+void main() { gl_Position = _MatrixVP * _ObjectToWorld * vec4(aPosition, 1.0); }
+)";
+constexpr const char* kFlatFragment = R"(
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = vec4(_Color.rgb * 0.8, _Color.a); }
+)";
 
-    Shader burned = lit;
-    burned.name = "Slowshot/Burned";
-    burned.defines = {"BURNED"};
-    add(burned);
+constexpr size_t kRoles = static_cast<size_t>(ShaderRole::ParticleAdditive) + 1;
 
-    Shader unlit = lit;
-    unlit.name = "Slowshot/Unlit";
-    unlit.fragmentFile = "unlit.frag";
-    unlit.lit = false;
-    add(unlit);
+struct Registry {
+    std::map<std::string, ShaderPtr> shaders;
+    std::array<ShaderPtr, kRoles> roles;  // null: the default's (and the default's null: the flat shader)
+    ShaderPtr flat;
+};
 
-    // The outline is two extra materials on a renderer: the mask marks the silhouette in the stencil buffer
-    // without drawing colour, the fill draws the hull pushed out along the normals where the mask is not.
-    Shader mask = unlit;
-    mask.name = "Slowshot/OutlineMask";
-    mask.fragmentFile = "unlit.frag";
-    mask.colorWrite = false;
-    mask.depthWrite = false;
-    mask.stencil = StencilOp::WriteOne;
-    mask.castsShadows = false;
-    mask.queue = RenderQueue::kTransparent + 100;
-    add(mask);
-
-    Shader fill = unlit;
-    fill.name = "Slowshot/OutlineFill";
-    fill.vertexFile = "outline.vert";
-    fill.fragmentFile = "unlit.frag";
-    fill.cull = CullMode::Front;
-    fill.depthWrite = false;
-    fill.stencil = StencilOp::NotEqualOne;
-    fill.castsShadows = false;
-    fill.queue = RenderQueue::kTransparent + 110;
-    add(fill);
-
-    Shader xray = unlit;
-    xray.name = "Slowshot/XRay";
-    xray.fragmentFile = "xray.frag";
-    xray.blend = BlendMode::Additive;
-    xray.depthTest = DepthTest::Always;
-    xray.depthWrite = false;
-    xray.castsShadows = false;
-    xray.queue = RenderQueue::kTransparent + 200;
-    add(xray);
-
-    Shader glass = lit;
-    glass.name = "Slowshot/Glass";
-    glass.fragmentFile = "glass.frag";
-    glass.blend = BlendMode::Alpha;
-    glass.depthWrite = false;
-    glass.castsShadows = false;
-    glass.queue = RenderQueue::kTransparent;
-    add(glass);
-
-    Shader water = lit;
-    water.name = "Slowshot/Water";
-    water.vertexFile = "water.vert";
-    water.fragmentFile = "water.frag";
-    water.blend = BlendMode::Alpha;
-    water.depthWrite = false;
-    water.castsShadows = false;
-    water.queue = RenderQueue::kTransparent - 10;
-    add(water);
-
-    Shader particleAlpha = unlit;
-    particleAlpha.name = "Slowshot/ParticleAlpha";
-    particleAlpha.fragmentFile = "particle.frag";
-    particleAlpha.blend = BlendMode::Alpha;
-    particleAlpha.cull = CullMode::Off;
-    particleAlpha.depthWrite = false;
-    particleAlpha.castsShadows = false;
-    particleAlpha.queue = RenderQueue::kTransparent + 50;
-    add(particleAlpha);
-
-    Shader particleAdd = particleAlpha;
-    particleAdd.name = "Slowshot/ParticleAdditive";
-    particleAdd.blend = BlendMode::Additive;
-    add(particleAdd);
-
-    // Lines, trails and billboards: camera-facing strips with vertex colours.
-    Shader line = particleAlpha;
-    line.name = "Slowshot/Line";
-    line.fragmentFile = "unlit.frag";
-    add(line);
-    return t;
-}
-
-std::map<std::string, ShaderPtr>& Table() {
-    static std::map<std::string, ShaderPtr> table = BuildTable();
-    return table;
+Registry& TheRegistry() {
+    static Registry r = [] {
+        Registry made;
+        Shader flat;
+        flat.name = kFlatName;
+        flat.vertexSource = kFlatVertex;
+        flat.fragmentSource = kFlatFragment;
+        flat.textures.clear();
+        flat.lit = false;
+        made.flat = std::make_shared<const Shader>(std::move(flat));
+        made.shaders[kFlatName] = made.flat;
+        return made;
+    }();
+    return r;
 }
 
 }  // namespace
 
+void Shader::Register(Shader shader) {
+    if (shader.name.empty()) {
+        log::Warning("A shader without a name cannot be registered; it is ignored");
+        return;
+    }
+    if (shader.textures.size() > kMaxTextures) {
+        log::Warning("Shader '{}' names {} textures; only the first {} are bound", shader.name,
+                     shader.textures.size(), kMaxTextures);
+        shader.textures.resize(kMaxTextures);
+    }
+    auto name = shader.name;
+    TheRegistry().shaders[name] = std::make_shared<const Shader>(std::move(shader));
+}
+
 ShaderPtr Shader::Find(const std::string& name) {
-    auto& t = Table();
-    if (auto it = t.find(name); it != t.end()) return it->second;
+    auto& shaders = TheRegistry().shaders;
+    if (auto it = shaders.find(name); it != shaders.end()) return it->second;
+    const ShaderPtr fallback = Default();
     static std::set<std::string> warned;
     if (warned.insert(name).second)
-        log::Warning("Shader '{}' does not exist; drawing with Slowshot/Lit instead", name);
-    return t.at("Slowshot/Lit");
+        log::Warning("Shader '{}' does not exist; drawing with {} instead", name, fallback->name);
+    return fallback;
 }
 
 bool Shader::Exists(const std::string& name) {
-    return Table().count(name) != 0;
+    return TheRegistry().shaders.count(name) != 0;
 }
 
-std::vector<std::string> Shader::BuiltInNames() {
+std::vector<std::string> Shader::RegisteredNames() {
     std::vector<std::string> out;
-    for (auto& [name, s] : Table()) out.push_back(name);
+    for (auto& [name, s] : TheRegistry().shaders) out.push_back(name);
     return out;
+}
+
+void Shader::Assign(ShaderRole role, const std::string& name) {
+    Registry& r = TheRegistry();
+    ShaderPtr& slot = r.roles[static_cast<size_t>(role)];
+    if (name.empty()) {
+        slot = nullptr;
+        return;
+    }
+    auto it = r.shaders.find(name);
+    if (it == r.shaders.end()) {
+        log::Warning("Shader '{}' is not registered; the engine's components keep drawing with {}", name,
+                     For(role)->name);
+        return;
+    }
+    slot = it->second;
+}
+
+ShaderPtr Shader::For(ShaderRole role) {
+    const Registry& r = TheRegistry();
+    if (const ShaderPtr& s = r.roles[static_cast<size_t>(role)]) return s;
+    if (const ShaderPtr& d = r.roles[static_cast<size_t>(ShaderRole::Default)]) return d;
+    return r.flat;
+}
+
+ShaderPtr Shader::Flat() {
+    return TheRegistry().flat;
 }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "characters/CharacterMaterials.h"
 #include "characters/Ragdoll.h"
 #include "core/Database.h"
+#include "core/GameShaders.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
@@ -52,6 +53,7 @@ protected:
         ASSERT_GE(floorLayer, 0) << "the project names a Floor layer";
         ASSERT_GE(ragdollLayer, 0) << "the project names a Ragdoll layer";
         CharacterMaterials::ClearCache();
+        RegisterGameShaders();  // the Database below names them
         database = world().CreateGameObject("Database")->AddComponent<Database>();
         database->effects = {{"blood", "blood"}, {"blood_2", "blood"}, {"bullet_impact_2", "impact"}};
         database->materials = {{"outline_fill", "Slowshot/OutlineFill"},

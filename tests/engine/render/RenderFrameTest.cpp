@@ -8,15 +8,18 @@
 #include <set>
 
 #include "app/Showcase.h"
+#include "core/GameShaders.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "tests/engine/render/TestShaders.h"
 
 namespace {
 
@@ -74,11 +77,40 @@ class RenderFrameTest : public ::testing::Test {
         o.seed = 7;
         return o;
     }
+    // A camera drawing only when asked, into a `size` x `size` texture, over a black background.
+    eng::Camera* CaptureCamera(const Vec3& position, const Vec3& lookAt, int size) {
+        auto* obj = engine_.world().CreateGameObject("Capture");
+        obj->transform().SetPosition(position);
+        obj->transform().LookAt(lookAt, eng::kForward);
+        auto* cam = obj->AddComponent<eng::Camera>();
+        cam->SetEnabled(false);
+        cam->clearFlags = eng::ClearFlags::SolidColor;
+        cam->backgroundColor = Color{0, 0, 0, 1};
+        cam->targetTexture = std::make_shared<eng::RenderTexture>(size, size);
+        return cam;
+    }
+    eng::GameObject* Draw(const std::string& name, eng::MeshPtr mesh, eng::MaterialPtr material,
+                          const Vec3& position) {
+        auto* obj = engine_.world().CreateGameObject(name);
+        obj->transform().SetPosition(position);
+        obj->AddComponent<eng::MeshFilter>()->mesh = std::move(mesh);
+        obj->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(std::move(material));
+        return obj;
+    }
+    // The pixel of the camera's texture image where `world` lands.
+    static Color PixelOf(const eng::Camera& cam, const Vec3& world) {
+        const Vec3 s = cam.WorldToScreenPoint(world);
+        const eng::Image& img = *cam.targetTexture->image;
+        return img.GetPixel(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y));
+    }
+
+    render_test::RolesCleared roles_;  // these tests draw with their own shaders, whatever ran before
     eng::Engine engine_{Simulated()};
     eng::Renderer* renderer_ = nullptr;
 };
 
 TEST_F(RenderFrameTest, ShowcaseFrameShowsTheRedCubeTheOutlineAndTheOverlay) {
+    RegisterGameShaders();  // the showcase is the game's look
     const app::ShowcaseInfo info = app::BuildShowcase(engine_.world());
     // A 2D overlay rectangle, top-left pixels, drawn over the scene.
     eng::DrawList2D list;
@@ -156,7 +188,8 @@ TEST_F(RenderFrameTest, ACameraRendersIntoItsTextureAndReadsThePixelsBack) {
     quad->transform().SetPosition({-2.0f, 0.0f, 5.0f});
     quad->transform().SetLocalScale({4.0f, 10.0f, 1.0f});
     quad->AddComponent<eng::MeshFilter>()->mesh = eng::Mesh::Quad();
-    auto mat = std::make_shared<eng::Material>("Slowshot/Unlit");
+    eng::Shader::Register(render_test::InMemory("Test/Unlit", "uniform vec4 _Color;\nvoid main() { fragColor = _Color; }"));
+    auto mat = std::make_shared<eng::Material>("Test/Unlit");
     mat->SetColor(Color::Green());
     quad->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(mat);
     renderer_->settings().fog = false;
@@ -171,6 +204,110 @@ TEST_F(RenderFrameTest, ACameraRendersIntoItsTextureAndReadsThePixelsBack) {
     EXPECT_LT(left.b, 0.1f);
     EXPECT_GT(right.b, 0.9f);
     EXPECT_LT(right.g, 0.1f);
+}
+
+TEST_F(RenderFrameTest, TheFirstItemsNewTextureLeavesTheShadowMapBound) {
+    // Shadowed pixels black, lit ones the main texture's colour.
+    eng::Shader::Register(render_test::InMemory("Test/Shadowed", R"(
+uniform sampler2D _MainTex;
+uniform sampler2DShadow _ShadowMap;
+uniform float _ShadowsOn;
+void main() {
+    float light = _ShadowsOn > 0.5 ? texture(_ShadowMap, vShadowPos.xyz / vShadowPos.w) : 1.0;
+    fragColor = vec4(texture(_MainTex, vUv).rgb * light, 1.0);
+})"));
+    eng::Camera* cam = CaptureCamera({0, 5, 0}, {0, 0, 0}, 64);
+    auto* sun = engine_.world().CreateGameObject("Sun");
+    sun->transform().LookAt({1, -1, 0});
+    sun->AddComponent<eng::Light>()->shadowStrength = 1.0f;
+    // The ground is the pass's only item, and its texture has never been drawn: it is uploaded mid-pass.
+    auto ground = std::make_shared<eng::Material>("Test/Shadowed");
+    ground->SetMainTexture(std::make_shared<eng::Image>(1, 1, Color::White()));
+    Draw("Ground", eng::Mesh::Plane({10, 10}), ground, {0, 0, 0});
+    // A block above and beside the camera, out of its view, shading the ground at x -2..2, z -1..1.
+    Draw("Block", eng::Mesh::Box({2, 2, 2}), std::make_shared<eng::Material>("Test/Shadowed"), {-4, 4, 0});
+
+    cam->Render();
+    ASSERT_EQ(renderer_->stats().shadowCasters, 2);
+    const Color shaded = PixelOf(*cam, {0, 0, 0}), lit = PixelOf(*cam, {0, 0, 2.5f});
+    EXPECT_LT(shaded.r, 0.1f) << "the block's shadow";
+    EXPECT_GT(lit.r, 0.9f) << "open ground";
+}
+
+TEST_F(RenderFrameTest, AShadersDefaultsDrawWhereTheMaterialSetsNothingOrCannotBeDrawn) {
+    // "_TestTint" defaults to red and "_TestOver" (texture unit 1) to blue; "_TestBase" (unit 0) to white.
+    eng::Shader mixed = render_test::InMemory("Test/Mixed", R"(
+uniform vec4 _TestTint;
+uniform sampler2D _TestBase;
+uniform sampler2D _TestOver;
+void main() {
+    vec3 c = 0.5 * _TestTint.rgb + 0.5 * texture(_TestOver, vUv).rgb;
+    fragColor = vec4(c * texture(_TestBase, vUv).rgb, 1.0);
+})");
+    mixed.textures = {"_TestBase", "_TestOver"};
+    mixed.defaults.colors["_TestTint"] = Color::Red();
+    mixed.defaults.textures["_TestOver"] = std::make_shared<eng::Image>(1, 1, Color::Blue());
+    eng::Shader::Register(mixed);
+    auto image = [](Color c) { return std::make_shared<eng::Image>(1, 1, c); };
+    eng::Camera* cam = CaptureCamera({0, 0, -5}, {0, 0, 0}, 64);
+    // One shader, drawn front to back: what the nearer ones set must not reach the farther ones.
+    auto own = std::make_shared<eng::Material>("Test/Mixed");
+    own->SetColor("_TestTint", Color::Green());
+    own->SetTexture("_TestOver", image(Color{1, 1, 0, 1}));
+    own->SetTexture("_TestBase", image(Color{1, 0, 1, 1}));
+    auto broken = std::make_shared<eng::Material>("Test/Mixed");
+    broken->SetColor("_TestTint", Color::Green());
+    auto noPixels = std::make_shared<eng::Image>();
+    noPixels->width = noPixels->height = 4;
+    broken->SetTexture("_TestOver", noPixels);
+    const Vec3 nearPos{-1.8f, 0, 0}, middlePos{0, 0, 0.3f}, farPos{1.8f, 0, 0.6f};
+    Draw("Own", eng::Mesh::Quad({1.6f, 1.6f}), own, nearPos);
+    Draw("Broken", eng::Mesh::Quad({1.6f, 1.6f}), broken, middlePos);
+    Draw("Plain", eng::Mesh::Quad({1.6f, 1.6f}), std::make_shared<eng::Material>("Test/Mixed"), farPos);
+
+    eng::log::Capture capture;
+    cam->Render();
+    auto expectNear = [](Color got, Color want, const char* what) {
+        EXPECT_NEAR(got.r, want.r, 0.05f) << what;
+        EXPECT_NEAR(got.g, want.g, 0.05f) << what;
+        EXPECT_NEAR(got.b, want.b, 0.05f) << what;
+    };
+    expectNear(PixelOf(*cam, nearPos), {0.5f, 0, 0, 1}, "its own values, each texture on its own unit");
+    expectNear(PixelOf(*cam, middlePos), {0, 0.5f, 0.5f, 1}, "the default texture for one that cannot be drawn");
+    expectNear(PixelOf(*cam, farPos), {0.5f, 0, 0.5f, 1}, "every default, nothing of the others");
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u) << "the broken texture is told once";
+}
+
+TEST_F(RenderFrameTest, UntilTheProgramNamesADefaultShaderPlainMaterialsDrawFlat) {
+    eng::Camera* cam = CaptureCamera({0, 0, -5}, {0, 0, 0}, 32);
+    Draw("Plain", eng::Mesh::Quad({2, 2}), std::make_shared<eng::Material>(), {0, 0, 0});
+    cam->Render();
+    const Color c = PixelOf(*cam, {0, 0, 0});
+    EXPECT_NEAR(c.r, 0.8f, 0.02f);
+    EXPECT_NEAR(c.b, 0.8f, 0.02f);
+}
+
+TEST_F(RenderFrameTest, ScreenshotsAndRenderTexturesBothReadRowsTopDown) {
+    eng::Shader::Register(render_test::InMemory("Test/Unlit", "uniform vec4 _Color;\nvoid main() { fragColor = _Color; }"));
+    auto green = std::make_shared<eng::Material>("Test/Unlit");
+    green->SetColor(Color::Green());
+    // A quad over the upper half of both views.
+    Draw("Top", eng::Mesh::Quad({20, 10}), green, {0, 5, 0});
+    eng::Camera* capture = CaptureCamera({0, 0, -5}, {0, 0, 0}, 32);
+    auto* screenObj = engine_.world().CreateGameObject("Screen");
+    screenObj->transform().SetPosition({0, 0, -5});
+    auto* screen = screenObj->AddComponent<eng::Camera>();
+    screen->clearFlags = eng::ClearFlags::SolidColor;
+    screen->backgroundColor = Color{0, 0, 0, 1};
+
+    capture->Render();
+    const eng::Image& texture = *capture->targetTexture->image;
+    EXPECT_GT(texture.GetPixel(16, 3).g, 0.9f);
+    EXPECT_LT(texture.GetPixel(16, 28).g, 0.1f);
+    const eng::Image frame = DrawFrames(1);
+    EXPECT_GT(frame.GetPixel(kWidth / 2, 20).g, 0.9f);
+    EXPECT_LT(frame.GetPixel(kWidth / 2, kHeight - 20).g, 0.1f);
+    EXPECT_EQ(frame.GetPixel(kWidth / 2, kHeight - 20).a, 1.0f) << "a screenshot is opaque";
 }
 
 TEST_F(RenderFrameTest, TheNullRendererDrawsNothingAndCapturesNothing) {

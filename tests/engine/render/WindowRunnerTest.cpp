@@ -5,6 +5,7 @@
 
 #include "app/Showcase.h"
 #include "app/WindowRunner.h"
+#include "core/GameShaders.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -79,6 +80,7 @@ std::vector<eng::Vec3> RunShowcase(const app::HeadlessRunOptions& o, app::Headle
     eng::Engine engine(eo);
     eng::Random::Shared().Seed(3);
     engine.AddModule<eng::Renderer>(engine);
+    RegisterGameShaders();  // the showcase is the game's look
     app::BuildShowcase(engine.world());
     code = app::RunHeadless(engine, o, &report);
     std::vector<eng::Vec3> state;
@@ -144,6 +146,7 @@ TEST(WindowedRun, TicksAndDrawsEveryFrameUntilTheGameQuits) {
     eo.simulatedClock = true;
     eng::Engine engine(eo);
     auto& renderer = engine.AddModule<eng::Renderer>(engine);
+    RegisterGameShaders();
     app::BuildShowcase(engine.world());
     auto* quit = engine.world().CreateGameObject("Quit")->AddComponent<QuitAfter>();
     quit->frames = 4;
