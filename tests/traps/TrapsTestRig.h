@@ -14,6 +14,7 @@
 #include "traps/Glass.h"
 #include "traps/KillOnInteract.h"
 #include "traps/RegisterTrapTypes.h"
+#include "traps/TrapEffects.h"
 #include "traps/TrapHitActivator.h"
 #include "engine/assets/TypeRegistry.h"
 
