@@ -88,7 +88,8 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
             for (const ActionCall& call : *calls) {
                 const std::string where = "the " + list.event + " call of " + Quote(c->gameObject());
                 if (!ActionReceivers::Has(call.method))
-                    errors.push_back("error: " + where + " names the unknown operation \"" + call.method + "\"");
+                    errors.push_back("error: " + where + " names the unknown operation \"" + call.method +
+                                     "\"");
                 else if (!call.target)
                     errors.push_back("error: " + where + " \"" + call.method +
                                      "\" is wired to nothing (its target resolves to no object)");

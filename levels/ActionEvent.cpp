@@ -26,7 +26,9 @@ void ActionReceivers::Add(const std::string& name, bool takesString, Receiver ca
     Table()[name] = Entry{takesString, std::move(call), std::move(owns)};
 }
 
-bool ActionReceivers::Has(std::string_view name) { return Table().find(name) != Table().end(); }
+bool ActionReceivers::Has(std::string_view name) {
+    return Table().find(name) != Table().end();
+}
 
 bool ActionReceivers::TakesString(std::string_view name) {
     auto it = Table().find(name);
@@ -58,10 +60,11 @@ void InvokeActionCalls(std::vector<ActionCall>& calls, const std::string& value,
         if (called || i >= calls.size() || calls[i].reported) continue;
         calls[i].reported = true;
         if (!ActionReceivers::Has(method))
-            eng::log::Warning("'{}' {}: no receiver named \"{}\"; the call is skipped", ownerName, eventName, method);
-        else if (!target)
-            eng::log::Warning("'{}' {}: the target of \"{}\" is missing; the call is skipped", ownerName, eventName,
+            eng::log::Warning("'{}' {}: no receiver named \"{}\"; the call is skipped", ownerName, eventName,
                               method);
+        else if (!target)
+            eng::log::Warning("'{}' {}: the target of \"{}\" is missing; the call is skipped", ownerName,
+                              eventName, method);
         else
             eng::log::Warning("'{}' {}: '{}' has no component for \"{}\"; the call is skipped", ownerName,
                               eventName, target->name(), method);

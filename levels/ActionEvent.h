@@ -40,15 +40,21 @@ class ActionReceivers {
 public:
     template <class T>
     static void Register(const std::string& name, void (T::*operation)()) {
-        Add(name, false, [operation](eng::GameObject& target, const std::string&) {
-            if (T* t = target.GetComponent<T>()) (t->*operation)();
-        }, [](eng::GameObject& target) { return target.GetComponent<T>() != nullptr; });
+        Add(
+            name, false,
+            [operation](eng::GameObject& target, const std::string&) {
+                if (T* t = target.GetComponent<T>()) (t->*operation)();
+            },
+            [](eng::GameObject& target) { return target.GetComponent<T>() != nullptr; });
     }
     template <class T>
     static void Register(const std::string& name, void (T::*operation)(const std::string&)) {
-        Add(name, true, [operation](eng::GameObject& target, const std::string& value) {
-            if (T* t = target.GetComponent<T>()) (t->*operation)(value);
-        }, [](eng::GameObject& target) { return target.GetComponent<T>() != nullptr; });
+        Add(
+            name, true,
+            [operation](eng::GameObject& target, const std::string& value) {
+                if (T* t = target.GetComponent<T>()) (t->*operation)(value);
+            },
+            [](eng::GameObject& target) { return target.GetComponent<T>() != nullptr; });
     }
     static bool Has(std::string_view name);
     // True when the receiver takes a string (it cannot sit on a plain list).
@@ -107,15 +113,17 @@ public:
 
 template <class T>
 void ActionReceivers::DeclareList(const std::string& event, ActionEvent T::*field) {
-    AddList({std::string(typeid(T).name()) + "." + event, event, false, [field](eng::Component& c) -> const std::vector<ActionCall>* {
-                           T* t = dynamic_cast<T*>(&c);
-                           return t ? &(t->*field).calls : nullptr;
-                       }});
+    AddList({std::string(typeid(T).name()) + "." + event, event, false,
+             [field](eng::Component& c) -> const std::vector<ActionCall>* {
+                 T* t = dynamic_cast<T*>(&c);
+                 return t ? &(t->*field).calls : nullptr;
+             }});
 }
 template <class T>
 void ActionReceivers::DeclareList(const std::string& event, StringEvent T::*field) {
-    AddList({std::string(typeid(T).name()) + "." + event, event, true, [field](eng::Component& c) -> const std::vector<ActionCall>* {
-                           T* t = dynamic_cast<T*>(&c);
-                           return t ? &(t->*field).calls : nullptr;
-                       }});
+    AddList({std::string(typeid(T).name()) + "." + event, event, true,
+             [field](eng::Component& c) -> const std::vector<ActionCall>* {
+                 T* t = dynamic_cast<T*>(&c);
+                 return t ? &(t->*field).calls : nullptr;
+             }});
 }

@@ -44,7 +44,9 @@ void RegisterStageTypes(eng::TypeRegistry& r) {
     r.Record<ColliderEvent>("ColliderEvent").Field("calls", &ColliderEvent::calls);
     r.Record<CollisionEvent>("CollisionEvent").Field("calls", &CollisionEvent::calls);
     // Lists without argument or with a string (trap activations, breaks).
-    r.Record<ActionCall>("ActionCall").Field("target", &ActionCall::target).Field("method", &ActionCall::method);
+    r.Record<ActionCall>("ActionCall")
+        .Field("target", &ActionCall::target)
+        .Field("method", &ActionCall::method);
     r.Record<ActionEvent>("ActionEvent").Field("calls", &ActionEvent::calls);
     r.Record<StringEvent>("StringEvent").Field("calls", &StringEvent::calls);
     r.Component<OnTriggerHandler>("OnTriggerHandler")

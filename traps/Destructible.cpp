@@ -1,7 +1,7 @@
 #include "traps/Destructible.h"
 
-#include "levels/PuzzleArea.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
@@ -9,15 +9,17 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Transform.h"
-#include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "levels/PuzzleArea.h"
 #include "shooting/BulletHitInfo.h"
 #include "shooting/ShellBase.h"
 #include "traps/TrapEffects.h"
 
 double Destructible::lastSoundPlayedTimestamp = -1.0;
 
-void Destructible::Start() { Record(); }
+void Destructible::Start() {
+    Record();
+}
 
 void Destructible::Record() {
     if (recorded_) return;
@@ -86,7 +88,8 @@ void Destructible::DestroyObject(const eng::Vec3& centre, std::string_view cause
         eng::GameObject& g = t->gameObject();
         g.SetLayer(traps::LoosePieceLayer());
         eng::Rigidbody* body = traps::MakeLooseBody(g, partsMass);
-        body->AddExplosionForce(explosionForce, centre, explosionRadius, upForce, eng::ForceMode::VelocityChange);
+        body->AddExplosionForce(explosionForce, centre, explosionRadius, upForce,
+                                eng::ForceMode::VelocityChange);
     }
 }
 
@@ -108,6 +111,10 @@ void Destructible::ResetPuzzle() {
     }
 }
 
-PuzzleArea* Destructible::puzzleArea() const { return puzzleArea_.get(); }
+PuzzleArea* Destructible::puzzleArea() const {
+    return puzzleArea_.get();
+}
 
-void Destructible::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+void Destructible::SetPuzzleArea(PuzzleArea* area) {
+    puzzleArea_.Reset(area);
+}

@@ -63,7 +63,9 @@ void Explosive::Hit(ShellBase& bullet, BulletHitInfo& hitInfo) {
     onBulletHit_ = false;
 }
 
-void Explosive::ActivateTrap() { OnExplosionItem(true, true); }
+void Explosive::ActivateTrap() {
+    OnExplosionItem(true, true);
+}
 
 float Explosive::ChainDelay(float distance) const {
     // Inverse-lerp from delayRange.y (no wait) to delayRange.x (one second); equal bounds are a step.
@@ -88,8 +90,10 @@ void Explosive::Destruct(eng::GameObject& host) {
     const float distance = glm::length(host.transform().position() - transform().position());
     float delay = ChainDelay(distance);
     const float lo = std::min(delayRandom.x, delayRandom.y), hi = std::max(delayRandom.x, delayRandom.y);
-    if (hi > lo) delay += eng::Random::Shared().Range(lo, hi);
-    else delay += lo;
+    if (hi > lo)
+        delay += eng::Random::Shared().Range(lo, hi);
+    else
+        delay += lo;
     delay = std::max(delay, 0.0f);
     // The area must not judge the turn (nor start the replay) while this blast is still to come.
     RequestResetDelay(delay + puzzleAreaResetTime);
@@ -117,7 +121,8 @@ void Explosive::OnExplosionItem(bool playSound, bool shakeCamera) {
     const float R = explosionRadius;
 
     // Characters inside the radius die (a character with several shapes is told several times).
-    for (eng::Collider* c : eng::Physics::OverlapSphere(p, R, eng::LayerMask::GetMask({"Enemy", "Hostage"}))) {
+    for (eng::Collider* c :
+         eng::Physics::OverlapSphere(p, R, eng::LayerMask::GetMask({"Enemy", "Hostage"}))) {
         if (Character* ch = c->GetComponentInParent<Character>()) ch->Dead();
         if (!self) return;
     }
@@ -130,8 +135,9 @@ void Explosive::OnExplosionItem(bool playSound, bool shakeCamera) {
         IDestructible* d = c->GetComponentInParent<IDestructible>();
         if (!d || d == static_cast<IDestructible*>(this)) continue;
         if (auto* comp = dynamic_cast<eng::Component*>(d)) {
-            const bool seen = std::any_of(toBreak.begin(), toBreak.end(),
-                                          [comp](const eng::WeakRef<eng::Component>& w) { return w.get() == comp; });
+            const bool seen =
+                std::any_of(toBreak.begin(), toBreak.end(),
+                            [comp](const eng::WeakRef<eng::Component>& w) { return w.get() == comp; });
             if (!seen) toBreak.emplace_back(comp);
         }
     }
@@ -144,7 +150,8 @@ void Explosive::OnExplosionItem(bool playSound, bool shakeCamera) {
     traps::LightPulse();
     if (playSound) traps::PlaySound("TNT");
     if (!FXKey.empty()) traps::SpawnEffect(world(), FXKey, p);
-    if (auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance)) gunner->exitSlomotionDelay = kExitSlomotionDelay;
+    if (auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance))
+        gunner->exitSlomotionDelay = kExitSlomotionDelay;
     if (shakeCamera && CameraManager::instance)
         if (TransformFollower* cam = CameraManager::instance->userCamera.get())
             cam->Shake(kShakeStrength, kShakeTime, kShakeVibrato);
@@ -170,7 +177,8 @@ eng::Routine Explosive::ThrowBodies(eng::Vec3 centre) {
     for (auto& b : bodies)
         if (eng::Rigidbody* body = b.get()) {
             body->WakeUp();
-            body->AddExplosionForce(explosionForce * 0.75f, centre, R * 1.5f, 2.0f, eng::ForceMode::VelocityChange);
+            body->AddExplosionForce(explosionForce * 0.75f, centre, R * 1.5f, 2.0f,
+                                    eng::ForceMode::VelocityChange);
         }
 }
 

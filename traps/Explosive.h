@@ -12,11 +12,11 @@
 // Lifetime: a component of the level; main thread only. Chain waits run in real time.
 #include <string>
 
+#include "characters/IOutline.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
 #include "shooting/IHittable.h"
-#include "characters/IOutline.h"
 #include "traps/IDestructible.h"
 #include "traps/TrapBase.h"
 

@@ -1,6 +1,5 @@
 #include "traps/Glass.h"
 
-#include "levels/PuzzleArea.h"
 #include "characters/Enemy.h"
 #include "characters/Ragdoll.h"
 #include "engine/core/Random.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Transform.h"
+#include "levels/PuzzleArea.h"
 #include "shooting/BulletHitInfo.h"
 #include "shooting/ShellBase.h"
 #include "traps/TrapEffects.h"
@@ -44,7 +44,8 @@ void Glass::KillOnGlass(eng::Collider& shape) {
     if (!isCanKill) return;
     // The enemies' own shapes (and the feet layer some templates give them).
     const int layer = shape.gameObject().layer();
-    if (layer != eng::Layers::NameToLayer("IgnorePlayer") && layer != eng::Layers::NameToLayer("Enemy")) return;
+    if (layer != eng::Layers::NameToLayer("IgnorePlayer") && layer != eng::Layers::NameToLayer("Enemy"))
+        return;
     if (Enemy* e = shape.GetComponentInParent<Enemy>()) e->Dead();
 }
 
@@ -101,6 +102,10 @@ void Glass::ResetPuzzle() {
     isDone = false;
 }
 
-PuzzleArea* Glass::puzzleArea() const { return puzzleArea_.get(); }
+PuzzleArea* Glass::puzzleArea() const {
+    return puzzleArea_.get();
+}
 
-void Glass::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+void Glass::SetPuzzleArea(PuzzleArea* area) {
+    puzzleArea_.Reset(area);
+}

@@ -12,7 +12,9 @@ void KillOnInteract::OnCollisionEnter(const eng::Collision& contact) {
     if (contact.collider) OnCollisionWith(*contact.collider);
 }
 
-void KillOnInteract::OnTriggerEnter(eng::Collider& other) { OnTriggerWith(other); }
+void KillOnInteract::OnTriggerEnter(eng::Collider& other) {
+    OnTriggerWith(other);
+}
 
 void KillOnInteract::OnCollisionWith(eng::Collider& other) {
     if (interactType != InteractType::OnCollision) return;

@@ -78,5 +78,6 @@ void RegisterTrapTypes(eng::TypeRegistry& r) {
     ColliderReceivers::Register<Glass>("Glass.OnTrigger", &Glass::OnTrigger);
     ColliderReceivers::Register<Glass>("Glass.KillOnGlass", &Glass::KillOnGlass);
     ColliderReceivers::Register<KillOnInteract>("KillOnInteract.OnTrigger", &KillOnInteract::OnTriggerWith);
-    ColliderReceivers::Register<KillOnInteract>("KillOnInteract.OnCollision", &KillOnInteract::OnCollisionWith);
+    ColliderReceivers::Register<KillOnInteract>("KillOnInteract.OnCollision",
+                                                &KillOnInteract::OnCollisionWith);
 }

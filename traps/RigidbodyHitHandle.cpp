@@ -1,12 +1,12 @@
 #include "traps/RigidbodyHitHandle.h"
 
-#include "levels/PuzzleArea.h"
+#include "engine/core/Time.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "levels/PuzzleArea.h"
 #include "shooting/BulletHitInfo.h"
 #include "shooting/ShellBase.h"
 #include "traps/TrapEffects.h"
@@ -38,7 +38,8 @@ void RigidbodyHitHandle::Hit(ShellBase& bullet, BulletHitInfo& hitInfo) {
 void RigidbodyHitHandle::Destruct(eng::GameObject& host) {
     if (eng::Rigidbody* body = rg.get()) {
         body->WakeUp();
-        body->AddExplosionForce(5.0f, host.transform().position(), 5.0f, 0.1f, eng::ForceMode::VelocityChange);
+        body->AddExplosionForce(5.0f, host.transform().position(), 5.0f, 0.1f,
+                                eng::ForceMode::VelocityChange);
     }
 }
 
@@ -50,6 +51,10 @@ void RigidbodyHitHandle::ResetPuzzle() {
     body->SetAngularVelocity(eng::Vec3(0.0f));
 }
 
-PuzzleArea* RigidbodyHitHandle::puzzleArea() const { return puzzleArea_.get(); }
+PuzzleArea* RigidbodyHitHandle::puzzleArea() const {
+    return puzzleArea_.get();
+}
 
-void RigidbodyHitHandle::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+void RigidbodyHitHandle::SetPuzzleArea(PuzzleArea* area) {
+    puzzleArea_.Reset(area);
+}

@@ -14,6 +14,10 @@ void TrapBase::RequestResetDelay(float seconds) const {
     if (PuzzleArea* a = puzzleArea_.get()) a->SetResetDelay(seconds);
 }
 
-PuzzleArea* TrapBase::puzzleArea() const { return puzzleArea_.get(); }
+PuzzleArea* TrapBase::puzzleArea() const {
+    return puzzleArea_.get();
+}
 
-void TrapBase::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+void TrapBase::SetPuzzleArea(PuzzleArea* area) {
+    puzzleArea_.Reset(area);
+}

@@ -17,7 +17,9 @@ void SpawnEffect(eng::World& world, const std::string& key, const eng::Vec3& pos
     CharacterMaterials::SpawnEffect(world, key, position, direction);
 }
 
-eng::Vec3 FlightDirection(const ShellBase& bullet) { return bullet.transform().forward(); }
+eng::Vec3 FlightDirection(const ShellBase& bullet) {
+    return bullet.transform().forward();
+}
 
 void BulletImpact(eng::World& world, const ShellBase& bullet) {
     const eng::Vec3 dir = FlightDirection(bullet);

@@ -4,6 +4,7 @@
 
 #include "characters/CharacterMaterials.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,7 +14,6 @@
 #include "engine/render/RenderComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "levels/PuzzleArea.h"
 #include "levels/Stage.h"
@@ -78,7 +78,9 @@ void TrapHitActivator::Hit(ShellBase& /*bullet*/, BulletHitInfo& hitInfo) {
     if (wires) traps::PlaySound("trap_activate");
 }
 
-void TrapHitActivator::Activate() { onHitActivation.Invoke(gameObject(), "onHitActivation"); }
+void TrapHitActivator::Activate() {
+    onHitActivation.Invoke(gameObject(), "onHitActivation");
+}
 
 void TrapHitActivator::DestroyParts() {
     auto& rng = eng::Random::Shared();
@@ -91,18 +93,21 @@ void TrapHitActivator::DestroyParts() {
         g.SetLayer(traps::LoosePieceLayer());
         c->SetEnabled(true);
         eng::Rigidbody* body = traps::MakeLooseBody(g, 1.0f);
-        body->AddExplosionForce(5.0f, centre + rng.InsideUnitSphere(), 3.0f, 0.2f, eng::ForceMode::VelocityChange);
+        body->AddExplosionForce(5.0f, centre + rng.InsideUnitSphere(), 3.0f, 0.2f,
+                                eng::ForceMode::VelocityChange);
     }
     if (eng::Collider* own = coll.get()) own->SetEnabled(false);
     if (skinnedMesh) blend_ = StartRoutine(Blend());
     if (eng::ParticleSystem* fx = tutorFx.get()) fx->Stop(true);
-    if (eng::LineRenderer* w = wires.get(); w && w->positionCount() > 0) spark_ = StartRoutine(Spark(w->WorldPositions()));
+    if (eng::LineRenderer* w = wires.get(); w && w->positionCount() > 0)
+        spark_ = StartRoutine(Spark(w->WorldPositions()));
 }
 
 eng::Routine TrapHitActivator::Blend() {
     float t = 0.0f;
     while (t < kBlendSeconds) {
-        if (eng::SkinnedMeshRenderer* s = skinnedMesh.get()) s->SetBlendShapeWeight(0, 100.0f * t / kBlendSeconds);
+        if (eng::SkinnedMeshRenderer* s = skinnedMesh.get())
+            s->SetBlendShapeWeight(0, 100.0f * t / kBlendSeconds);
         co_await eng::NextFrame();
         t += world().time().deltaTime();
     }
@@ -111,11 +116,13 @@ eng::Routine TrapHitActivator::Blend() {
 }
 
 eng::Routine TrapHitActivator::Spark(std::vector<eng::Vec3> points) {
-    eng::GameObject* fx = CharacterMaterials::SpawnEffect(world(), "wires_lighting", points.front(), eng::Vec3(0.0f));
+    eng::GameObject* fx =
+        CharacterMaterials::SpawnEffect(world(), "wires_lighting", points.front(), eng::Vec3(0.0f));
     sparkFx_ = fx;
     // Arc length of the wire, walked at constant speed.
     std::vector<float> along{0.0f};
-    for (size_t i = 1; i < points.size(); ++i) along.push_back(along.back() + glm::length(points[i] - points[i - 1]));
+    for (size_t i = 1; i < points.size(); ++i)
+        along.push_back(along.back() + glm::length(points[i] - points[i - 1]));
     const float total = along.back();
     float t = 0.0f;
     while (t < kSparkSeconds) {
@@ -164,6 +171,10 @@ void TrapHitActivator::ResetPuzzle() {
     isDone_ = false;
 }
 
-PuzzleArea* TrapHitActivator::puzzleArea() const { return puzzleArea_.get(); }
+PuzzleArea* TrapHitActivator::puzzleArea() const {
+    return puzzleArea_.get();
+}
 
-void TrapHitActivator::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+void TrapHitActivator::SetPuzzleArea(PuzzleArea* area) {
+    puzzleArea_.Reset(area);
+}

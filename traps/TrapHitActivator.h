@@ -10,13 +10,13 @@
 // Lifetime: a component of the level; main thread only.
 #include <vector>
 
+#include "characters/IOutline.h"
 #include "core/SerializedTransformInfo.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderData.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
-#include "characters/IOutline.h"
 #include "levels/ActionEvent.h"
 #include "levels/IPuzzle.h"
 #include "shooting/IHittable.h"

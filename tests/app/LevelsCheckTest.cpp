@@ -92,7 +92,9 @@ const BrokenLevel kBroken[] = {
      },
      "unknown operation \"PuzzleArea.Explode\""},
     {"ActivatorCallToAnUnknownOperation",
-     [](Json& l) { l["children"].push_back(Activator({{"target", {{"ref", "Floor"}}}, {"method", "Crane.Spin"}})); },
+     [](Json& l) {
+         l["children"].push_back(Activator({{"target", {{"ref", "Floor"}}}, {"method", "Crane.Spin"}}));
+     },
      "the onHitActivation call of \"Activator\" names the unknown operation \"Crane.Spin\""},
     {"ActivatorCallToAnObjectWithoutTheTrap",
      [](Json& l) {

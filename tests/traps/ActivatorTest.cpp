@@ -86,7 +86,8 @@ TEST_F(ActivatorTest, AResetPutsThePartsBackUnderTheActivatorSoThatItCanBeFiredA
         EXPECT_FALSE(p->enabled()) << "back as it was, not a live shape that ends a bullet as a wall";
         EXPECT_EQ(p->gameObject().layer(), L("Target"));
     }
-    EXPECT_NEAR(glm::length(activator->destroyParts.front()->transform().localPosition() - local), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(activator->destroyParts.front()->transform().localPosition() - local), 0.0f,
+                1e-5f);
     EXPECT_TRUE(activator->coll->enabled());
     EXPECT_FALSE(activator->isDone());
     EXPECT_FALSE(barrel->isDone);

@@ -31,7 +31,8 @@ TEST_F(BreakablesTest, ABulletBreaksACrateAndTheResetPutsEveryPieceBackInItsLoca
     Frames(30);
     eng::Transform* first = crate->parts.front().get();
     EXPECT_EQ(first->parent(), nullptr);
-    EXPECT_EQ(first->gameObject().layer(), traps::LoosePieceLayer()) << "the bullet flies through loose pieces";
+    EXPECT_EQ(first->gameObject().layer(), traps::LoosePieceLayer())
+        << "the bullet flies through loose pieces";
     EXPECT_GT(glm::length(first->localPosition() - local.front()), 0.05f) << "the pieces scattered";
 
     HitWith(*crate, *shell);

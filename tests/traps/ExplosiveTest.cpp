@@ -34,8 +34,10 @@ TEST_F(ExplosiveTest, ABulletHitKillsEveryoneInReachAndBreaksEveryCrateAndPaneOn
     Frames(2);
     ASSERT_EQ(barrel->puzzleArea(), area);
     std::vector<std::string> broken;
-    eng::ScopedConnection log = IDestructible::onAnyDestruct.Subscribe(
-        [&](eng::Component& c, std::string_view cause) { broken.push_back(c.name() + ":" + std::string(cause)); });
+    eng::ScopedConnection log =
+        IDestructible::onAnyDestruct.Subscribe([&](eng::Component& c, std::string_view cause) {
+            broken.push_back(c.name() + ":" + std::string(cause));
+        });
 
     eng::log::Capture quiet;
     ShellBase* shell = MakePlayerShell();
@@ -50,7 +52,8 @@ TEST_F(ExplosiveTest, ABulletHitKillsEveryoneInReachAndBreaksEveryCrateAndPaneOn
     EXPECT_TRUE(pane->isDone) << "a pane on the Glass layer";
     EXPECT_FALSE(farCrate->isDone);
     EXPECT_FALSE(barrel->barrelMesh->enabled());
-    EXPECT_FALSE(barrel->GetComponent<eng::Collider>()->enabled()) << "the exploded barrel's shape goes with it";
+    EXPECT_FALSE(barrel->GetComponent<eng::Collider>()->enabled())
+        << "the exploded barrel's shape goes with it";
     ASSERT_FALSE(broken.empty());
     EXPECT_EQ(broken.front(), "Barrel:bullet");
     EXPECT_NE(std::find(broken.begin(), broken.end(), "Crate:blast"), broken.end());

@@ -69,7 +69,8 @@ protected:
         RegisterEnemyTypes(registry);
         RegisterTrapTypes(registry);
         engine.AddModule<eng::TweenManager>(&engine);
-        engine.AddModule<eng::PhysicsWorld>(eng::PhysicsSettings::LoadFromFile(kAssets / "settings/physics.json"));
+        engine.AddModule<eng::PhysicsWorld>(
+            eng::PhysicsSettings::LoadFromFile(kAssets / "settings/physics.json"));
         engine.AddModule<eng::AnimationSystem>(engine);
         assets = &engine.AddModule<eng::Assets>(kAssets, registry);
         AddDatabase();
@@ -89,20 +90,23 @@ protected:
         for (const nlohmann::json& node : scene["children"]) {
             if (node.value("name", "") != "Database") continue;
             const nlohmann::json& c = node["components"][0];
-            for (auto [field, member] : {std::pair{"effects", &Database::effects}, {"materials", &Database::materials}})
+            for (auto [field, member] :
+                 {std::pair{"effects", &Database::effects}, {"materials", &Database::materials}})
                 if (c.contains(field))
                     for (auto it = c[field].begin(); it != c[field].end(); ++it)
                         (db->*member)[it.key()] = it.value().get<std::string>();
         }
         Database::instance = db;
     }
-    // Loads `key` and places it under `parent` at `at`; any log line of the load is a problem of the template.
+    // Loads `key` and places it under `parent` at `at`; any log line of the load is a problem of the
+    // template.
     eng::GameObject* Place(const std::string& key, eng::Transform* parent, eng::Vec3 at) {
         eng::log::Capture capture;
         std::shared_ptr<const eng::Template> tpl = assets->Load<eng::Template>(key);
         EXPECT_NE(tpl, nullptr) << key;
         if (!tpl) return nullptr;
-        EXPECT_TRUE(tpl->errors().empty()) << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
+        EXPECT_TRUE(tpl->errors().empty())
+            << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
         eng::GameObject* g = tpl->Instantiate(world(), parent, at, eng::Quat{1.0f, 0.0f, 0.0f, 0.0f});
         for (const auto& line : capture.lines()) ADD_FAILURE() << key << " logged: " << line.text;
         return g;
@@ -141,8 +145,9 @@ TEST_P(EachTrapTemplate, ReadsCleanlyAndWiresItsParts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EachTrapTemplate,
-                         ::testing::Values("traps/explosive_barrel", "traps/crate_breakable", "traps/glass_pane",
-                                           "traps/glass_floor", "traps/trap_activator", "traps/kill_box"),
+                         ::testing::Values("traps/explosive_barrel", "traps/crate_breakable",
+                                           "traps/glass_pane", "traps/glass_floor", "traps/trap_activator",
+                                           "traps/kill_box"),
                          [](const auto& p) {
                              std::string n = p.param;
                              return n.substr(n.find('/') + 1);
@@ -165,7 +170,8 @@ TEST_F(ShippedTraps, AnActivatedBarrelKillsTheSoldierAndBreaksTheCrateAndTheGlas
         pane = Place("traps/glass_pane", &root->transform(), {-2, 1, 0})->GetComponent<Glass>();
         floor = Place("traps/glass_floor", &root->transform(), {0, 0.02f, 2.5f})->GetComponent<Glass>();
         soldier = Place("characters/enemy_soldier", &root->transform(), {0, 0, -2})->GetComponent<Enemy>();
-        activator = Place("traps/trap_activator", &root->transform(), {8, 0, 0})->GetComponent<TrapHitActivator>();
+        activator =
+            Place("traps/trap_activator", &root->transform(), {8, 0, 0})->GetComponent<TrapHitActivator>();
         activator->onHitActivation.calls.push_back({&barrel->gameObject(), "Explosive.ActivateTrap"});
     }
     Frames(3);

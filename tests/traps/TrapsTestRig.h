@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,7 +17,6 @@
 #include "traps/RegisterTrapTypes.h"
 #include "traps/TrapEffects.h"
 #include "traps/TrapHitActivator.h"
-#include "engine/assets/TypeRegistry.h"
 
 namespace traps_test {
 
@@ -50,7 +50,8 @@ protected:
     }
     static int L(const char* name) { return eng::Layers::NameToLayer(name); }
 
-    Explosive* AddBarrel(eng::Transform& parent, const std::string& name, const eng::Vec3& at, float radius = 4.0f) {
+    Explosive* AddBarrel(eng::Transform& parent, const std::string& name, const eng::Vec3& at,
+                         float radius = 4.0f) {
         eng::GameObject* g = world().CreateGameObject(name, &parent);
         g->SetLayer(L("Destructible"));
         g->transform().SetPosition(at);
@@ -63,8 +64,8 @@ protected:
         return e;
     }
     // A crate: its box on `layer`, an intact model, and `pieces` small cubes under an inactive pieces node.
-    Destructible* AddCrate(eng::Transform& parent, const std::string& name, const eng::Vec3& at, int pieces = 4,
-                           const char* layer = "Destructible") {
+    Destructible* AddCrate(eng::Transform& parent, const std::string& name, const eng::Vec3& at,
+                           int pieces = 4, const char* layer = "Destructible") {
         eng::GameObject* g = world().CreateGameObject(name, &parent);
         g->SetLayer(L(layer));
         g->transform().SetPosition(at);
