@@ -176,4 +176,30 @@ TEST_F(BreakablesTest, ATriggerVolumeWithoutAHittableNeverEndsTheBullet) {
     EXPECT_TRUE(ended);
 }
 
+TEST_F(BreakablesTest, OnlyABodyThrownThroughThePaneBurstsIt) {
+    Glass* pane = nullptr;
+    eng::Collider* bone = nullptr;
+    eng::Collider* walker = nullptr;
+    MakeArea([&](eng::Transform& root) {
+        pane = AddPane(root, "Pane", {0, 1, 0});
+        eng::GameObject* b = world().CreateGameObject("Bone", &root);
+        b->SetLayer(L("Ragdoll"));
+        b->transform().SetPosition({0, 1, -0.3f});
+        bone = b->AddComponent<eng::SphereCollider>();
+        eng::GameObject* w = world().CreateGameObject("Walker", &root);
+        w->SetLayer(L("Enemy"));
+        walker = w->AddComponent<eng::SphereCollider>();
+    });
+    Frames(2);
+    eng::log::Capture quiet;
+    std::string cause;
+    eng::ScopedConnection c = IDestructible::onAnyDestruct.Subscribe(
+        [&](eng::Component&, std::string_view by) { cause = std::string(by); });
+    pane->OnTrigger(*walker);
+    EXPECT_FALSE(pane->isDone) << "a living enemy's shape does not burst glass";
+    pane->OnTrigger(*bone);
+    EXPECT_TRUE(pane->isDone);
+    EXPECT_EQ(cause, "body");
+}
+
 }  // namespace
