@@ -32,6 +32,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
+#include "traps/RegisterTrapTypes.h"
 
 namespace app {
 
@@ -61,6 +62,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterEnemyTypes(eng::TypeRegistry::Shared());
     RegisterScreenTypes(eng::TypeRegistry::Shared());
     RegisterShopTypes(eng::TypeRegistry::Shared());
+    RegisterTrapTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(

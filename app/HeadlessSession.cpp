@@ -18,6 +18,8 @@
 #include "levels/StageManager.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/ShellBase.h"
+#include "traps/IDestructible.h"
+#include "traps/TrapBase.h"
 
 namespace app {
 
@@ -70,6 +72,26 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
                {"class", ClassName(typeid(dead))},
                {"replay", area && area->turnIsReplaying()}});
     }));
+    // Traps that fire and pieces that break, with what broke them: "bullet", "blast", "body" or "trap".
+    auto replaying = [] {
+        auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+        PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
+        return area && area->turnIsReplaying();
+    };
+    classConnections_.emplace_back(TrapBase::onAnyTrapActivated.Subscribe([this, replaying](TrapBase& trap) {
+        Write({{"event", "trap"},
+               {"object", trap.gameObject().name()},
+               {"class", ClassName(typeid(trap))},
+               {"replay", replaying()}});
+    }));
+    classConnections_.emplace_back(
+        IDestructible::onAnyDestruct.Subscribe([this, replaying](eng::Component& piece, std::string_view by) {
+            Write({{"event", "destruct"},
+                   {"object", piece.gameObject().name()},
+                   {"class", ClassName(typeid(piece))},
+                   {"by", std::string(by)},
+                   {"replay", replaying()}});
+        }));
     classConnections_.emplace_back(AudioHandler::onAnySound.Subscribe([this](const AudioHandler::SoundRequest& r) {
         Write({{"event", "sound"},
                {"key", std::string(r.key)},

@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "characters/MovementBehaviour.h"
 #include "engine/assets/ParseContext.h"
+#include "levels/ActionEvent.h"
 #include "levels/ColliderEvent.h"
 #include "levels/OnCollisionHandler.h"
 #include "levels/OnTriggerHandler.h"
@@ -78,6 +79,28 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
         checkCalls(h->gameObject(), h->onCollisionEnter.calls, "onCollisionEnter");
         checkCalls(h->gameObject(), h->onCollisionStay.calls, "onCollisionStay");
         checkCalls(h->gameObject(), h->onCollisionExit.calls, "onCollisionExit");
+    }
+    // Lists without argument or with a string: every declared list of every component.
+    for (eng::Component* c : root.GetComponentsInChildren<eng::Component>(true)) {
+        for (const ActionReceivers::DeclaredList& list : ActionReceivers::DeclaredLists()) {
+            const std::vector<ActionCall>* calls = list.calls(*c);
+            if (!calls) continue;
+            for (const ActionCall& call : *calls) {
+                const std::string where = "the " + list.event + " call of " + Quote(c->gameObject());
+                if (!ActionReceivers::Has(call.method))
+                    errors.push_back("error: " + where + " names the unknown operation \"" + call.method +
+                                     "\"");
+                else if (!call.target)
+                    errors.push_back("error: " + where + " \"" + call.method +
+                                     "\" is wired to nothing (its target resolves to no object)");
+                else if (!ActionReceivers::Owns(call.method, *call.target.get()))
+                    errors.push_back("error: " + where + " \"" + call.method + "\" targets " +
+                                     Quote(*call.target.get()) + ", which has no component for it");
+                else if (!list.carriesString && ActionReceivers::TakesString(call.method))
+                    errors.push_back("error: " + where + " \"" + call.method +
+                                     "\" takes a string that this event does not carry");
+            }
+        }
     }
     for (OnTriggerHandler* h : root.GetComponentsInChildren<OnTriggerHandler>(true)) {
         for (const ColliderCall& call : h->onTriggerEnter.calls) {

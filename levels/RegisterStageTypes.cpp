@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderComponent.h"
+#include "levels/ActionEvent.h"
 #include "levels/ColliderEvent.h"
 #include "levels/DeadTrigger.h"
 #include "levels/Finish.h"
@@ -42,6 +43,12 @@ void RegisterStageTypes(eng::TypeRegistry& r) {
         .Field("method", &ColliderCall::method);
     r.Record<ColliderEvent>("ColliderEvent").Field("calls", &ColliderEvent::calls);
     r.Record<CollisionEvent>("CollisionEvent").Field("calls", &CollisionEvent::calls);
+    // Lists without argument or with a string (trap activations, breaks).
+    r.Record<ActionCall>("ActionCall")
+        .Field("target", &ActionCall::target)
+        .Field("method", &ActionCall::method);
+    r.Record<ActionEvent>("ActionEvent").Field("calls", &ActionEvent::calls);
+    r.Record<StringEvent>("StringEvent").Field("calls", &StringEvent::calls);
     r.Component<OnTriggerHandler>("OnTriggerHandler")
         .Field("onTriggerEnter", &OnTriggerHandler::onTriggerEnter)
         .Field("onTriggerStay", &OnTriggerHandler::onTriggerStay)

@@ -58,6 +58,8 @@ void ShellBase::OnCollisionEnter(const eng::Collision& contact) {
 IHittable* ShellBase::RegisterHit(eng::Collider& coll) {
     IHittable* hittable = coll.GetComponentInParent<IHittable>();
     if (!hittable) {
+        // A trigger volume (a relay, a trap's lethal box) is no wall: the bullet flies through it.
+        if (coll.isTrigger()) return nullptr;
         DestroyShell();
         return nullptr;
     }

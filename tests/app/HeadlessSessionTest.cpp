@@ -13,6 +13,10 @@
 #include "app/AutoplayBot.h"
 #include "app/GameEngine.h"
 #include "app/HeadlessSession.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Layers.h"
+#include "traps/Destructible.h"
+#include "traps/Explosive.h"
 #include "engine/input/Input.h"
 #include "core/AudioHandler.h"
 #include "core/User.h"
@@ -224,6 +228,48 @@ TEST_F(HeadlessSessionTest, EverySoundThePackPlaysForTheBotHasAClip) {
     EXPECT_FALSE(capture.Contains(eng::log::Level::Warning, "AudioHandler"));
     EXPECT_FALSE(capture.Contains(eng::log::Level::Warning, "SoundBank"));
     EXPECT_FALSE(capture.Contains(eng::log::Level::Error, "sound"));
+}
+
+}  // namespace
+
+namespace {
+
+// A barrel next to a crate in the running game: the blast is one trap line and two destruct lines that name
+// what broke each piece.
+TEST_F(HeadlessSessionTest, AnExplosionIsATrapLineAndADestructLinePerBrokenPiece) {
+    eng::log::Capture quiet;
+    engine->AddModule<app::HeadlessSession>(*engine, &events, 0);
+    engine->scenes().LoadScene(1);
+    engine->RunFrames(2);
+    eng::World& w = engine->world();
+    eng::GameObject* b = w.CreateGameObject("Test barrel");
+    b->SetLayer(eng::Layers::NameToLayer("Destructible"));
+    b->transform().SetPosition({500, 0.5f, 500});
+    b->AddComponent<eng::CapsuleCollider>();
+    auto* barrel = b->AddComponent<Explosive>();
+    eng::GameObject* c = w.CreateGameObject("Test crate");
+    c->SetLayer(eng::Layers::NameToLayer("Destructible"));
+    c->transform().SetPosition({501, 0.5f, 500});
+    auto* crate = c->AddComponent<Destructible>();
+    crate->currentCollider = c->AddComponent<eng::BoxCollider>();
+    engine->RunFrames(1);
+    barrel->ActivateTrap();
+
+    std::vector<nlohmann::json> traps, broken;
+    for (auto& l : Lines()) {
+        if (l.at("event") == "trap") traps.push_back(l);
+        if (l.at("event") == "destruct") broken.push_back(l);
+    }
+    ASSERT_EQ(traps.size(), 1u);
+    EXPECT_EQ(traps[0].at("object"), "Test barrel");
+    EXPECT_EQ(traps[0].at("class"), "Explosive");
+    ASSERT_EQ(broken.size(), 2u);
+    EXPECT_EQ(broken[0].at("object"), "Test barrel");
+    EXPECT_EQ(broken[0].at("by"), "trap");
+    EXPECT_EQ(broken[1].at("object"), "Test crate");
+    EXPECT_EQ(broken[1].at("class"), "Destructible");
+    EXPECT_EQ(broken[1].at("by"), "blast");
+    EXPECT_FALSE(broken[1].at("replay").get<bool>());
 }
 
 }  // namespace

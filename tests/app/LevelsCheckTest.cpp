@@ -30,6 +30,15 @@ Json& Child(Json& node, const std::string& name) {
 }
 Json& Area(Json& level) { return Child(level, "Area 1"); }
 
+// A trap activator beside the area whose hit list holds one call.
+Json Activator(const Json& call) {
+    return {{"name", "Activator"},
+            {"position", {3, 1, 8}},
+            {"components",
+             {{{"type", "BoxCollider"}, {"size", {0.3, 0.3, 0.3}}},
+              {{"type", "TrapHitActivator"}, {"onHitActivation", {{"calls", Json::array({call})}}}}}}};
+}
+
 struct BrokenLevel {
     const char* name;
     std::function<void(Json&)> breakIt;
@@ -82,6 +91,21 @@ const BrokenLevel kBroken[] = {
              {{"target", {{"ref", "Area 1"}}}, {"method", "PuzzleArea.Explode"}}};
      },
      "unknown operation \"PuzzleArea.Explode\""},
+    {"ActivatorCallToAnUnknownOperation",
+     [](Json& l) {
+         l["children"].push_back(Activator({{"target", {{"ref", "Floor"}}}, {"method", "Crane.Spin"}}));
+     },
+     "the onHitActivation call of \"Activator\" names the unknown operation \"Crane.Spin\""},
+    {"ActivatorCallToAnObjectWithoutTheTrap",
+     [](Json& l) {
+         l["children"].push_back(Activator({{"target", {{"ref", "Floor"}}}, {"method", "Explosive.ActivateTrap"}}));
+     },
+     "\"Explosive.ActivateTrap\" targets \"Floor\", which has no component for it"},
+    {"ActivatorCallWiredToNothing",
+     [](Json& l) {
+         l["children"].push_back(Activator({{"target", {{"ref", "Gone"}}}, {"method", "Explosive.ActivateTrap"}}));
+     },
+     "\"Explosive.ActivateTrap\" is wired to nothing"},
     {"StrayWaypoint",
      [](Json& l) {
          l["children"].push_back({{"name", "Stray"}, {"position", {3, 0, 3}}, {"components", {{{"type", "Waypoint"}}}}});

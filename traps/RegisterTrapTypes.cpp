@@ -1,0 +1,83 @@
+#include "traps/RegisterTrapTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderComponent.h"
+#include "levels/ActionEvent.h"
+#include "levels/ColliderEvent.h"
+#include "traps/Destructible.h"
+#include "traps/Explosive.h"
+#include "traps/Glass.h"
+#include "traps/KillOnInteract.h"
+#include "traps/RigidbodyHitHandle.h"
+#include "traps/TrapHitActivator.h"
+
+void RegisterTrapTypes(eng::TypeRegistry& r) {
+    r.Enum<KillOnInteract::InteractType>({{"OnCollision", KillOnInteract::InteractType::OnCollision},
+                                          {"OnTrigger", KillOnInteract::InteractType::OnTrigger},
+                                          {"OnActivation", KillOnInteract::InteractType::OnActivation}});
+    r.Component<TrapHitActivator>("TrapHitActivator")
+        .Field("onHitActivation", &TrapHitActivator::onHitActivation)
+        .Field("destroyBulletOnHit", &TrapHitActivator::destroyBulletOnHit)
+        .Field("destroyParts", &TrapHitActivator::destroyParts)
+        .Field("destroyPartsMesh", &TrapHitActivator::destroyPartsMesh)
+        .Field("coll", &TrapHitActivator::coll)
+        .Field("materials", &TrapHitActivator::materials)
+        .Field("skinnedMesh", &TrapHitActivator::skinnedMesh)
+        .Field("wires", &TrapHitActivator::wires)
+        .Field("tutorFx", &TrapHitActivator::tutorFx);
+    r.Component<KillOnInteract>("KillOnInteract")
+        .Field("interactType", &KillOnInteract::interactType)
+        .Field("boundsSize", &KillOnInteract::boundsSize)
+        .Field("interactLayers", &KillOnInteract::interactLayers);
+    r.Component<Explosive>("Explosive")
+        .Field("destroyBulletOnHit", &Explosive::destroyBulletOnHit)
+        .Field("FXKey", &Explosive::FXKey)
+        .Field("explosionRadius", &Explosive::explosionRadius)
+        .Field("explosionForce", &Explosive::explosionForce)
+        .Field("delayRange", &Explosive::delayRange)
+        .Field("delayRandom", &Explosive::delayRandom)
+        .Field("puzzleAreaResetTime", &Explosive::puzzleAreaResetTime)
+        .Field("barrelMesh", &Explosive::barrelMesh)
+        .Field("coll", &Explosive::coll);
+    r.Component<Destructible>("Destructible")
+        .Field("destroyBullet", &Destructible::destroyBullet)
+        .Field("ignoreBullet", &Destructible::ignoreBullet)
+        .Field("explosionForce", &Destructible::explosionForce)
+        .Field("explosionRadius", &Destructible::explosionRadius)
+        .Field("upForce", &Destructible::upForce)
+        .Field("partsMass", &Destructible::partsMass)
+        .Field("AudioKey", &Destructible::AudioKey)
+        .Field("onDestruct", &Destructible::onDestruct)
+        .Field("currentCollider", &Destructible::currentCollider)
+        .Field("fx", &Destructible::fx)
+        .Field("parent", &Destructible::parent)
+        .Field("originalObject", &Destructible::originalObject)
+        .Field("secondObject", &Destructible::secondObject)
+        .Field("parts", &Destructible::parts);
+    r.Component<Glass>("Glass")
+        .Field("floorGlass", &Glass::floorGlass)
+        .Field("glass", &Glass::glass)
+        .Field("glassPartsParent", &Glass::glassPartsParent)
+        .Field("parts", &Glass::parts);
+    r.Component<RigidbodyHitHandle>("RigidbodyHitHandle")
+        .Field("rg", &RigidbodyHitHandle::rg)
+        .Field("hitForce", &RigidbodyHitHandle::hitForce)
+        .Field("audioClip", &RigidbodyHitHandle::audioClip);
+
+    // Wired lists and the operations they may call.
+    ActionReceivers::DeclareList<TrapHitActivator>("onHitActivation", &TrapHitActivator::onHitActivation);
+    ActionReceivers::DeclareList<Destructible>("onDestruct", &Destructible::onDestruct);
+    ActionReceivers::Register<Explosive>("Explosive.ActivateTrap", &Explosive::ActivateTrap);
+    ActionReceivers::Register<KillOnInteract>("KillOnInteract.ActivateKill", &KillOnInteract::ActivateKill);
+    ColliderReceivers::Register<Destructible>("Destructible.OnCollision", &Destructible::OnCollision);
+    ColliderReceivers::Register<Glass>("Glass.OnTrigger", &Glass::OnTrigger);
+    ColliderReceivers::Register<Glass>("Glass.KillOnGlass", &Glass::KillOnGlass);
+    ColliderReceivers::Register<KillOnInteract>("KillOnInteract.OnTrigger", &KillOnInteract::OnTriggerWith);
+    ColliderReceivers::Register<KillOnInteract>("KillOnInteract.OnCollision",
+                                                &KillOnInteract::OnCollisionWith);
+}
