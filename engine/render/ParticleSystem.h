@@ -3,7 +3,7 @@
 // colour and size over each particle's life, drawn as camera-facing quads (or stretched along the velocity
 // for sparks and streaks).
 //
-// The settings are plain data (ParticleSettings) so that effects are tables (ParticlePresets.h). Simulation
+// The settings are plain data (ParticleSettings) so that effects are data (ParticlePresets.h). Simulation
 // runs in Update on game time (slow motion slows the effect) unless useUnscaledTime; every random draw goes
 // through eng::Random::Shared(), so a seeded run replays the same particles. Drawing only reads the
 // particles. A system that is not looping stops emitting after `duration` and is alive until its last

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "characters/Character.h"
+#include "core/ContentRegistration.h"
 #include "core/RegisterCoreTypes.h"
 #include "core/User.h"
 #include "engine/assets/AssetRef.h"
@@ -66,6 +67,7 @@ protected:
         RegisterCoreTypes(eng::TypeRegistry::Shared());  // the Settings asset the shipped data reads
         RegisterBulletTypes(eng::TypeRegistry::Shared());
         RegisterGunnerTypes(eng::TypeRegistry::Shared());
+        RegisterParticleEffects(SLOWSHOT_ASSETS_DIR, eng::TypeRegistry::Shared());  // the guns' muzzle flashes
         ResetClassState();
 
         world().CreateGameObject("Time")->AddComponent<TimeManager>();
