@@ -63,6 +63,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterScreenTypes(eng::TypeRegistry::Shared());
     RegisterShopTypes(eng::TypeRegistry::Shared());
     RegisterParticleEffects(options.AssetsPath(), eng::TypeRegistry::Shared());
+    RegisterIcons(options.AssetsPath(), eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ContentRegistration.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -35,6 +37,7 @@ struct Screen {
     int widgets = 0;
 
     Screen() {
+        RegisterIcons(SLOWSHOT_ASSETS_DIR, eng::TypeRegistry::Shared());  // the game's coin, gem, key and star
         ui.SetScreenSize(1080, 1920);
         eng::World& w = engine.world();
         eng::RectTransform* root = eng::CreateUiObject(w, "Canvas", nullptr);

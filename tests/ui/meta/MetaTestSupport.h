@@ -98,6 +98,7 @@ inline void RegisterGameTypes() {
     RegisterScreenTypes(r);
     RegisterShopTypes(r);
     RegisterParticleEffects(SLOWSHOT_ASSETS_DIR, r);
+    RegisterIcons(SLOWSHOT_ASSETS_DIR, r);
 }
 
 class MetaTest : public testing_support::EngineTest {
