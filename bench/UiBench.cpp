@@ -37,7 +37,8 @@ struct Screen {
     int widgets = 0;
 
     Screen() {
-        RegisterIcons(SLOWSHOT_ASSETS_DIR, eng::TypeRegistry::Shared());  // the game's coin, gem, key and star
+        // The game's icons: the coin, gem, key and star below.
+        RegisterIcons(SLOWSHOT_ASSETS_DIR, eng::TypeRegistry::Shared());
         ui.SetScreenSize(1080, 1920);
         eng::World& w = engine.world();
         eng::RectTransform* root = eng::CreateUiObject(w, "Canvas", nullptr);

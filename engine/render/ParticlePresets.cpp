@@ -1,16 +1,15 @@
 #include "engine/render/ParticlePresets.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/ParseContext.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/assets/ValueReaders.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -34,7 +33,7 @@ Registry& TheRegistry() {
 
 // Reads the "presets" member of one file: each preset after the one it starts from.
 class PresetReader {
-  public:
+public:
     PresetReader(const Json& presets, ParseContext& ctx, const RecordType& record)
         : presets_(presets), ctx_(ctx), record_(record) {}
 
@@ -43,7 +42,7 @@ class PresetReader {
         return count_;
     }
 
-  private:
+private:
     enum class State { Reading, Done };
 
     void Read(const std::string& name) {
@@ -76,7 +75,8 @@ class PresetReader {
         const std::string name = base.get<std::string>();
         if (presets_.contains(name)) {
             if (auto it = state_.find(name); it != state_.end() && it->second == State::Reading) {
-                ctx_.Error(path, "preset \"" + name + "\" starts from itself in a circle; the default settings are used");
+                ctx_.Error(path, "preset \"" + name +
+                                     "\" starts from itself in a circle; the default settings are used");
                 return {};
             }
             Read(name);
@@ -142,14 +142,15 @@ void ParticlePresets::SetFallback(const std::string& name) {
 
 int ParticlePresets::Load(const Json& data, ParseContext& ctx) {
     if (!data.is_object()) {
-        ctx.Error("", "expected {\"presets\": {...}, \"effects\": {...}}, got " + assets_detail::Describe(data) +
-                          "; no particle preset is registered");
+        ctx.Error("", "expected {\"presets\": {...}, \"effects\": {...}}, got " +
+                          assets_detail::Describe(data) + "; no particle preset is registered");
         return 0;
     }
     const RecordType* record = ctx.registry().FindRecord(typeid(ParticleSettings));
     if (!record) {
-        ctx.Error("", "ParticleSettings is not a registered record (RegisterRenderTypes); no particle preset is "
-                      "registered");
+        ctx.Error("",
+                  "ParticleSettings is not a registered record (RegisterRenderTypes); no particle preset is "
+                  "registered");
         return 0;
     }
     for (auto it = data.begin(); it != data.end(); ++it)
@@ -160,13 +161,15 @@ int ParticlePresets::Load(const Json& data, ParseContext& ctx) {
         if (presets->is_object())
             count = PresetReader(*presets, ctx, *record).ReadAll();
         else
-            ctx.Error("/presets", "expected an object of presets by name, got " + assets_detail::Describe(*presets));
+            ctx.Error("/presets",
+                      "expected an object of presets by name, got " + assets_detail::Describe(*presets));
     }
     if (auto effects = data.find("effects"); effects != data.end()) {
         if (effects->is_object())
             ReadEffects(*effects, ctx);
         else
-            ctx.Error("/effects", "expected an object of effects by name, got " + assets_detail::Describe(*effects));
+            ctx.Error("/effects",
+                      "expected an object of effects by name, got " + assets_detail::Describe(*effects));
     }
     if (auto fallback = data.find("fallback"); fallback != data.end()) {
         if (fallback->is_string() && TheRegistry().presets.count(fallback->get<std::string>()))
@@ -179,18 +182,8 @@ int ParticlePresets::Load(const Json& data, ParseContext& ctx) {
 }
 
 int ParticlePresets::LoadFile(const std::string& path, const TypeRegistry& types) {
-    std::ifstream in(path);
-    if (!in) {
-        log::Warning("Particle presets: cannot read {}; no preset is registered from it", path);
-        return 0;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json data = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (data.is_discarded()) {
-        log::Warning("Particle presets: {} is not valid JSON; no preset is registered from it", path);
-        return 0;
-    }
+    Json data;
+    if (!assets_detail::ReadJsonFile(path, data, "Particle presets", "no preset is registered from it")) return 0;
     ParseContext ctx(path, types);
     return Load(data, ctx);
 }

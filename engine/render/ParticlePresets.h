@@ -1,14 +1,14 @@
 #pragma once
 // The registry of named particle effects: ParticleSettings by name, effects made of several presets played
-// together (an explosion may be a fireball, smoke and sparks), and a helper that spawns an effect. The engine
+// together (a blast may be a flash, smoke and sparks at once), and a helper that spawns an effect. The engine
 // brings no effects of its own: a game registers its presets at start, in code or from a data file, and names
 // the fallback preset an unknown name gets (one log line per unknown name; without a fallback, the default
 // settings).
 //
 // The data form (LoadFile / Load), every member optional:
 //   {"fallback": "puff",
-//    "presets": {"puff": {ParticleSettings members as in templates, "preset": "another preset to start from"},
-//                ...},
+//    "presets": {"puff": {ParticleSettings members as in templates,
+//                         "preset": "another preset to start from"}, ...},
 //    "effects": {"big_bang": ["puff", "sparkle"], ...}}
 // A preset starting from another takes that one's settings and changes the members it names; the base may be
 // in the same file or registered before. A bad value is reported naming the file and the JSON path and keeps
@@ -28,7 +28,7 @@ class ParseContext;
 class TypeRegistry;
 
 class ParticlePresets {
-  public:
+public:
     // ---- registering ----
     // Adds or replaces the preset named settings.name.
     static void Register(const ParticleSettings& settings);
@@ -55,8 +55,8 @@ class ParticlePresets {
     static std::vector<std::string> Names();
 
     // Creates an object at `position` with the effect's systems (children for multi-part effects), playing.
-    // `looping` overrides the preset (the showcase loops its effects). The object destroys itself once every
-    // system is dead unless looping.
+    // `looping` overrides the preset (the showcase loops its effects). The object destroys itself once
+    // every system is dead unless looping.
     static GameObject* SpawnEffect(World& world, const std::string& name, const Vec3& position,
                                    bool looping = false);
 };

@@ -33,7 +33,7 @@ struct ParticleBurst {
 
 enum class ParticleShape { Sphere, Hemisphere, Cone, Box };
 enum class SimulationSpace { World, Local };
-// How a particle looks: a soft round puff, a hard-edged square (confetti, shards), a streak along its
+// How a particle looks: a soft round puff, a hard-edged square (paper bits, shards), a streak along its
 // velocity (sparks), or a feather-like elongated leaf.
 enum class ParticleLook { SoftDisc, Square, Streak, Feather };
 

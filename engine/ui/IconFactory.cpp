@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -148,8 +146,21 @@ class Painter {
 // --- shapes read from data ---------------------------------------------------------------------------------
 
 struct ShapeNode {
-    enum class Kind { Circle, Box, Segment, Ring, Arc, Polygon, Plane, Unite, Intersect, Subtract, Repeat,
-                      Transform, Hard };
+    enum class Kind {
+        Circle,
+        Box,
+        Segment,
+        Ring,
+        Arc,
+        Polygon,
+        Plane,
+        Unite,
+        Intersect,
+        Subtract,
+        Repeat,
+        Transform,
+        Hard
+    };
     Kind kind = Kind::Unite;
     Vec2 center{0.0f};  // circle, box, ring, arc, repeat (around); segment: from; plane: point
     Vec2 other{0.0f};   // box: half extents; segment: to; plane: normal
@@ -166,8 +177,9 @@ float EvalCombined(const ShapeNode& n, Vec2 p) {
     float d = Eval(n.children.front(), p);
     for (size_t i = 1; i < n.children.size(); ++i) {
         const float e = Eval(n.children[i], p);
-        d = n.kind == ShapeNode::Kind::Unite ? Unite(d, e) : n.kind == ShapeNode::Kind::Intersect ? Inter(d, e)
-                                                                                                 : Cut(d, e);
+        d = n.kind == ShapeNode::Kind::Unite       ? Unite(d, e)
+            : n.kind == ShapeNode::Kind::Intersect ? Inter(d, e)
+                                                   : Cut(d, e);
     }
     return d;
 }
@@ -211,13 +223,13 @@ float Eval(const ShapeNode& n, Vec2 p) {
 
 // Reads one icon file: its colours and named shapes, then the icons.
 class IconReader {
-  public:
+public:
     explicit IconReader(ParseContext& ctx) : ctx_(ctx) {}
 
     int Read(const Json& data) {
         if (!data.is_object()) {
-            ctx_.Error("", "expected {\"colors\", \"shapes\", \"icons\"}, got " + assets_detail::Describe(data) +
-                               "; no icon is registered");
+            ctx_.Error("", "expected {\"colors\", \"shapes\", \"icons\"}, got " +
+                               assets_detail::Describe(data) + "; no icon is registered");
             return 0;
         }
         for (auto it = data.begin(); it != data.end(); ++it)
@@ -226,18 +238,20 @@ class IconReader {
         if (auto colors = data.find("colors"); colors != data.end() && Expect(*colors, "/colors", true))
             for (auto it = colors->begin(); it != colors->end(); ++it) {
                 Color c;
-                if (assets_detail::ReadColor(it.value(), c, ctx_, "/colors/" + assets_detail::PathKey(it.key())))
+                if (assets_detail::ReadColor(it.value(), c, ctx_,
+                                             "/colors/" + assets_detail::PathKey(it.key())))
                     colors_[it.key()] = c;
             }
         if (auto shapes = data.find("shapes"); shapes != data.end() && Expect(*shapes, "/shapes", true))
             shapes_ = &*shapes;
         int count = 0;
         if (auto icons = data.find("icons"); icons != data.end() && Expect(*icons, "/icons", false))
-            for (size_t i = 0; i < icons->size(); ++i) count += ReadIcon((*icons)[i], "/icons/" + std::to_string(i));
+            for (size_t i = 0; i < icons->size(); ++i)
+                count += ReadIcon((*icons)[i], "/icons/" + std::to_string(i));
         return count;
     }
 
-  private:
+private:
     bool Expect(const Json& j, const std::string& path, bool object) {
         if (object ? j.is_object() : j.is_array()) return true;
         ctx_.Error(path, std::string("expected ") + (object ? "an object" : "a list") + ", got " +
@@ -247,13 +261,14 @@ class IconReader {
 
     int ReadIcon(const Json& j, const std::string& path) {
         if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
-            ctx_.Error(path, "expected {\"name\": ..., \"layers\": [...]}, got " + assets_detail::Describe(j) +
-                                 "; the icon is left out");
+            ctx_.Error(path, "expected {\"name\": ..., \"layers\": [...]}, got " +
+                                 assets_detail::Describe(j) + "; the icon is left out");
             return 0;
         }
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "name" && it.key() != "layers")
-                ctx_.Error(path + "/" + assets_detail::PathKey(it.key()), "unknown icon member; it is ignored");
+                ctx_.Error(path + "/" + assets_detail::PathKey(it.key()),
+                           "unknown icon member; it is ignored");
         IconDrawing drawing;
         if (auto layers = j.find("layers"); layers != j.end() && Expect(*layers, path + "/layers", false))
             for (size_t i = 0; i < layers->size(); ++i) {
@@ -326,7 +341,8 @@ class IconReader {
     bool Number(const Json& j, const char* key, const std::string& path, float& out, bool required = true) {
         auto it = j.find(key);
         if (it == j.end()) {
-            if (required) ctx_.Error(path, std::string("the shape needs \"") + key + "\"; the layer is left out");
+            if (required)
+                ctx_.Error(path, std::string("the shape needs \"") + key + "\"; the layer is left out");
             return !required;
         }
         double v = 0;
@@ -345,8 +361,8 @@ class IconReader {
     bool Children(const Json& j, const std::string& path, ShapeNode& out, int depth, bool list) {
         auto it = j.find("of");
         if (it == j.end() || (list ? !it->is_array() || it->empty() : !it->is_object())) {
-            ctx_.Error(path, std::string("the shape needs \"of\": ") + (list ? "a list of shapes" : "a shape") +
-                                 "; the layer is left out");
+            ctx_.Error(path, std::string("the shape needs \"of\": ") +
+                                 (list ? "a list of shapes" : "a shape") + "; the layer is left out");
             return false;
         }
         const std::string sub = path + "/of";
@@ -378,7 +394,8 @@ class IconReader {
         return true;
     }
 
-    bool ReadKind(const std::string& kind, const Json& j, const std::string& path, ShapeNode& out, int depth) {
+    bool ReadKind(const std::string& kind, const Json& j, const std::string& path, ShapeNode& out,
+                  int depth) {
         using K = ShapeNode::Kind;
         static const std::map<std::string, std::vector<std::string>> kMembers = {
             {"circle", {"center", "radius"}},
@@ -437,13 +454,15 @@ class IconReader {
             if (!Number(j, "count", path, count) || !Point(j, "around", path, out.center)) return false;
             out.count = static_cast<int>(count);
             if (out.count < 1 || static_cast<float>(out.count) != count) {
-                ctx_.Error(path + "/count", "expected a whole number of copies, 1 or more; the layer is left out");
+                ctx_.Error(path + "/count",
+                           "expected a whole number of copies, 1 or more; the layer is left out");
                 return false;
             }
             return Children(j, path, out, depth, false);
         }
         out.kind = kind == "transform" ? K::Transform : K::Hard;
-        if (kind == "transform" && (!Row(j, "x", path, out.rowX) || !Row(j, "y", path, out.rowY))) return false;
+        if (kind == "transform" && (!Row(j, "x", path, out.rowX) || !Row(j, "y", path, out.rowY)))
+            return false;
         return Children(j, path, out, depth, false);
     }
 
@@ -465,8 +484,8 @@ class IconReader {
         if (star) {
             Vec2 c{0.0f};
             float r = 0.0f, inner = 0.0f, points = 5.0f;
-            if (!Point(j, "center", path, c) || !Number(j, "radius", path, r) || !Number(j, "inner", path, inner) ||
-                !Number(j, "points", path, points, false))
+            if (!Point(j, "center", path, c) || !Number(j, "radius", path, r) ||
+                !Number(j, "inner", path, inner) || !Number(j, "points", path, points, false))
                 return false;
             if (points < 2.0f || points > 64.0f) {
                 ctx_.Error(path + "/points", "expected 2 to 64 points; the layer is left out");
@@ -488,9 +507,11 @@ class IconReader {
     }
 
     // A shape of the file's "shapes", by name; "grow" on the use pushes it out further.
-    bool ReadNamed(const std::string& name, const Json& j, const std::string& path, ShapeNode& out, int depth) {
+    bool ReadNamed(const std::string& name, const Json& j, const std::string& path, ShapeNode& out,
+                   int depth) {
         if (!shapes_ || !shapes_->contains(name)) {
-            ctx_.Error(path + "/shape", "no shape kind or named shape \"" + name + "\"; the layer is left out");
+            ctx_.Error(path + "/shape",
+                       "no shape kind or named shape \"" + name + "\"; the layer is left out");
             return false;
         }
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -498,8 +519,8 @@ class IconReader {
                 ctx_.Error(path + "/" + assets_detail::PathKey(it.key()),
                            "a named shape takes only \"grow\"; it is ignored");
         out.kind = ShapeNode::Kind::Unite;
-        return ReadShape((*shapes_)[name], "/shapes/" + assets_detail::PathKey(name), out.children.emplace_back(),
-                         depth + 1);
+        return ReadShape((*shapes_)[name], "/shapes/" + assets_detail::PathKey(name),
+                         out.children.emplace_back(), depth + 1);
     }
 
     ParseContext& ctx_;
@@ -618,18 +639,8 @@ int IconFactory::Load(const Json& data, ParseContext& ctx) {
 }
 
 int IconFactory::LoadFile(const std::string& path, const TypeRegistry& types) {
-    std::ifstream in(path);
-    if (!in) {
-        log::Warning("Icons: cannot read {}; no icon is registered from it", path);
-        return 0;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json data = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (data.is_discarded()) {
-        log::Warning("Icons: {} is not valid JSON; no icon is registered from it", path);
-        return 0;
-    }
+    Json data;
+    if (!assets_detail::ReadJsonFile(path, data, "Icons", "no icon is registered from it")) return 0;
     ParseContext ctx(path, types);
     return Load(data, ctx);
 }

@@ -4,17 +4,17 @@
 //
 // A drawing is a list of layers painted in order, anti-aliased, into a 128×128 cell (pixels, y down). Each
 // layer is a shape given by its signed distance (negative inside) and a colour:
-//   body  the chunky style: a soft drop shadow, a dark outline (`outline` pixels wide), the coloured shape and
-//         a light sheen on its upper part;
+//   body  the chunky style: a soft drop shadow, a dark outline (`outline` pixels wide), the coloured
+//         shape and a light sheen on its upper part;
 //   fill  the shape in its colour (details on a body).
 // Every icon and the rounded panel live on one sheet image, painted on first use and again after the
 // drawings change, so icons and panels batch into one draw command; each cell keeps a clear gutter. An
 // unknown name logs once and gets a neutral placeholder (a grey tile with a question mark). Main thread only.
 //
 // The data form (LoadFile / Load):
-//   {"colors": {"gold": "#FFC21A", ...},                    named colours for the layers below
-//    "shapes": {"bubble": SHAPE, ...},                      named shapes, used as {"shape": "bubble"}
-//    "icons": [{"name": "coin", "layers": [LAYER, ...]}, ...]}   in sheet order
+//   {"colors": {"sky": "#4080FF", ...},                      named colours for the layers below
+//    "shapes": {"blob": SHAPE, ...},                          named shapes, used as {"shape": "blob"}
+//    "icons": [{"name": "badge", "layers": [LAYER, ...]}, ...]} in sheet order
 //   LAYER  {"body": SHAPE, "color": COLOR, "outline": 5} or {"fill": SHAPE, "color": COLOR}
 //   COLOR  a colour name, "#RRGGBB(AA)", [r, g, b(, a)], or {"color": COLOR, "darker": t} / "lighter": t
 //          (mixed that far towards black or white)
@@ -64,7 +64,7 @@ struct IconLayer {
 using IconDrawing = std::vector<IconLayer>;
 
 class IconFactory {
-  public:
+public:
     static constexpr int kSize = 128;
 
     // ---- registering ----

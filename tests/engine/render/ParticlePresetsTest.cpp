@@ -14,6 +14,7 @@
 #include "engine/render/ParticlePresets.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "support/DataErrors.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -33,19 +34,19 @@ ParticleSettings Fixture(const std::string& name, int count) {
 }
 
 class ParticlePresetsTest : public testing_support::EngineTest {
-  protected:
+protected:
     void SetUp() override {
         ParticlePresets::Clear();
         eng::RegisterEngineTypes(types);
     }
     void TearDown() override { ParticlePresets::Clear(); }
 
-    // Loads `data` as the file "fx.json" without logging; returns the errors.
+    // Loads `data` as the file "fx.json"; returns the errors.
     std::vector<std::string> Load(const Json& data, int* count = nullptr) {
-        eng::ParseContext ctx("fx.json", types, nullptr, /*logErrors=*/false);
-        const int n = ParticlePresets::Load(data, ctx);
-        if (count) *count = n;
-        return ctx.errors();
+        return testing_support::DataErrors("fx.json", types, [&](eng::ParseContext& ctx) {
+            const int n = ParticlePresets::Load(data, ctx);
+            if (count) *count = n;
+        });
     }
 
     eng::TypeRegistry types;
@@ -112,8 +113,8 @@ TEST_F(ParticlePresetsTest, DataPresetsStartFromTheirBaseWhateverTheOrderOfTheFi
 struct BadData {
     const char* name;
     const char* json;
-    const char* where;    // the JSON path the error names
-    const char* preset;   // a preset registered anyway ("" for none)
+    const char* where;   // the JSON path the error names
+    const char* preset;  // a preset registered anyway ("" for none)
 };
 
 class ParticlePresetsBadData : public ParticlePresetsTest, public testing::WithParamInterface<BadData> {};
@@ -134,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadData{"BadMember", R"({"presets": {"puff": {"startSpeed": "fast", "duration": 2}}})",
                 "/presets/puff/startSpeed", "puff"},
         BadData{"UnknownMember", R"({"presets": {"puff": {"speeed": 1}}})", "/presets/puff/speeed", "puff"},
-        BadData{"MissingBase", R"({"presets": {"puff": {"preset": "cloud"}}})", "/presets/puff/preset", "puff"},
+        BadData{"MissingBase", R"({"presets": {"puff": {"preset": "cloud"}}})", "/presets/puff/preset",
+                "puff"},
         BadData{"CircularBase", R"({"presets": {"a": {"preset": "b"}, "b": {"preset": "a"}}})",
                 "/presets/b/preset", "a"},
         BadData{"NotAnObject", R"({"presets": {"puff": 3, "spark": {}}})", "/presets/puff", "spark"},

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/ui/IconFactory.h"
+#include "support/DataErrors.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -30,16 +31,16 @@ eng::Color Pixel(const eng::SpritePtr& s, int x, int y) {
 }
 
 class IconFactoryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { IconFactory::Clear(); }
     void TearDown() override { IconFactory::Clear(); }
 
-    // Loads `data` as the file "icons.json" without logging; returns the errors.
+    // Loads `data` as the file "icons.json"; returns the errors.
     std::vector<std::string> Load(const Json& data, int* count = nullptr) {
-        eng::ParseContext ctx("icons.json", types, nullptr, /*logErrors=*/false);
-        const int n = IconFactory::Load(data, ctx);
-        if (count) *count = n;
-        return ctx.errors();
+        return testing_support::DataErrors("icons.json", types, [&](eng::ParseContext& ctx) {
+            const int n = IconFactory::Load(data, ctx);
+            if (count) *count = n;
+        });
     }
 
     eng::TypeRegistry types;
@@ -55,10 +56,15 @@ IconLayer Layer(IconLayer::Kind kind, eng::IconShape shape, eng::Color color) {
 
 TEST_F(IconFactoryTest, CodeDrawingsArePaintedInTheStyleIntoCellsOfOneSheet) {
     const eng::Color orange{1.0f, 0.5f, 0.0f, 1.0f};
-    IconFactory::Register("dot", {Layer(IconLayer::Kind::Body,
-                                        [](Vec2 p) { return glm::length(p - Vec2{64, 64}) - 40; }, orange)});
-    IconFactory::Register("bar", {Layer(IconLayer::Kind::Fill,
-                                        [](Vec2 p) { return std::abs(p.y - 64) - 10.3f; }, eng::Color::White())});
+    IconFactory::Register("dot", {Layer(
+                                     IconLayer::Kind::Body,
+                                     [](Vec2 p) {
+                                         return glm::length(p - Vec2{64, 64}) - 40;
+                                     },
+                                     orange)});
+    IconFactory::Register("bar", {Layer(
+                                     IconLayer::Kind::Fill, [](Vec2 p) { return std::abs(p.y - 64) - 10.3f; },
+                                     eng::Color::White())});
     EXPECT_EQ(IconFactory::Names(), (std::vector<std::string>{"dot", "bar"}));
     const eng::SpritePtr dot = IconFactory::Get("dot"), bar = IconFactory::Get("bar");
     EXPECT_EQ(dot->image, bar->image);
@@ -89,9 +95,12 @@ TEST_F(IconFactoryTest, CodeDrawingsArePaintedInTheStyleIntoCellsOfOneSheet) {
 
 TEST_F(IconFactoryTest, RegisteringANameAgainRepaintsItsOwnCell) {
     auto disc = [](float r) {
-        return eng::IconDrawing{
-            Layer(IconLayer::Kind::Fill, [r](Vec2 p) { return glm::length(p - Vec2{64, 64}) - r; },
-                  eng::Color::White())};
+        return eng::IconDrawing{Layer(
+            IconLayer::Kind::Fill,
+            [r](Vec2 p) {
+                return glm::length(p - Vec2{64, 64}) - r;
+            },
+            eng::Color::White())};
     };
     IconFactory::Register("a", disc(10));
     IconFactory::Register("b", disc(20));
@@ -118,7 +127,8 @@ TEST_P(IconShapes, CoverWhatTheyDescribe) {
     const ShapeCase& c = GetParam();
     const Json data = {
         {"shapes", {{"blob", {{"shape", "circle"}, {"center", {64, 64}}, {"radius", 20}}}}},
-        {"icons", {{{"name", "probe"}, {"layers", {{{"fill", Json::parse(c.shape)}, {"color", "#FFFFFF"}}}}}}}};
+        {"icons",
+         {{{"name", "probe"}, {"layers", {{{"fill", Json::parse(c.shape)}, {"color", "#FFFFFF"}}}}}}}};
     const auto errors = Load(data);
     ASSERT_TRUE(errors.empty()) << errors.front();
     const eng::SpritePtr s = IconFactory::Get("probe");
@@ -131,52 +141,77 @@ TEST_P(IconShapes, CoverWhatTheyDescribe) {
 INSTANTIATE_TEST_SUITE_P(
     Table, IconShapes,
     ::testing::Values(
-        ShapeCase{"Circle", R"({"shape": "circle", "center": [64, 64], "radius": 30})", {{64, 64}, {64, 40}},
+        ShapeCase{"Circle",
+                  R"({"shape": "circle", "center": [64, 64], "radius": 30})",
+                  {{64, 64}, {64, 40}},
                   {{64, 30}, {100, 64}}},
-        ShapeCase{"GrowPushesTheEdgeOut", R"({"shape": "circle", "center": [64, 64], "radius": 30, "grow": 10})",
-                  {{64, 30}}, {{64, 20}}},
-        ShapeCase{"NegativeGrowPullsItIn", R"({"shape": "circle", "center": [64, 64], "radius": 30, "grow": -10})",
-                  {{64, 50}}, {{64, 40}}},
-        ShapeCase{"RoundedBox", R"({"shape": "box", "center": [64, 64], "half": [40, 20], "round": 10})",
-                  {{30, 64}, {64, 50}}, {{20, 64}, {64, 40}, {25, 45}}},
-        ShapeCase{"Segment", R"({"shape": "segment", "from": [20, 20], "to": [100, 100], "radius": 6})",
-                  {{60, 60}, {20, 20}}, {{60, 80}, {110, 110}}},
-        ShapeCase{"Ring", R"({"shape": "ring", "center": [64, 64], "radius": 30, "half": 5})", {{64, 34}},
+        ShapeCase{"GrowPushesTheEdgeOut",
+                  R"({"shape": "circle", "center": [64, 64], "radius": 30, "grow": 10})",
+                  {{64, 30}},
+                  {{64, 20}}},
+        ShapeCase{"NegativeGrowPullsItIn",
+                  R"({"shape": "circle", "center": [64, 64], "radius": 30, "grow": -10})",
+                  {{64, 50}},
+                  {{64, 40}}},
+        ShapeCase{"RoundedBox",
+                  R"({"shape": "box", "center": [64, 64], "half": [40, 20], "round": 10})",
+                  {{30, 64}, {64, 50}},
+                  {{20, 64}, {64, 40}, {25, 45}}},
+        ShapeCase{"Segment",
+                  R"({"shape": "segment", "from": [20, 20], "to": [100, 100], "radius": 6})",
+                  {{60, 60}, {20, 20}},
+                  {{60, 80}, {110, 110}}},
+        ShapeCase{"Ring",
+                  R"({"shape": "ring", "center": [64, 64], "radius": 30, "half": 5})",
+                  {{64, 34}},
                   {{64, 64}, {64, 24}}},
-        ShapeCase{"ArcOverItsSpreadTowardsItsDirection",
-                  R"({"shape": "arc", "center": [64, 64], "radius": 30, "toward": [1, 0], "spread": 30, "half": 4})",
-                  {{94, 64}}, {{34, 64}, {64, 94}, {64, 64}}},
-        ShapeCase{"Polygon", R"({"shape": "polygon", "points": [[20, 20], [100, 20], [20, 100]]})", {{30, 30}},
+        ShapeCase{
+            "ArcOverItsSpreadTowardsItsDirection",
+            R"({"shape": "arc", "center": [64, 64], "radius": 30, "toward": [1, 0], "spread": 30, "half": 4})",
+            {{94, 64}},
+            {{34, 64}, {64, 94}, {64, 64}}},
+        ShapeCase{"Polygon",
+                  R"({"shape": "polygon", "points": [[20, 20], [100, 20], [20, 100]]})",
+                  {{30, 30}},
                   {{90, 90}}},
         ShapeCase{"StarHasPointsAndNotches",
-                  R"({"shape": "star", "center": [64, 64], "radius": 50, "inner": 0.4})", {{63, 30}, {64, 64}},
+                  R"({"shape": "star", "center": [64, 64], "radius": 50, "inner": 0.4})",
+                  {{63, 30}, {64, 64}},
                   {{40, 20}}},
-        ShapeCase{"PlaneKeepsTheSideAwayFromItsNormal", R"({"shape": "plane", "point": [0, 64], "normal": [0, 1]})",
-                  {{64, 30}}, {{64, 100}}},
+        ShapeCase{"PlaneKeepsTheSideAwayFromItsNormal",
+                  R"({"shape": "plane", "point": [0, 64], "normal": [0, 1]})",
+                  {{64, 30}},
+                  {{64, 100}}},
         ShapeCase{"Intersect",
                   R"({"shape": "intersect", "of": [{"shape": "circle", "center": [64, 64], "radius": 30},
                                                    {"shape": "plane", "point": [64, 0], "normal": [1, 0]}]})",
-                  {{50, 64}}, {{80, 64}}},
+                  {{50, 64}},
+                  {{80, 64}}},
         ShapeCase{"Subtract",
                   R"({"shape": "subtract", "of": [{"shape": "circle", "center": [64, 64], "radius": 30},
                                                   {"shape": "circle", "center": [64, 64], "radius": 10}]})",
-                  {{64, 44}}, {{64, 64}}},
+                  {{64, 44}},
+                  {{64, 64}}},
         ShapeCase{"Unite",
                   R"({"shape": "unite", "of": [{"shape": "circle", "center": [30, 64], "radius": 10},
                                                {"shape": "circle", "center": [100, 64], "radius": 10}]})",
-                  {{30, 64}, {100, 64}}, {{64, 64}}},
+                  {{30, 64}, {100, 64}},
+                  {{64, 64}}},
         ShapeCase{"RepeatTurnsCopiesAroundACentre",
                   R"({"shape": "repeat", "count": 4, "around": [64, 64],
                       "of": {"shape": "circle", "center": [64, 24], "radius": 8}})",
-                  {{64, 24}, {104, 64}, {64, 104}, {24, 64}}, {{64, 64}, {36, 36}}},
+                  {{64, 24}, {104, 64}, {64, 104}, {24, 64}},
+                  {{64, 64}, {36, 36}}},
         ShapeCase{"TransformMirrors",
                   R"({"shape": "transform", "x": [-1, 0, 128], "y": [0, 1, 0],
                       "of": {"shape": "circle", "center": [30, 64], "radius": 10}})",
-                  {{98, 64}}, {{30, 64}}},
+                  {{98, 64}},
+                  {{30, 64}}},
         ShapeCase{"HardCutsWithoutAnEdge",
                   R"({"shape": "subtract", "of": [{"shape": "circle", "center": [64, 64], "radius": 40},
                       {"shape": "hard", "of": {"shape": "plane", "point": [64.2, 0], "normal": [-1, 0]}}]})",
-                  {{63, 64}}, {{64, 64}}},  // a soft cut would leave a fifth of the pixel at 64
+                  {{63, 64}},
+                  {{64, 64}}},  // a soft cut would leave a fifth of the pixel at 64
         ShapeCase{"NamedShape", R"({"shape": "blob"})", {{64, 64}}, {{64, 40}}},
         ShapeCase{"NamedShapeGrown", R"({"shape": "blob", "grow": 10})", {{64, 40}}, {{64, 30}}}),
     [](const ::testing::TestParamInfo<ShapeCase>& param) { return std::string(param.param.name); });
@@ -211,8 +246,8 @@ TEST_F(IconFactoryTest, DataColoursAreNamedMixedAndPaintedInOrder) {
 struct BadIcon {
     const char* name;
     const char* json;
-    const char* where;   // the JSON path the error names
-    bool registered;     // whether the icon "x" is registered anyway
+    const char* where;  // the JSON path the error names
+    bool registered;    // whether the icon "x" is registered anyway
 };
 
 class IconBadData : public IconFactoryTest, public ::testing::WithParamInterface<BadIcon> {};
@@ -227,17 +262,20 @@ TEST_P(IconBadData, IsReportedNamingTheFileAndTheKey) {
               c.registered);
 }
 
-constexpr const char* kDot = R"({"fill": {"shape": "circle", "center": [64, 64], "radius": 9}, "color": "#FFFFFF"})";
+constexpr const char* kDot =
+    R"({"fill": {"shape": "circle", "center": [64, 64], "radius": 9}, "color": "#FFFFFF"})";
 
 std::string Icon(const std::string& layers) {
     return R"({"icons": [{"name": "x", "layers": [)" + layers + "]}]}";
 }
 
 const std::string kUnknownKind = Icon(R"({"fill": {"shape": "blob"}, "color": "#FFFFFF"})");
-const std::string kMissingMember = Icon(R"({"fill": {"shape": "circle", "center": [1, 2]}, "color": "#FFFFFF"})");
+const std::string kMissingMember =
+    Icon(R"({"fill": {"shape": "circle", "center": [1, 2]}, "color": "#FFFFFF"})");
 const std::string kBadNumber =
     Icon(R"({"fill": {"shape": "circle", "center": [1, 2], "radius": "big"}, "color": "#FFFFFF"})");
-const std::string kUnknownColour = Icon(R"({"fill": {"shape": "circle", "center": [1, 2], "radius": 3}, "color": "teal"})");
+const std::string kUnknownColour =
+    Icon(R"({"fill": {"shape": "circle", "center": [1, 2], "radius": 3}, "color": "teal"})");
 const std::string kNoKind = Icon(R"({"color": "#FFFFFF"})");
 const std::string kSecondLayerBad =
     Icon(std::string(kDot) + R"(, {"body": {"shape": "polygon", "points": [[1, 2]]}, "color": "#FFFFFF"})");
@@ -248,16 +286,17 @@ const std::string kSelfUse = R"({"shapes": {"loop": {"shape": "loop"}}, "icons":
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IconBadData,
-    ::testing::Values(BadIcon{"UnknownKind", kUnknownKind.c_str(), "/icons/0/layers/0/fill/shape", false},
-                      BadIcon{"MissingMember", kMissingMember.c_str(), "/icons/0/layers/0/fill", false},
-                      BadIcon{"BadNumber", kBadNumber.c_str(), "/icons/0/layers/0/fill/radius", false},
-                      BadIcon{"UnknownColour", kUnknownColour.c_str(), "/icons/0/layers/0/color", false},
-                      BadIcon{"LayerWithoutBodyOrFill", kNoKind.c_str(), "/icons/0/layers/0", false},
-                      BadIcon{"OnlyTheBadLayerIsLeftOut", kSecondLayerBad.c_str(), "/icons/0/layers/1/body", true},
-                      BadIcon{"UnknownMemberIsIgnored", kUnknownMember.c_str(), "/icons/0/layers/0/fill/size", true},
-                      BadIcon{"NamedShapeUsingItself", kSelfUse.c_str(), "/shapes/loop", false},
-                      BadIcon{"IconWithoutAName", R"({"icons": [{"layers": []}]})", "/icons/0", false},
-                      BadIcon{"UnknownTopMember", R"({"icon": []})", "/icon", false}),
+    ::testing::Values(
+        BadIcon{"UnknownKind", kUnknownKind.c_str(), "/icons/0/layers/0/fill/shape", false},
+        BadIcon{"MissingMember", kMissingMember.c_str(), "/icons/0/layers/0/fill", false},
+        BadIcon{"BadNumber", kBadNumber.c_str(), "/icons/0/layers/0/fill/radius", false},
+        BadIcon{"UnknownColour", kUnknownColour.c_str(), "/icons/0/layers/0/color", false},
+        BadIcon{"LayerWithoutBodyOrFill", kNoKind.c_str(), "/icons/0/layers/0", false},
+        BadIcon{"OnlyTheBadLayerIsLeftOut", kSecondLayerBad.c_str(), "/icons/0/layers/1/body", true},
+        BadIcon{"UnknownMemberIsIgnored", kUnknownMember.c_str(), "/icons/0/layers/0/fill/size", true},
+        BadIcon{"NamedShapeUsingItself", kSelfUse.c_str(), "/shapes/loop", false},
+        BadIcon{"IconWithoutAName", R"({"icons": [{"layers": []}]})", "/icons/0", false},
+        BadIcon{"UnknownTopMember", R"({"icon": []})", "/icon", false}),
     [](const ::testing::TestParamInfo<BadIcon>& param) { return std::string(param.param.name); });
 
 TEST_F(IconFactoryTest, AMissingOrBrokenFileIsOneLogLineAndRegistersNothing) {
