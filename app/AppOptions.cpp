@@ -9,6 +9,7 @@
 #include "app/HeadlessSession.h"
 #include "app/PointerScript.h"
 #include "app/Showcase.h"
+#include "app/UiShowcase.h"
 #include "app/WindowRunner.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -16,7 +17,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/Store.h"
-#include "engine/ui/UiShowcase.h"
 
 namespace app {
 
@@ -185,7 +185,7 @@ int RunGame(const AppOptions& options) {
     if (options.showcase)
         BuildShowcase(engine->world());
     else if (options.showcaseUi)
-        eng::BuildUiShowcase(engine->world());
+        BuildUiShowcase(engine->world());
     else
         engine->scenes().LoadScene(0);
 

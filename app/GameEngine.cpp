@@ -3,6 +3,7 @@
 #include "ads/ADSettings.h"
 #include "ads/RegisterAdsTypes.h"
 #include "ads/VokketApp.h"
+#include "core/ContentRegistration.h"
 #include "core/RegisterCoreTypes.h"
 #include "levels/RegisterLevelsTypes.h"
 #include "levels/RegisterStageTypes.h"
@@ -63,6 +64,8 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterScreenTypes(eng::TypeRegistry::Shared());
     RegisterShopTypes(eng::TypeRegistry::Shared());
     RegisterTrapTypes(eng::TypeRegistry::Shared());
+    RegisterParticleEffects(options.AssetsPath(), eng::TypeRegistry::Shared());
+    RegisterIcons(options.AssetsPath(), eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(

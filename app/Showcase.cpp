@@ -5,9 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "characters/HumanoidBuilder.h"
+#include "characters/HumanoidClips.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBuilder.h"
-#include "engine/anim/HumanoidClips.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -117,32 +117,29 @@ eng::MeshPtr WormMesh() {
 }
 
 // A procedural character, posed by its animator in `state`.
-void Character(eng::World& w, const char* name, const eng::HumanoidStyle& style, const Color& shirt,
+void Character(eng::World& w, const char* name, const HumanoidStyle& style, const Color& shirt,
                const char* controller, const char* state, const Vec3& at, float yaw) {
     GameObject* g = w.CreateGameObject(name);
     g->transform().SetPosition(at);
     g->transform().SetEulerAngles({0.0f, yaw, 0.0f});
-    eng::HumanoidRig rig = eng::HumanoidBuilder::Build(*g, style);
+    HumanoidRig rig = HumanoidBuilder::Build(*g, style);
     auto* smr = g->AddComponent<eng::SkinnedMeshRenderer>();
     smr->sharedMesh = rig.mesh;
     for (eng::Transform* b : rig.boneList) smr->bones.emplace_back(b);
     smr->rootBone = &g->transform();
     std::vector<MaterialPtr> materials;
     for (size_t i = 0; i < rig.materialSlots.size(); ++i)
-        materials.push_back(Lit(rig.materialSlots[i] == eng::humanoid::kSlotBody ? shirt : rig.slotColors[i]));
+        materials.push_back(Lit(rig.materialSlots[i] == humanoid::kSlotBody ? shirt : rig.slotColors[i]));
     smr->SetSharedMaterials(std::move(materials));
-    static const eng::ClipLibrary clips = eng::HumanoidClips::LibraryWithAssets();
+    static const eng::ClipLibrary clips = HumanoidClips::LibraryWithAssets();
     auto* animator = g->AddComponent<eng::Animator>();
-    animator->SetController(eng::HumanoidClips::LoadController(controller, clips));
+    animator->SetAvatar(HumanoidBuilder::Avatar());
+    animator->SetController(HumanoidClips::LoadController(controller, clips));
     animator->Play(state);
 }
 
-}  // namespace
-
-ShowcaseInfo BuildShowcase(eng::World& w) {
-    ShowcaseInfo info;
-    eng::World::CreationBatch batch(w);
-
+// The camera looking over the scene from behind the figures, and the sun.
+void CameraAndSun(eng::World& w) {
     GameObject* cam = w.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<eng::Camera>();
@@ -154,6 +151,80 @@ ShowcaseInfo BuildShowcase(eng::World& w) {
     GameObject* sun = w.CreateGameObject("Sun");
     sun->transform().SetEulerAngles({48.0f, -35.0f, 0.0f});
     sun->AddComponent<eng::Light>();
+}
+
+// The skinned worm, the aimed path, the comet with its trail and a cloud.
+void SkinnedAndMovingThings(eng::World& w) {
+    // The skinned worm: two bones, the upper one bending.
+    GameObject* worm = w.CreateGameObject("SkinnedWorm");
+    worm->transform().SetPosition({2.7f, 0.0f, 1.6f});
+    GameObject* bone0 = w.CreateGameObject("Bone0", &worm->transform());
+    GameObject* bone1 = w.CreateGameObject("Bone1", &bone0->transform());
+    bone1->transform().SetLocalPosition({0, 1, 0});
+    auto* smr = worm->AddComponent<eng::SkinnedMeshRenderer>();
+    smr->sharedMesh = WormMesh();
+    smr->bones = {&bone0->transform(), &bone1->transform()};
+    smr->rootBone = &bone0->transform();
+    smr->SetSharedMaterial(Lit(Color::White()));
+    worm->AddComponent<Wiggle>()->bone = &bone1->transform();
+
+    // The aimed path: a line curving from the gunner forward.
+    GameObject* aim = w.CreateGameObject("AimLine");
+    auto* line = aim->AddComponent<eng::LineRenderer>();
+    std::vector<Vec3> pts;
+    for (int i = 0; i <= 24; ++i) {
+        const float t = static_cast<float>(i) / 24.0f;
+        pts.push_back({std::sin(t * 2.4f) * 1.1f - 0.2f, 0.35f + t * 1.6f - t * t * 0.8f, -2.5f + t * 8.0f});
+    }
+    line->SetPositions(pts);
+    line->widthMultiplier = 0.09f;
+    line->widthCurve = eng::AnimationCurve::Linear(0, 1, 1, 0.35f);
+    line->colorGradient =
+        eng::Gradient({{Color::White(), 0}, {{0.3f, 0.9f, 1.0f, 1}, 1}}, {{1, 0}, {0.3f, 1}});
+
+    GameObject* comet =
+        Prop(w, "Comet", eng::Mesh::Sphere(0.12f, 8, 6), Lit({1.0f, 0.9f, 0.5f, 1}), {0, 2, 2});
+    comet->GetComponent<eng::MeshRenderer>()->sharedMaterial()->SetColor("_EmissionColor",
+                                                                         {0.6f, 0.45f, 0.1f, 1});
+    auto* orbit = comet->AddComponent<Orbit>();
+    orbit->centre = {0.2f, 2.2f, 2.5f};
+    orbit->radius = 1.3f;
+    auto* trail = comet->AddComponent<eng::TrailRenderer>();
+    trail->time = 0.6f;
+    trail->widthMultiplier = 0.16f;
+    trail->widthCurve = eng::AnimationCurve::Linear(0, 1, 1, 0);
+    trail->colorGradient =
+        eng::Gradient({{{1, 0.9f, 0.5f, 1}, 0}, {{1, 0.4f, 0.2f, 1}, 1}}, {{1, 0}, {0, 1}});
+
+    auto* cloud = w.CreateGameObject("Cloud");
+    cloud->transform().SetPosition({-3.0f, 7.5f, 20.0f});
+    auto* bb = cloud->AddComponent<eng::Billboard>();
+    bb->size = {6.0f, 2.6f};
+    bb->color = {1, 1, 1, 0.85f};
+}
+
+// The three figures, each posed by its animator, and the game's particle effects, looping.
+void FiguresAndEffects(eng::World& w) {
+    Character(w, "Gunner", {}, {0.95f, 0.55f, 0.15f, 1}, "gunner", "run", {-3.3f, 0.0f, -1.2f}, 30.0f);
+    Character(w, "Enemy", {1.85f, 1.2f}, {0.75f, 0.2f, 0.2f, 1}, "enemy", "shoot_idle", {0.4f, 0.0f, -2.2f},
+              180.0f);
+    Character(w, "Hostage", {1.65f, 0.9f}, {0.3f, 0.55f, 0.9f, 1}, "hostage", "idle", {3.3f, 0.0f, -1.6f},
+              200.0f);
+
+    eng::ParticlePresets::SpawnEffect(w, "explosion", {2.6f, 0.6f, 8.5f}, true);
+    eng::ParticlePresets::SpawnEffect(w, "confetti", {-2.3f, 0.2f, 5.5f}, true);
+    eng::ParticlePresets::SpawnEffect(w, "electric", {1.5f, 1.35f, 0.2f}, true);
+    eng::ParticlePresets::SpawnEffect(w, "feathers", {-0.6f, 2.6f, 5.0f}, true);
+    eng::ParticlePresets::SpawnEffect(w, "landing_dust", {-1.6f, 0.05f, -1.2f}, true);
+}
+
+}  // namespace
+
+ShowcaseInfo BuildShowcase(eng::World& w) {
+    ShowcaseInfo info;
+    eng::World::CreationBatch batch(w);
+
+    CameraAndSun(w);
 
     Prop(w, "Ground", eng::Mesh::Plane({80, 80}, 1), Lit({0.62f, 0.76f, 0.47f, 1}), {0, 0, 10});
     // A sandy bank under the water.
@@ -225,64 +296,8 @@ ShowcaseInfo BuildShowcase(eng::World& w) {
     xray->SetColor(Color{0.3f, 0.8f, 1.0f, 1});
     Prop(w, "XRayGhost", eng::Mesh::Capsule(0.35f, 1.6f, 12, 6), xray, {0.3f, 0.9f, 7.6f});
 
-    // The skinned worm: two bones, the upper one bending.
-    GameObject* worm = w.CreateGameObject("SkinnedWorm");
-    worm->transform().SetPosition({2.7f, 0.0f, 1.6f});
-    GameObject* bone0 = w.CreateGameObject("Bone0", &worm->transform());
-    GameObject* bone1 = w.CreateGameObject("Bone1", &bone0->transform());
-    bone1->transform().SetLocalPosition({0, 1, 0});
-    auto* smr = worm->AddComponent<eng::SkinnedMeshRenderer>();
-    smr->sharedMesh = WormMesh();
-    smr->bones = {&bone0->transform(), &bone1->transform()};
-    smr->rootBone = &bone0->transform();
-    smr->SetSharedMaterial(Lit(Color::White()));
-    worm->AddComponent<Wiggle>()->bone = &bone1->transform();
-
-    // The aimed path: a line curving from the gunner forward.
-    GameObject* aim = w.CreateGameObject("AimLine");
-    auto* line = aim->AddComponent<eng::LineRenderer>();
-    std::vector<Vec3> pts;
-    for (int i = 0; i <= 24; ++i) {
-        const float t = static_cast<float>(i) / 24.0f;
-        pts.push_back({std::sin(t * 2.4f) * 1.1f - 0.2f, 0.35f + t * 1.6f - t * t * 0.8f, -2.5f + t * 8.0f});
-    }
-    line->SetPositions(pts);
-    line->widthMultiplier = 0.09f;
-    line->widthCurve = eng::AnimationCurve::Linear(0, 1, 1, 0.35f);
-    line->colorGradient =
-        eng::Gradient({{Color::White(), 0}, {{0.3f, 0.9f, 1.0f, 1}, 1}}, {{1, 0}, {0.3f, 1}});
-
-    GameObject* comet =
-        Prop(w, "Comet", eng::Mesh::Sphere(0.12f, 8, 6), Lit({1.0f, 0.9f, 0.5f, 1}), {0, 2, 2});
-    comet->GetComponent<eng::MeshRenderer>()->sharedMaterial()->SetColor("_EmissionColor",
-                                                                         {0.6f, 0.45f, 0.1f, 1});
-    auto* orbit = comet->AddComponent<Orbit>();
-    orbit->centre = {0.2f, 2.2f, 2.5f};
-    orbit->radius = 1.3f;
-    auto* trail = comet->AddComponent<eng::TrailRenderer>();
-    trail->time = 0.6f;
-    trail->widthMultiplier = 0.16f;
-    trail->widthCurve = eng::AnimationCurve::Linear(0, 1, 1, 0);
-    trail->colorGradient =
-        eng::Gradient({{{1, 0.9f, 0.5f, 1}, 0}, {{1, 0.4f, 0.2f, 1}, 1}}, {{1, 0}, {0, 1}});
-
-    auto* cloud = w.CreateGameObject("Cloud");
-    cloud->transform().SetPosition({-3.0f, 7.5f, 20.0f});
-    auto* bb = cloud->AddComponent<eng::Billboard>();
-    bb->size = {6.0f, 2.6f};
-    bb->color = {1, 1, 1, 0.85f};
-
-    Character(w, "Gunner", {}, {0.95f, 0.55f, 0.15f, 1}, "gunner", "run", {-3.3f, 0.0f, -1.2f}, 30.0f);
-    Character(w, "Enemy", {1.85f, 1.2f}, {0.75f, 0.2f, 0.2f, 1}, "enemy", "shoot_idle", {0.4f, 0.0f, -2.2f},
-              180.0f);
-    Character(w, "Hostage", {1.65f, 0.9f}, {0.3f, 0.55f, 0.9f, 1}, "hostage", "idle", {3.3f, 0.0f, -1.6f},
-              200.0f);
-
-    eng::ParticlePresets::SpawnEffect(w, "explosion", {2.6f, 0.6f, 8.5f}, true);
-    eng::ParticlePresets::SpawnEffect(w, "confetti", {-2.3f, 0.2f, 5.5f}, true);
-    eng::ParticlePresets::SpawnEffect(w, "electric", {1.5f, 1.35f, 0.2f}, true);
-    eng::ParticlePresets::SpawnEffect(w, "feathers", {-0.6f, 2.6f, 5.0f}, true);
-    eng::ParticlePresets::SpawnEffect(w, "landing_dust", {-1.6f, 0.05f, -1.2f}, true);
+    SkinnedAndMovingThings(w);
+    FiguresAndEffects(w);
     return info;
 }
 

@@ -2,10 +2,10 @@
 // of the animation system per iteration (sampling, blending, writing bones, IK pass).
 #include <benchmark/benchmark.h>
 
+#include "characters/HumanoidBuilder.h"
+#include "characters/HumanoidClips.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBuilder.h"
-#include "engine/anim/HumanoidClips.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -17,16 +17,16 @@ void BM_Animate_50Characters(benchmark::State& state) {
     o.simulatedClock = true;
     eng::Engine engine(o);
     auto& system = engine.AddModule<eng::AnimationSystem>(engine);
-    const eng::ClipLibrary clips = eng::HumanoidClips::Library();
-    const eng::ControllerPtr controllers[] = {eng::HumanoidClips::LoadController("enemy", clips),
-                                              eng::HumanoidClips::LoadController("hostage", clips),
-                                              eng::HumanoidClips::LoadController("gunner", clips)};
+    const eng::ClipLibrary clips = HumanoidClips::Library();
+    const eng::ControllerPtr controllers[] = {HumanoidClips::LoadController("enemy", clips),
+                                              HumanoidClips::LoadController("hostage", clips),
+                                              HumanoidClips::LoadController("gunner", clips)};
     std::vector<eng::Animator*> animators;
     for (int i = 0; i < 50; ++i) {
         auto* g = engine.world().CreateGameObject("character " + std::to_string(i));
         g->transform().SetPosition(
             {static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f});
-        eng::HumanoidBuilder::Build(*g);
+        HumanoidBuilder::Build(*g);
         auto* a = g->AddComponent<eng::Animator>();
         a->SetController(controllers[i % 3]);
         a->SetFloat("MoveBlend", static_cast<float>(i % 5) / 4.0f);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ContentRegistration.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -35,6 +37,8 @@ struct Screen {
     int widgets = 0;
 
     Screen() {
+        // The game's icons: the coin, gem, key and star below.
+        RegisterIcons(SLOWSHOT_ASSETS_DIR, eng::TypeRegistry::Shared());
         ui.SetScreenSize(1080, 1920);
         eng::World& w = engine.world();
         eng::RectTransform* root = eng::CreateUiObject(w, "Canvas", nullptr);

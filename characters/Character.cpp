@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "characters/CharacterMaterials.h"
+#include "characters/HumanoidBody.h"
+#include "characters/HumanoidBones.h"
 #include "characters/Ragdoll.h"
 #include "core/AudioHandler.h"
 #include "core/Settings.h"
 #include "core/User.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBody.h"
-#include "engine/anim/HumanoidBones.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -54,10 +54,10 @@ void Character::Initialize() {
 }
 
 void Character::AdoptHumanoidBody() {
-    const std::vector<eng::HumanoidBody*> bodies = gameObject().GetComponentsInChildren<eng::HumanoidBody>(true);
+    const std::vector<HumanoidBody*> bodies = gameObject().GetComponentsInChildren<HumanoidBody>(true);
     if (bodies.empty()) return;
-    for (eng::HumanoidBody* b : bodies) b->Build();
-    eng::HumanoidBody* body = bodies.front();
+    for (HumanoidBody* b : bodies) b->Build();
+    HumanoidBody* body = bodies.front();
     if (!body->built()) return;
     eng::SkinnedMeshRenderer* bodyRenderer = body->bodyRenderer();
     if (!skinnedMesh) skinnedMesh = bodyRenderer;
@@ -65,9 +65,9 @@ void Character::AdoptHumanoidBody() {
     if (allRenders.empty()) {
         // Every look's body first, then the faces in the same order: a hostage's four variants stand at 0-3
         // and their second parts at 4-7.
-        for (eng::HumanoidBody* b : bodies)
+        for (HumanoidBody* b : bodies)
             for (eng::SkinnedMeshRenderer* r : b->lookRenderers()) allRenders.emplace_back(r);
-        for (eng::HumanoidBody* b : bodies)
+        for (HumanoidBody* b : bodies)
             for (eng::SkinnedMeshRenderer* r : b->lookFaceRenderers()) allRenders.emplace_back(r);
     }
     if (!anim) anim = body->animator();
@@ -89,8 +89,8 @@ void Character::AdoptHumanoidBody() {
         electricityCondition.skelet = xray;
     }
 
-    eng::HumanoidBody* physical = nullptr;
-    for (eng::HumanoidBody* b : bodies)
+    HumanoidBody* physical = nullptr;
+    for (HumanoidBody* b : bodies)
         if (!physical && b->ragdollRoot()) physical = b;
     eng::GameObject* copy = physical ? physical->ragdollRoot() : nullptr;
     if (!ragdoll && copy) {
@@ -100,7 +100,7 @@ void Character::AdoptHumanoidBody() {
         if (!r->ragdollParent) r->ragdollParent = copy->transform().parent();
         if (!r->character) r->character = body->visual();
         if (!r->ragdoll) r->ragdoll = copy;
-        if (!r->originalHip) r->originalHip = body->Bone(eng::humanoid::kHips);
+        if (!r->originalHip) r->originalHip = body->Bone(humanoid::kHips);
         if (!r->ragdollHip) r->ragdollHip = body->ragdollHip();
         if (r->allCharacterBodyParts.empty())
             for (eng::Transform* t : body->animatedBodyBones()) r->allCharacterBodyParts.emplace_back(t);

@@ -7,12 +7,12 @@
 #include "characters/AttackBehaviour.h"
 #include "characters/CharacterIcons.h"
 #include "characters/EnemyShell.h"
+#include "characters/HumanoidBody.h"
+#include "characters/HumanoidBones.h"
 #include "characters/MovementBehaviour.h"
 #include "characters/Ragdoll.h"
 #include "core/AudioHandler.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBody.h"
-#include "engine/anim/HumanoidBones.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -58,8 +58,8 @@ void Enemy::Awake() {
 void Enemy::PutGunInHand() {
     eng::Transform* g = gun.get();
     if (!gunHolder) {
-        if (auto* body = gameObject().GetComponentInChildren<eng::HumanoidBody>(true))
-            gunHolder.Reset(body->Bone(eng::humanoid::kRightHand));
+        if (auto* body = gameObject().GetComponentInChildren<HumanoidBody>(true))
+            gunHolder.Reset(body->Bone(humanoid::kRightHand));
         if (!gunHolder) return;
         if (g && g->parent() != gunHolder.get()) g->SetParent(gunHolder.get(), false);
     }

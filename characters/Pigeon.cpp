@@ -4,10 +4,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "characters/HumanoidClips.h"
 #include "core/AudioHandler.h"
 #include "core/Database.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidClips.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
@@ -54,8 +54,8 @@ void Pigeon::Start() {
     // A template names the bird's animated model; its controller is the bird's own unless code bound another.
     if (!animator) animator = GetComponentInChildren<eng::Animator>(true);
     if (eng::Animator* a = animator.get(); a && !a->controller() && &a->gameObject() != &gameObject()) {
-        static const eng::ClipLibrary clips = eng::HumanoidClips::LibraryWithAssets();
-        if (eng::ControllerPtr c = eng::HumanoidClips::LoadController("pigeon", clips)) a->SetController(c);
+        static const eng::ClipLibrary clips = HumanoidClips::LibraryWithAssets();
+        if (eng::ControllerPtr c = HumanoidClips::LoadController("pigeon", clips)) a->SetController(c);
     }
     savedTrf = SerializedTransformInfo::FromWorld(transform());
     StartRoutine(Pecking());

@@ -2,15 +2,13 @@
 
 #include "characters/AnimatedRagdoll.h"
 #include "characters/Equipmentizer.h"
+#include "characters/HumanoidBody.h"
 #include "characters/IKHandler.h"
 #include "characters/Ragdoll.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBody.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-
-#include <typeindex>
 
 void RegisterCharacterTypes(eng::TypeRegistry& r) {
     using MovementState = MoveableStates::MovementState;
@@ -25,18 +23,29 @@ void RegisterCharacterTypes(eng::TypeRegistry& r) {
         .Field("skelet", &ElectricityCharacterCondition::skelet)
         .Field("hitFX", &ElectricityCharacterCondition::hitFX);
 
-    // The looks of a body with skin variants (a hostage): a field the character templates set on the
-    // engine's HumanoidBody, added to its registration here.
-    r.Record<eng::HumanoidBody::Look>("HumanoidBody.Look")
-        .Field("skin", &eng::HumanoidBody::Look::skin)
-        .Field("shirt", &eng::HumanoidBody::Look::shirt)
-        .Field("trousers", &eng::HumanoidBody::Look::trousers)
-        .Field("hair", &eng::HumanoidBody::Look::hair);
-    // Added to the engine's entry in place (registering the component again would drop its other fields),
-    // so the engine's types are registered first, as the game does.
-    if (const eng::ComponentType* body = r.FindComponent(std::type_index(typeid(eng::HumanoidBody))))
-        eng::FieldBinder<eng::HumanoidBody>(*const_cast<eng::ComponentType*>(body))
-            .Field("looks", &eng::HumanoidBody::looks);
+    // The game's skinned figure, built at creation; the parts it builds are reached through its accessors.
+    // The looks are the skin variants of one body (a hostage).
+    r.Record<HumanoidBody::Look>("HumanoidBody.Look")
+        .Field("skin", &HumanoidBody::Look::skin)
+        .Field("shirt", &HumanoidBody::Look::shirt)
+        .Field("trousers", &HumanoidBody::Look::trousers)
+        .Field("hair", &HumanoidBody::Look::hair);
+    r.Component<HumanoidBody>("HumanoidBody")
+        .Field("style", &HumanoidBody::style)
+        .Field("height", &HumanoidBody::height)
+        .Field("build", &HumanoidBody::build)
+        .Field("headSize", &HumanoidBody::headSize)
+        .Field("skin", &HumanoidBody::skin)
+        .Field("shirt", &HumanoidBody::shirt)
+        .Field("trousers", &HumanoidBody::trousers)
+        .Field("hair", &HumanoidBody::hair)
+        .Field("controller", &HumanoidBody::controller)
+        .Field("state", &HumanoidBody::state)
+        .Field("separateFace", &HumanoidBody::separateFace)
+        .Field("ragdoll", &HumanoidBody::ragdoll)
+        .Field("ragdollLayer", &HumanoidBody::ragdollLayer)
+        .Field("ragdollMass", &HumanoidBody::ragdollMass)
+        .Field("looks", &HumanoidBody::looks);
 
     r.Component<Ragdoll>("Ragdoll")
         .Field("ragdollParent", &Ragdoll::ragdollParent)

@@ -1,7 +1,8 @@
 #pragma once
 // Registers the character base's types for templates: the movement-state enum, the electric-shock record,
-// Ragdoll, AnimatedRagdoll, IKHandler and Equipmentizer. Character itself is abstract: each concrete
-// character registers its own component and adds the base's fields with RegisterCharacterFields:
+// the figure's HumanoidBody, Ragdoll, AnimatedRagdoll, IKHandler and Equipmentizer. Character itself is
+// abstract: each concrete character registers its own component and adds the base's fields with
+// RegisterCharacterFields:
 //
 //     RegisterCharacterFields(r.Component<Enemy>("Enemy")).Field("attackBehaviour", &Enemy::attackBehaviour);
 //

@@ -1,13 +1,13 @@
 #include "shooting/PlayerGunner.h"
 
 #include "characters/EnemyShell.h"
+#include "characters/HumanoidBody.h"
+#include "characters/HumanoidBones.h"
 #include "characters/Ragdoll.h"
 #include "core/AudioHandler.h"
 #include "core/Settings.h"
 #include "core/User.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBody.h"
-#include "engine/anim/HumanoidBones.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
@@ -82,8 +82,8 @@ void PlayerGunner::Initialize() {
     // A body built from a HumanoidBody has its hand bone only from its creation on, so a template cannot
     // name it: the right hand holds the gun unless the template gave another holder.
     if (!gunHolder)
-        if (auto* body = gameObject().GetComponentInChildren<eng::HumanoidBody>(true))
-            gunHolder.Reset(body->Bone(eng::humanoid::kRightHand));
+        if (auto* body = gameObject().GetComponentInChildren<HumanoidBody>(true))
+            gunHolder.Reset(body->Bone(humanoid::kRightHand));
 
     const auto settings = Settings::GetSettings();
     const float speed = settings ? settings->playerSpeed : Settings{}.playerSpeed;

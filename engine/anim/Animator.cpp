@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/anim/AnimationSystem.h"
-#include "engine/anim/HumanoidBones.h"
 #include "engine/anim/IKSolver.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -141,17 +140,20 @@ void Animator::Rebind() {
         l.current.time = 0.0f;
     }
 
-    const std::pair<AvatarIKGoal, std::array<const char*, 3>> chains[] = {
-        {AvatarIKGoal::LeftFoot, {humanoid::kLeftUpperLeg, humanoid::kLeftLowerLeg, humanoid::kLeftFoot}},
-        {AvatarIKGoal::RightFoot, {humanoid::kRightUpperLeg, humanoid::kRightLowerLeg, humanoid::kRightFoot}},
-        {AvatarIKGoal::LeftHand, {humanoid::kLeftUpperArm, humanoid::kLeftLowerArm, humanoid::kLeftHand}},
-        {AvatarIKGoal::RightHand, {humanoid::kRightUpperArm, humanoid::kRightLowerArm, humanoid::kRightHand}},
-    };
-    for (const auto& [goal, names] : chains)
-        for (int k = 0; k < 3; ++k)
-            goals_[static_cast<int>(goal)].bones[k] = FindBone(names[static_cast<size_t>(k)]);
-    const char* look[4] = {humanoid::kSpine, humanoid::kChest, humanoid::kNeck, humanoid::kHead};
-    for (int k = 0; k < 4; ++k) lookAtBones_[k] = FindBone(look[k]);
+    BindAvatar();
+}
+
+void Animator::SetAvatar(AvatarBones bones) {
+    avatar_ = std::move(bones);
+    if (controller_) BindAvatar();
+}
+
+void Animator::BindAvatar() {
+    // An empty name would find this object itself: it binds nothing.
+    auto bone = [this](const std::string& name) { return name.empty() ? nullptr : FindBone(name); };
+    for (size_t goal = 0; goal < avatar_.limbs.size(); ++goal)
+        for (size_t k = 0; k < 3; ++k) goals_[goal].bones[k] = bone(avatar_.limbs[goal][k]);
+    for (size_t k = 0; k < avatar_.lookAt.size(); ++k) lookAtBones_[k] = bone(avatar_.lookAt[k]);
 }
 
 // ---- parameters ----

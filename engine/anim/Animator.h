@@ -22,6 +22,7 @@
 // changed. Root motion is not applied. A state or parameter name that does not exist is reported once and
 // ignored. Main thread only; raw bone pointers are valid while the skeleton lives (destroying bones needs a
 // Rebind).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,15 @@ class IAnimatorIK {
 };
 
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
+
+// The bones of a skeleton that the IK goals and the look-at drive, by name (found like the clips' bones). A
+// name left empty, or one the skeleton lacks, leaves that goal or look-at bone out.
+struct AvatarBones {
+    // Per AvatarIKGoal: the upper bone, the lower bone and the end of the limb (thigh, shin and foot; upper
+    // arm, forearm and hand).
+    std::array<std::array<std::string, 3>, 4> limbs;
+    std::array<std::string, 4> lookAt;  // the spine, chest, neck and head bones
+};
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 struct AnimatorStateInfo {
@@ -108,7 +118,12 @@ class Animator : public Component {
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     bool applyRootMotion = false;  // kept for data compatibility; root motion is never applied
 
-    // Inverse kinematics (hands and feet: two-bone limbs of the humanoid skeleton).
+    // The skeleton's limbs and look-at chain (none by default, so IK and look-at do nothing); the figure's
+    // builder sets them. Bound again at once when a controller is bound.
+    void SetAvatar(AvatarBones bones);
+    const AvatarBones& avatar() const { return avatar_; }
+
+    // Inverse kinematics (hands and feet: the two-bone limbs of the avatar).
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
     void SetIKRotationWeight(AvatarIKGoal goal, float weight);
     void SetIKPosition(AvatarIKGoal goal, const Vec3& worldPosition);
@@ -182,6 +197,7 @@ class Animator : public Component {
     void SampleState(int layer, const Playback& p, Pose& out, Pose& tmp) const;
     void FireEvents(int layer, float fromTime, float toTime);
     void SolveIK();
+    void BindAvatar();
     bool ValidLayer(int layer, const char* call) const;
 
     ControllerPtr controller_;
@@ -193,6 +209,7 @@ class Animator : public Component {
     Pose rest_, final_;
     std::vector<LayerRuntime> layers_;
     std::vector<ParamValue> params_;
+    AvatarBones avatar_;
     IKGoal goals_[4];
     Transform* lookAtBones_[4] = {nullptr, nullptr, nullptr, nullptr};  // spine, chest, neck, head
     float lookWeight_ = 0.0f, lookBody_ = 0.0f, lookHead_ = 1.0f, lookClamp_ = 0.5f;

@@ -1,7 +1,9 @@
 #include "engine/assets/ValueReaders.h"
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -79,6 +81,22 @@ std::string PathKey(const std::string& key) {
             out += c;
     }
     return out;
+}
+
+bool ReadJsonFile(const std::string& path, Json& out, const std::string& what, const std::string& consequence) {
+    std::ifstream in(path);
+    if (!in) {
+        log::Warning("{}: cannot read {}; {}", what, path, consequence);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    out = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    if (out.is_discarded()) {
+        log::Warning("{}: {} is not valid JSON; {}", what, path, consequence);
+        return false;
+    }
+    return true;
 }
 
 bool ReadBool(const Json& j, bool& out, ParseContext& ctx, const std::string& path) {

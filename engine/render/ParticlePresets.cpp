@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <typeinfo>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ParseContext.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/assets/ValueReaders.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -11,214 +17,103 @@
 namespace eng {
 namespace {
 
-Gradient Fade(Color a, Color b, float holdAlpha = 0.7f) {
-    return Gradient({{a, 0.0f}, {b, 1.0f}}, {{1.0f, 0.0f}, {1.0f, holdAlpha}, {0.0f, 1.0f}});
+using Json = nlohmann::json;
+
+struct Registry {
+    std::map<std::string, ParticleSettings> presets;
+    std::map<std::string, std::vector<std::string>> effects;
+    std::string fallback;
+    std::set<std::string> warned;  // unknown names already reported
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
 }
 
-std::map<std::string, ParticleSettings> Build() {
-    std::map<std::string, ParticleSettings> t;
-    auto add = [&](ParticleSettings s) { t[s.name] = std::move(s); };
+// Reads the "presets" member of one file: each preset after the one it starts from.
+class PresetReader {
+public:
+    PresetReader(const Json& presets, ParseContext& ctx, const RecordType& record)
+        : presets_(presets), ctx_(ctx), record_(record) {}
 
-    ParticleSettings impact;
-    impact.name = "impact";
-    impact.duration = 0.3f;
-    impact.rateOverTime = 0;
-    impact.bursts = {{0.0f, 14}};
-    impact.startLifetime = {0.25f, 0.5f};
-    impact.startSpeed = {2.0f, 5.0f};
-    impact.startSize = {0.08f, 0.2f};
-    impact.startColorA = {1.0f, 0.95f, 0.8f, 1};
-    impact.startColorB = {0.9f, 0.8f, 0.6f, 1};
-    impact.shape = ParticleShape::Hemisphere;
-    impact.gravityModifier = 0.6f;
-    impact.colorOverLifetime = Fade(Color::White(), {0.7f, 0.65f, 0.6f, 1});
-    impact.sizeOverLifetime = AnimationCurve::Linear(0, 1, 1, 0.3f);
-    add(impact);
+    int ReadAll() {
+        for (auto it = presets_.begin(); it != presets_.end(); ++it) Read(it.key());
+        return count_;
+    }
 
-    ParticleSettings blood;
-    blood.name = "blood";
-    blood.duration = 0.2f;
-    blood.rateOverTime = 0;
-    blood.bursts = {{0.0f, 24}};
-    blood.startLifetime = {0.4f, 0.8f};
-    blood.startSpeed = {2.0f, 5.5f};
-    blood.startSize = {0.06f, 0.16f};
-    blood.startColorA = {0.75f, 0.03f, 0.05f, 1};
-    blood.startColorB = {0.45f, 0.0f, 0.02f, 1};
-    blood.shape = ParticleShape::Cone;
-    blood.coneAngle = 35;
-    blood.gravityModifier = 1.4f;
-    blood.look = ParticleLook::Square;
-    blood.colorOverLifetime = Fade(Color::White(), {0.6f, 0.6f, 0.6f, 1}, 0.85f);
-    blood.sizeOverLifetime = AnimationCurve::Linear(0, 1, 1, 0.6f);
-    add(blood);
+private:
+    enum class State { Reading, Done };
 
-    ParticleSettings glass;
-    glass.name = "glass_shards";
-    glass.duration = 0.2f;
-    glass.rateOverTime = 0;
-    glass.bursts = {{0.0f, 30}};
-    glass.startLifetime = {0.8f, 1.4f};
-    glass.startSpeed = {2.5f, 6.0f};
-    glass.startSize = {0.06f, 0.18f};
-    glass.startRotation = {0, 360};
-    glass.rotationSpeed = {-720, 720};
-    glass.startColorA = {0.8f, 0.95f, 1.0f, 0.85f};
-    glass.startColorB = {0.55f, 0.8f, 0.95f, 0.7f};
-    glass.shape = ParticleShape::Sphere;
-    glass.radius = 0.3f;
-    glass.gravityModifier = 1.2f;
-    glass.look = ParticleLook::Square;
-    glass.colorOverLifetime = Fade(Color::White(), Color::White(), 0.9f);
-    add(glass);
+    void Read(const std::string& name) {
+        if (state_.count(name)) return;
+        state_[name] = State::Reading;
+        const Json& j = presets_.at(name);
+        const std::string path = "/presets/" + assets_detail::PathKey(name);
+        if (!j.is_object()) {
+            ctx_.Error(path, "expected a ParticleSettings object, got " + assets_detail::Describe(j) +
+                                 "; the preset is not registered");
+            state_[name] = State::Done;
+            return;
+        }
+        ParticleSettings s;
+        if (auto base = j.find("preset"); base != j.end()) s = Base(*base, path + "/preset");
+        for (auto& set : record_.CompileFields(j, ctx_, path, {"preset"})) set(&s, ApplyContext{});
+        s.name = name;
+        ParticlePresets::Register(s);
+        ++count_;
+        state_[name] = State::Done;
+    }
 
-    ParticleSettings fire;
-    fire.name = "explosion_fireball";
-    fire.duration = 0.25f;
-    fire.rateOverTime = 0;
-    fire.bursts = {{0.0f, 26}};
-    fire.startLifetime = {0.35f, 0.7f};
-    fire.startSpeed = {1.0f, 4.0f};
-    fire.startSize = {0.8f, 1.6f};
-    fire.startColorA = {1.0f, 0.85f, 0.35f, 1};
-    fire.startColorB = {1.0f, 0.45f, 0.1f, 1};
-    fire.shape = ParticleShape::Sphere;
-    fire.radius = 0.4f;
-    fire.drag = 2.5f;
-    fire.additive = true;
-    fire.colorOverLifetime =
-        Gradient({{{1, 1, 0.8f, 1}, 0.0f}, {{1, 0.5f, 0.1f, 1}, 0.4f}, {{0.5f, 0.1f, 0.05f, 1}, 1.0f}},
-                 {{1.0f, 0.0f}, {0.8f, 0.5f}, {0.0f, 1.0f}});
-    fire.sizeOverLifetime = AnimationCurve::EaseInOut(0, 0.6f, 1, 1.4f);
-    add(fire);
+    // The settings a preset starts from: the base preset's, or the defaults when it is missing or circular.
+    ParticleSettings Base(const Json& base, const std::string& path) {
+        if (!base.is_string()) {
+            ctx_.Error(path, "expected a preset name, got " + assets_detail::Describe(base) +
+                                 "; the default settings are used");
+            return {};
+        }
+        const std::string name = base.get<std::string>();
+        if (presets_.contains(name)) {
+            if (auto it = state_.find(name); it != state_.end() && it->second == State::Reading) {
+                ctx_.Error(path, "preset \"" + name +
+                                     "\" starts from itself in a circle; the default settings are used");
+                return {};
+            }
+            Read(name);
+        }
+        const auto& table = TheRegistry().presets;
+        if (auto it = table.find(name); it != table.end()) return it->second;
+        ctx_.Error(path, "no particle preset \"" + name + "\"; the default settings are used");
+        return {};
+    }
 
-    ParticleSettings smoke;
-    smoke.name = "explosion_smoke";
-    smoke.duration = 0.4f;
-    smoke.rateOverTime = 0;
-    smoke.bursts = {{0.05f, 16}};
-    smoke.startLifetime = {1.2f, 2.2f};
-    smoke.startSpeed = {0.5f, 2.0f};
-    smoke.startSize = {1.0f, 1.8f};
-    smoke.startRotation = {0, 360};
-    smoke.rotationSpeed = {-40, 40};
-    smoke.startColorA = {0.35f, 0.33f, 0.32f, 0.8f};
-    smoke.startColorB = {0.55f, 0.52f, 0.5f, 0.7f};
-    smoke.shape = ParticleShape::Hemisphere;
-    smoke.radius = 0.6f;
-    smoke.gravityModifier = -0.08f;
-    smoke.drag = 1.2f;
-    smoke.colorOverLifetime = Fade(Color::White(), {0.8f, 0.8f, 0.8f, 1}, 0.5f);
-    smoke.sizeOverLifetime = AnimationCurve::Linear(0, 0.7f, 1, 1.8f);
-    add(smoke);
+    const Json& presets_;
+    ParseContext& ctx_;
+    const RecordType& record_;
+    std::map<std::string, State> state_;
+    int count_ = 0;
+};
 
-    ParticleSettings sparks;
-    sparks.name = "explosion_sparks";
-    sparks.duration = 0.2f;
-    sparks.rateOverTime = 0;
-    sparks.bursts = {{0.0f, 40}};
-    sparks.startLifetime = {0.4f, 0.9f};
-    sparks.startSpeed = {6.0f, 12.0f};
-    sparks.startSize = {0.04f, 0.08f};
-    sparks.startColorA = {1.0f, 0.9f, 0.5f, 1};
-    sparks.startColorB = {1.0f, 0.6f, 0.2f, 1};
-    sparks.shape = ParticleShape::Sphere;
-    sparks.gravityModifier = 1.0f;
-    sparks.drag = 1.0f;
-    sparks.additive = true;
-    sparks.look = ParticleLook::Streak;
-    sparks.colorOverLifetime = Fade(Color::White(), {1, 0.4f, 0.1f, 1});
-    add(sparks);
-
-    ParticleSettings hit = sparks;
-    hit.name = "sparks";
-    hit.bursts = {{0.0f, 18}};
-    hit.startSpeed = {3.0f, 7.0f};
-    hit.shape = ParticleShape::Cone;
-    hit.coneAngle = 40;
-    add(hit);
-
-    ParticleSettings electric = sparks;
-    electric.name = "electric";
-    electric.duration = 1.0f;
-    electric.looping = true;
-    electric.bursts = {};
-    electric.rateOverTime = 40;
-    electric.startLifetime = {0.08f, 0.2f};
-    electric.startSpeed = {2.0f, 6.0f};
-    electric.startSize = {0.05f, 0.1f};
-    electric.startColorA = {0.6f, 0.85f, 1.0f, 1};
-    electric.startColorB = {0.85f, 0.95f, 1.0f, 1};
-    electric.gravityModifier = 0;
-    electric.shape = ParticleShape::Sphere;
-    electric.radius = 0.2f;
-    electric.colorOverLifetime = Fade(Color::White(), {0.4f, 0.6f, 1.0f, 1}, 0.6f);
-    add(electric);
-
-    ParticleSettings dust;
-    dust.name = "landing_dust";
-    dust.duration = 0.2f;
-    dust.rateOverTime = 0;
-    dust.bursts = {{0.0f, 18}};
-    dust.startLifetime = {0.6f, 1.1f};
-    dust.startSpeed = {1.0f, 2.5f};
-    dust.startSize = {0.3f, 0.6f};
-    dust.startRotation = {0, 360};
-    dust.startColorA = {0.85f, 0.78f, 0.66f, 0.7f};
-    dust.startColorB = {0.75f, 0.68f, 0.58f, 0.6f};
-    dust.shape = ParticleShape::Cone;
-    dust.coneAngle = 85;
-    dust.radius = 0.3f;
-    dust.drag = 3.0f;
-    dust.colorOverLifetime = Fade(Color::White(), Color::White(), 0.4f);
-    dust.sizeOverLifetime = AnimationCurve::Linear(0, 0.6f, 1, 1.6f);
-    add(dust);
-
-    ParticleSettings confetti;
-    confetti.name = "confetti";
-    confetti.duration = 0.3f;
-    confetti.rateOverTime = 0;
-    confetti.bursts = {{0.0f, 60}};
-    confetti.startLifetime = {1.5f, 2.5f};
-    confetti.startSpeed = {5.0f, 9.0f};
-    confetti.startSize = {0.1f, 0.18f};
-    confetti.startRotation = {0, 360};
-    confetti.rotationSpeed = {-400, 400};
-    confetti.startColorA = {1.0f, 0.3f, 0.45f, 1};
-    confetti.startColorB = {0.25f, 0.75f, 1.0f, 1};
-    confetti.shape = ParticleShape::Cone;
-    confetti.coneAngle = 30;
-    confetti.gravityModifier = 0.5f;
-    confetti.drag = 1.5f;
-    confetti.look = ParticleLook::Square;
-    confetti.colorOverLifetime = Fade(Color::White(), Color::White(), 0.9f);
-    add(confetti);
-
-    ParticleSettings feathers;
-    feathers.name = "feathers";
-    feathers.duration = 0.2f;
-    feathers.rateOverTime = 0;
-    feathers.bursts = {{0.0f, 16}};
-    feathers.startLifetime = {1.5f, 2.5f};
-    feathers.startSpeed = {1.5f, 3.5f};
-    feathers.startSize = {0.15f, 0.3f};
-    feathers.startRotation = {0, 360};
-    feathers.rotationSpeed = {-120, 120};
-    feathers.startColorA = {1.0f, 1.0f, 0.97f, 1};
-    feathers.startColorB = {0.92f, 0.9f, 0.86f, 1};
-    feathers.shape = ParticleShape::Sphere;
-    feathers.radius = 0.2f;
-    feathers.gravityModifier = 0.12f;
-    feathers.drag = 2.5f;
-    feathers.look = ParticleLook::Feather;
-    feathers.colorOverLifetime = Fade(Color::White(), Color::White(), 0.85f);
-    add(feathers);
-    return t;
-}
-
-const std::map<std::string, ParticleSettings>& Table() {
-    static const std::map<std::string, ParticleSettings> table = Build();
-    return table;
+void ReadEffects(const Json& effects, ParseContext& ctx) {
+    for (auto it = effects.begin(); it != effects.end(); ++it) {
+        const std::string path = "/effects/" + assets_detail::PathKey(it.key());
+        if (!it.value().is_array()) {
+            ctx.Error(path, "expected a list of preset names, got " + assets_detail::Describe(it.value()) +
+                                "; the effect is not registered");
+            continue;
+        }
+        std::vector<std::string> parts;
+        for (size_t i = 0; i < it.value().size(); ++i) {
+            const Json& part = it.value()[i];
+            if (!part.is_string() || !TheRegistry().presets.count(part.get<std::string>())) {
+                ctx.Error(path + "/" + std::to_string(i),
+                          "no particle preset " + assets_detail::Describe(part) + "; the part is left out");
+                continue;
+            }
+            parts.push_back(part.get<std::string>());
+        }
+        ParticlePresets::RegisterEffect(it.key(), std::move(parts));
+    }
 }
 
 // Destroys its object once every particle system below it has finished.
@@ -233,21 +128,103 @@ class EffectLifetime : public Component {
 
 }  // namespace
 
+void ParticlePresets::Register(const ParticleSettings& settings) {
+    TheRegistry().presets[settings.name] = settings;
+}
+
+void ParticlePresets::RegisterEffect(const std::string& name, std::vector<std::string> parts) {
+    TheRegistry().effects[name] = std::move(parts);
+}
+
+void ParticlePresets::SetFallback(const std::string& name) {
+    TheRegistry().fallback = name;
+}
+
+int ParticlePresets::Load(const Json& data, ParseContext& ctx) {
+    if (!data.is_object()) {
+        ctx.Error("", "expected {\"presets\": {...}, \"effects\": {...}}, got " +
+                          assets_detail::Describe(data) + "; no particle preset is registered");
+        return 0;
+    }
+    const RecordType* record = ctx.registry().FindRecord(typeid(ParticleSettings));
+    if (!record) {
+        ctx.Error("",
+                  "ParticleSettings is not a registered record (RegisterRenderTypes); no particle preset is "
+                  "registered");
+        return 0;
+    }
+    for (auto it = data.begin(); it != data.end(); ++it)
+        if (it.key() != "presets" && it.key() != "effects" && it.key() != "fallback")
+            ctx.Error("/" + assets_detail::PathKey(it.key()), "unknown member; it is ignored");
+    int count = 0;
+    if (auto presets = data.find("presets"); presets != data.end()) {
+        if (presets->is_object())
+            count = PresetReader(*presets, ctx, *record).ReadAll();
+        else
+            ctx.Error("/presets",
+                      "expected an object of presets by name, got " + assets_detail::Describe(*presets));
+    }
+    if (auto effects = data.find("effects"); effects != data.end()) {
+        if (effects->is_object())
+            ReadEffects(*effects, ctx);
+        else
+            ctx.Error("/effects",
+                      "expected an object of effects by name, got " + assets_detail::Describe(*effects));
+    }
+    if (auto fallback = data.find("fallback"); fallback != data.end()) {
+        if (fallback->is_string() && TheRegistry().presets.count(fallback->get<std::string>()))
+            SetFallback(fallback->get<std::string>());
+        else
+            ctx.Error("/fallback", "no particle preset " + assets_detail::Describe(*fallback) +
+                                       "; unknown names keep the previous fallback");
+    }
+    return count;
+}
+
+int ParticlePresets::LoadFile(const std::string& path, const TypeRegistry& types) {
+    Json data;
+    if (!assets_detail::ReadJsonFile(path, data, "Particle presets", "no preset is registered from it")) return 0;
+    ParseContext ctx(path, types);
+    return Load(data, ctx);
+}
+
+void ParticlePresets::Clear() {
+    TheRegistry() = Registry{};
+}
+
 const ParticleSettings& ParticlePresets::Get(const std::string& name) {
-    auto& t = Table();
-    if (auto it = t.find(name); it != t.end()) return it->second;
-    static std::set<std::string> warned;
-    if (warned.insert(name).second) log::Warning("Particle effect '{}' does not exist; using 'impact'", name);
-    return t.at("impact");
+    Registry& r = TheRegistry();
+    if (auto it = r.presets.find(name); it != r.presets.end()) return it->second;
+    if (r.warned.insert(name).second) {
+        if (r.presets.count(r.fallback))
+            log::Warning("Particle effect '{}' does not exist; using '{}'", name, r.fallback);
+        else
+            log::Warning("Particle effect '{}' does not exist; using the default settings", name);
+    }
+    return Fallback();
+}
+
+const ParticleSettings& ParticlePresets::Fallback() {
+    static const ParticleSettings defaults;
+    const Registry& r = TheRegistry();
+    if (auto it = r.presets.find(r.fallback); it != r.presets.end()) return it->second;
+    return defaults;
+}
+
+const std::string& ParticlePresets::FallbackName() {
+    static const std::string none;
+    const Registry& r = TheRegistry();
+    return r.presets.count(r.fallback) ? r.fallback : none;
 }
 
 bool ParticlePresets::Exists(const std::string& name) {
-    return Table().count(name) != 0 || name == "explosion";
+    const Registry& r = TheRegistry();
+    return r.presets.count(name) != 0 || r.effects.count(name) != 0;
 }
 
 std::vector<std::string> ParticlePresets::Names() {
     std::vector<std::string> out;
-    for (auto& [n, s] : Table()) out.push_back(n);
+    for (auto& [n, s] : TheRegistry().presets) out.push_back(n);
     return out;
 }
 
@@ -255,11 +232,9 @@ GameObject* ParticlePresets::SpawnEffect(World& world, const std::string& name, 
                                          bool looping) {
     GameObject* root = world.CreateGameObject("FX " + name);
     root->transform().SetPosition(position);
-    std::vector<std::string> parts;
-    if (name == "explosion")
-        parts = {"explosion_smoke", "explosion_fireball", "explosion_sparks"};
-    else
-        parts = {name};
+    const auto& effects = TheRegistry().effects;
+    const auto effect = effects.find(name);
+    const std::vector<std::string> parts = effect != effects.end() ? effect->second : std::vector{name};
     for (const std::string& part : parts) {
         GameObject* holder = parts.size() == 1 ? root : world.CreateGameObject(part, &root->transform());
         if (holder != root) holder->transform().SetLocalPosition(Vec3(0.0f));

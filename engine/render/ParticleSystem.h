@@ -3,7 +3,7 @@
 // colour and size over each particle's life, drawn as camera-facing quads (or stretched along the velocity
 // for sparks and streaks).
 //
-// The settings are plain data (ParticleSettings) so that effects are tables (ParticlePresets.h). Simulation
+// The settings are plain data (ParticleSettings) so that effects are data (ParticlePresets.h). Simulation
 // runs in Update on game time (slow motion slows the effect) unless useUnscaledTime; every random draw goes
 // through eng::Random::Shared(), so a seeded run replays the same particles. Drawing only reads the
 // particles. A system that is not looping stops emitting after `duration` and is alive until its last
@@ -33,7 +33,7 @@ struct ParticleBurst {
 
 enum class ParticleShape { Sphere, Hemisphere, Cone, Box };
 enum class SimulationSpace { World, Local };
-// How a particle looks: a soft round puff, a hard-edged square (confetti, shards), a streak along its
+// How a particle looks: a soft round puff, a hard-edged square (paper bits, shards), a streak along its
 // velocity (sparks), or a feather-like elongated leaf.
 enum class ParticleLook { SoftDisc, Square, Streak, Feather };
 

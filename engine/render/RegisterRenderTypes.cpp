@@ -243,8 +243,11 @@ void RegisterRenderTypes(TypeRegistry& r) {
         r, "preset",
         [](const std::string& name, ParseContext& ctx, const std::string& path) {
             if (ParticlePresets::Exists(name)) return ParticlePresets::Get(name);
-            ctx.Error(path, "no particle preset \"" + name + "\"; the neutral \"impact\" puff is used");
-            return ParticlePresets::Get("impact");
+            const std::string& fallback = ParticlePresets::FallbackName();
+            ctx.Error(path, "no particle preset \"" + name + "\"; " +
+                                (fallback.empty() ? std::string("the default settings are used")
+                                                  : "the fallback preset \"" + fallback + "\" is used"));
+            return ParticlePresets::Fallback();
         },
         [](ParticleSystem& p, const ParticleSettings& s) { p.Configure(s); });
     BindParticleSettings(r);

@@ -14,8 +14,9 @@
 //   TrailRenderer       "time", "minVertexDistance", "widthCurve", "widthMultiplier", "colorGradient",
 //                        "emitting"
 //   Billboard           "size", "color", "lockUpAxis", "texture" (a texture key on its own material)
-//   ParticleSystem      "preset": "sparks" (ParticlePresets.h), or "settings": {"preset": "sparks", any
-//                        ParticleSettings member to change, e.g. "looping": true, "startColorA": "#FF0000FF"}
+//   ParticleSystem      "preset": a registered preset's name (ParticlePresets.h), or "settings": {"preset":
+//                        name, any ParticleSettings member to change, e.g. "looping": true, "startColorA":
+//                        "#FF0000FF"}
 // A MaterialDesc is {"name", "shader" (Shader::Find name; none: the default shader), "color", "texture",
 // "textureScale", "textureOffset", "floats", "colors", "vectors", "textures", "keywords", "renderQueue"}.
 // Materials and meshes are built once when the template is compiled and shared by its instances.

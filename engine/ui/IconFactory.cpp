@@ -4,15 +4,21 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ParseContext.h"
+#include "engine/assets/ValueReaders.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 
 namespace {
 
-using Sdf = std::function<float(Vec2)>;
+using Sdf = IconShape;
+using Json = nlohmann::json;
 
 // --- distance functions (pixels, y down) -------------------------------------------------------------------
 float Circle(Vec2 p, Vec2 c, float r) {
@@ -137,299 +143,412 @@ class Painter {
     ImagePtr img_;
 };
 
-const Vec2 C{64.0f, 64.0f};
-const Color kGold = Rgb(0xFFC21A), kWhite = Rgb(0xF4F6FA), kGreen = Rgb(0x4CD35A), kRed = Rgb(0xF0443A);
+// --- shapes read from data ---------------------------------------------------------------------------------
 
-void Speaker(Painter& p) {
-    const std::vector<Vec2> cone{{18, 50}, {38, 50}, {62, 28}, {62, 100}, {38, 78}, {18, 78}};
-    p.Body([=](Vec2 q) { return Polygon(q, cone) - 3.0f; }, kWhite);
+struct ShapeNode {
+    enum class Kind {
+        Circle,
+        Box,
+        Segment,
+        Ring,
+        Arc,
+        Polygon,
+        Plane,
+        Unite,
+        Intersect,
+        Subtract,
+        Repeat,
+        Transform,
+        Hard
+    };
+    Kind kind = Kind::Unite;
+    Vec2 center{0.0f};  // circle, box, ring, arc, repeat (around); segment: from; plane: point
+    Vec2 other{0.0f};   // box: half extents; segment: to; plane: normal
+    float radius = 0.0f, half = 0.0f, round = 0.0f, mid = 0.0f, spread = 0.0f, grow = 0.0f;
+    int count = 0;
+    Vec3 rowX{1.0f, 0.0f, 0.0f}, rowY{0.0f, 1.0f, 0.0f};  // transform
+    std::vector<Vec2> points;
+    std::vector<ShapeNode> children;
+};
+
+float Eval(const ShapeNode& n, Vec2 p);
+
+float EvalCombined(const ShapeNode& n, Vec2 p) {
+    float d = Eval(n.children.front(), p);
+    for (size_t i = 1; i < n.children.size(); ++i) {
+        const float e = Eval(n.children[i], p);
+        d = n.kind == ShapeNode::Kind::Unite       ? Unite(d, e)
+            : n.kind == ShapeNode::Kind::Intersect ? Inter(d, e)
+                                                   : Cut(d, e);
+    }
+    return d;
 }
 
-// A rounded speech bubble with its tail pointing down at the speaker, the text area about y 26..74.
-float Bubble(Vec2 q) {
-    const std::vector<Vec2> tail{{46, 76}, {74, 76}, {50, 114}};
-    return Unite(Box(q, {64, 50}, {58, 34}, 20), Polygon(q, tail) - 2.0f);
+// The copies of the child turned about the centre in equal steps, united.
+float EvalRepeat(const ShapeNode& n, Vec2 p) {
+    const Vec2 d = p - n.center;
+    const float step = 360.0f / static_cast<float>(n.count);
+    float best = 1e9f;
+    for (int i = 0; i < n.count; ++i) {
+        const float a = glm::radians(step * static_cast<float>(i));
+        const Vec2 r{std::cos(a) * d.x + std::sin(a) * d.y, -std::sin(a) * d.x + std::cos(a) * d.y};
+        best = Unite(best, Eval(n.children.front(), r + n.center));
+    }
+    return best;
 }
 
-void Draw(const std::string& n, Painter& p) {
-    if (n == "coin") {
-        p.Body([](Vec2 q) { return Circle(q, C, 50); }, kGold);
-        p.Fill([](Vec2 q) { return Ring(q, C, 37, 3); }, Darker(kGold, 0.3f));
-        const auto star = StarPoints(C + Vec2{0, 2}, 22, 0.48f);
-        p.Fill([&](Vec2 q) { return Polygon(q, star) - 1.5f; }, Darker(kGold, 0.25f));
-        p.Fill([](Vec2 q) { return Segment(q, {38, 40}, {46, 32}, 4); }, Rgb(0xFFFFFF, 0.8f));
-    } else if (n == "gem") {
-        const std::vector<Vec2> g{{34, 22}, {94, 22}, {116, 50}, {64, 110}, {12, 50}};
-        const Color c = Rgb(0x33D6FF);
-        p.Body([&](Vec2 q) { return Polygon(q, g); }, c);
-        const std::vector<Vec2> mid{{40, 50}, {88, 50}, {64, 104}};
-        p.Fill([&](Vec2 q) { return Polygon(q, mid); }, Darker(c, 0.15f));
-        const std::vector<Vec2> top{{34, 22}, {94, 22}, {88, 50}, {40, 50}};
-        p.Fill([&](Vec2 q) { return Polygon(q, top) + 1.0f; }, Lighter(c, 0.5f));
-    } else if (n == "key") {
-        const auto shape = [](Vec2 q) {
-            float d = Ring(q, {40, 42}, 18, 9);
-            d = Unite(d, Segment(q, {54, 56}, {104, 106}, 8));
-            d = Unite(d, Segment(q, {86, 88}, {100, 74}, 7));
-            d = Unite(d, Segment(q, {98, 100}, {110, 88}, 7));
-            return d;
-        };
-        p.Body(shape, kGold);
-    } else if (n == "gear") {
-        const auto shape = [](Vec2 q) {
-            const Vec2 d = q - C;
-            float best = Circle(q, C, 36);
-            for (int i = 0; i < 8; ++i) {
-                const float a = glm::radians(45.0f * static_cast<float>(i));
-                const Vec2 r{std::cos(a) * d.x + std::sin(a) * d.y, -std::sin(a) * d.x + std::cos(a) * d.y};
-                best = Unite(best, Box(r + C, C + Vec2{0, -40}, {10, 12}, 3));
+float Eval(const ShapeNode& n, Vec2 p) {
+    using K = ShapeNode::Kind;
+    float d = 0.0f;
+    switch (n.kind) {
+        case K::Circle: d = Circle(p, n.center, n.radius); break;
+        case K::Box: d = Box(p, n.center, n.other, n.round); break;
+        case K::Segment: d = Segment(p, n.center, n.other, n.radius); break;
+        case K::Ring: d = Ring(p, n.center, n.radius, n.half); break;
+        case K::Arc: d = Arc(p, n.center, n.radius, n.mid, n.spread, n.half); break;
+        case K::Polygon: d = Polygon(p, n.points); break;
+        case K::Plane: d = glm::dot(n.other, p - n.center); break;
+        case K::Unite:
+        case K::Intersect:
+        case K::Subtract: d = EvalCombined(n, p); break;
+        case K::Repeat: d = EvalRepeat(n, p); break;
+        case K::Transform:
+            d = Eval(n.children.front(), {n.rowX.x * p.x + n.rowX.y * p.y + n.rowX.z,
+                                          n.rowY.x * p.x + n.rowY.y * p.y + n.rowY.z});
+            break;
+        case K::Hard: d = Eval(n.children.front(), p) < 0.0f ? -1e9f : 1e9f; break;
+    }
+    return n.grow != 0.0f ? d - n.grow : d;
+}
+
+// Reads one icon file: its colours and named shapes, then the icons.
+class IconReader {
+public:
+    explicit IconReader(ParseContext& ctx) : ctx_(ctx) {}
+
+    int Read(const Json& data) {
+        if (!data.is_object()) {
+            ctx_.Error("", "expected {\"colors\", \"shapes\", \"icons\"}, got " +
+                               assets_detail::Describe(data) + "; no icon is registered");
+            return 0;
+        }
+        for (auto it = data.begin(); it != data.end(); ++it)
+            if (it.key() != "colors" && it.key() != "shapes" && it.key() != "icons")
+                ctx_.Error("/" + assets_detail::PathKey(it.key()), "unknown member; it is ignored");
+        if (auto colors = data.find("colors"); colors != data.end() && Expect(*colors, "/colors", true))
+            for (auto it = colors->begin(); it != colors->end(); ++it) {
+                Color c;
+                if (assets_detail::ReadColor(it.value(), c, ctx_,
+                                             "/colors/" + assets_detail::PathKey(it.key())))
+                    colors_[it.key()] = c;
             }
-            return Cut(best, Circle(q, C, 15));
-        };
-        p.Body(shape, Rgb(0xB8C2CE));
-    } else if (n == "lock") {
-        p.Body([](Vec2 q) { return Inter(Ring(q, {64, 50}, 24, 8), q.y - 62); }, Rgb(0xB8C2CE));
-        p.Body([](Vec2 q) { return Box(q, {64, 84}, {40, 30}, 10); }, kGold);
-        p.Fill(
-            [](Vec2 q) {
-                return Unite(Circle(q, {64, 78}, 8), Segment(q, {64, 80}, {64, 96}, 4));
-            },
-            Darker(kGold, 0.65f));
-    } else if (n == "video") {
-        const Color c = Rgb(0x8B5CF6);
-        p.Body(
-            [](Vec2 q) {
-                const std::vector<Vec2> lens{{84, 56}, {118, 38}, {118, 90}, {84, 72}};
-                return Unite(Box(q, {52, 64}, {40, 30}, 10), Polygon(q, lens) - 2.0f);
-            },
-            c);
-        const std::vector<Vec2> tri{{42, 48}, {68, 64}, {42, 80}};
-        p.Fill([&](Vec2 q) { return Polygon(q, tri) - 2.0f; }, kWhite);
-    } else if (n == "play") {
-        const std::vector<Vec2> tri{{38, 24}, {104, 64}, {38, 104}};
-        p.Body([&](Vec2 q) { return Polygon(q, tri) - 6.0f; }, kGreen);
-    } else if (n == "pause") {
-        p.Body(
-            [](Vec2 q) {
-                return Unite(Box(q, {44, 64}, {13, 40}, 6), Box(q, {84, 64}, {13, 40}, 6));
-            },
-            kWhite);
-    } else if (n == "home") {
-        const std::vector<Vec2> roof{{64, 14}, {116, 60}, {12, 60}};
-        p.Body([&](Vec2 q) { return Unite(Polygon(q, roof) - 3.0f, Box(q, {64, 82}, {36, 30}, 4)); }, kWhite);
-        p.Fill([](Vec2 q) { return Box(q, {64, 94}, {11, 18}, 4); }, Rgb(0x4A90E2));
-    } else if (n == "arrow_right" || n == "arrow_left" || n == "arrow_up") {
-        const std::vector<Vec2> a{{20, 50}, {64, 50}, {64, 22}, {110, 64}, {64, 106}, {64, 78}, {20, 78}};
-        const std::string dir = n;
-        p.Body(
-            [&](Vec2 q) {
-                Vec2 r = q;
-                if (dir == "arrow_left") r = {128.0f - q.x, q.y};
-                if (dir == "arrow_up") r = {128.0f - q.y, q.x};
-                return Polygon(r, a) - 3.0f;
-            },
-            kWhite);
-    } else if (n == "star") {
-        const auto s = StarPoints(C + Vec2{0, 6}, 58, 0.5f);
-        p.Body([&](Vec2 q) { return Polygon(q, s) - 4.0f; }, Rgb(0xFFD23A));
-    } else if (n == "check") {
-        p.Body(
-            [](Vec2 q) {
-                return Unite(Segment(q, {22, 66}, {50, 94}, 11), Segment(q, {50, 94}, {106, 34}, 11));
-            },
-            kGreen);
-    } else if (n == "cross") {
-        p.Body(
-            [](Vec2 q) {
-                return Unite(Segment(q, {30, 30}, {98, 98}, 12), Segment(q, {98, 30}, {30, 98}, 12));
-            },
-            kRed);
-    } else if (n == "chest") {
-        const Color wood = Rgb(0xB86B2E);
-        p.Body(
-            [](Vec2 q) {
-                return Unite(Box(q, {64, 84}, {50, 28}, 6), Box(q, {64, 44}, {50, 18}, 14));
-            },
-            wood);
-        p.Fill([](Vec2 q) { return Box(q, {64, 60}, {50, 4}, 1); }, Darker(wood, 0.5f));
-        p.Fill(
-            [](Vec2 q) {
-                return Unite(Box(q, {24, 70}, {5, 40}, 2), Box(q, {104, 70}, {5, 40}, 2));
-            },
-            kGold);
-        p.Fill([](Vec2 q) { return Box(q, {64, 64}, {11, 13}, 3); }, kGold, 3.0f);
-        p.Fill([](Vec2 q) { return Circle(q, {64, 64}, 4); }, Darker(kGold, 0.7f));
-    } else if (n == "hand") {
-        const Color skin = Rgb(0xFFD0A6);
-        p.Body(
-            [](Vec2 q) {
-                float d = Segment(q, {50, 18}, {50, 62}, 10);     // pointing finger
-                d = Unite(d, Box(q, {66, 86}, {30, 28}, 14));     // palm and folded fingers
-                d = Unite(d, Segment(q, {30, 76}, {40, 96}, 9));  // thumb
-                return d;
-            },
-            skin);
-        p.Fill(
-            [](Vec2 q) {
-                return Unite(Segment(q, {70, 62}, {70, 72}, 2), Segment(q, {86, 64}, {86, 74}, 2));
-            },
-            Darker(skin, 0.35f));
-    } else if (n == "heart") {
-        p.Body(
-            [](Vec2 q) {
-                const std::vector<Vec2> tip{{22, 58}, {106, 58}, {64, 108}};
-                return Unite(Unite(Circle(q, {44, 46}, 26), Circle(q, {84, 46}, 26)), Polygon(q, tip) - 6.0f);
-            },
-            kRed);
-    } else if (n == "sound_on") {
-        Speaker(p);
-        p.Body(
-            [](Vec2 q) {
-                const float side = 72 - q.x;
-                return Unite(Inter(Ring(q, {56, 64}, 26, 5), side), Inter(Ring(q, {56, 64}, 46, 5), side));
-            },
-            kWhite, 4.0f);
-    } else if (n == "sound_off") {
-        Speaker(p);
-        p.Body(
-            [](Vec2 q) {
-                return Unite(Segment(q, {78, 48}, {110, 80}, 6), Segment(q, {110, 48}, {78, 80}, 6));
-            },
-            kRed, 4.0f);
-    } else if (n == "music") {
-        const Color c = Rgb(0x4A90E2);
-        p.Body(
-            [](Vec2 q) {
-                float d = Circle(q, {40, 96}, 16);
-                d = Unite(d, Circle(q, {92, 84}, 16));
-                d = Unite(d, Box(q, {53, 58}, {4, 38}, 2));
-                d = Unite(d, Box(q, {105, 46}, {4, 38}, 2));
-                const std::vector<Vec2> beam{{49, 20}, {109, 8}, {109, 28}, {49, 40}};
-                return Unite(d, Polygon(q, beam));
-            },
-            c);
-    } else if (n == "vibration") {
-        const Color c = Rgb(0x4A90E2);
-        p.Body([](Vec2 q) { return Box(q, C, {24, 44}, 8); }, c);
-        p.Fill([](Vec2 q) { return Box(q, C, {16, 32}, 3); }, Lighter(c, 0.7f));
-        p.Body(
-            [](Vec2 q) {
-                float d = 1e9f;
-                for (float s : {-1.0f, 1.0f}) {
-                    d = Unite(d, Segment(q, {64 + s * 34, 44}, {64 + s * 40, 54}, 3.5f));
-                    d = Unite(d, Segment(q, {64 + s * 40, 54}, {64 + s * 34, 64}, 3.5f));
-                    d = Unite(d, Segment(q, {64 + s * 34, 64}, {64 + s * 40, 74}, 3.5f));
-                    d = Unite(d, Segment(q, {64 + s * 40, 74}, {64 + s * 34, 84}, 3.5f));
-                }
-                return d;
-            },
-            kWhite, 3.0f);
-    } else if (n == "crown") {
-        const std::vector<Vec2> cr{{16, 40}, {42, 66}, {64, 28}, {86, 66}, {112, 40}, {102, 100}, {26, 100}};
-        p.Body(
-            [&](Vec2 q) {
-                float d = Polygon(q, cr) - 3.0f;
-                d = Unite(d, Circle(q, {16, 36}, 9));
-                d = Unite(d, Circle(q, {64, 24}, 9));
-                return Unite(d, Circle(q, {112, 36}, 9));
-            },
-            kGold);
-        p.Fill([](Vec2 q) { return Circle(q, {64, 84}, 8); }, kRed);
-        p.Fill([](Vec2 q) { return Unite(Circle(q, {38, 86}, 6), Circle(q, {90, 86}, 6)); }, Rgb(0x33D6FF));
-    } else if (n == "surprise") {
-        // A speech bubble crying out "!?".
-        p.Body(Bubble, Rgb(0xFFD23A));
-        p.Fill(
-            [](Vec2 q) {
-                float d = Unite(Segment(q, {46, 30}, {46, 56}, 8), Circle(q, {46, 72}, 7));
-                d = Unite(d, Inter(Ring(q, {78, 40}, 12, 6), Unite(q.y - 40, 78 - q.x)));  // the hook
-                d = Unite(d, Segment(q, {78, 52}, {78, 58}, 6));
-                return Unite(d, Circle(q, {78, 72}, 7));
-            },
-            Rgb(0x2B2F3A));
-    } else if (n == "help") {
-        // A speech bubble calling "HELP".
-        p.Body(Bubble, kWhite);
-        p.Fill(
-            [](Vec2 q) {
-                constexpr float r = 4.0f, top = 34.0f, mid = 50.0f, bottom = 66.0f;
-                float d = Segment(q, {16, top}, {16, bottom}, r);  // H
-                d = Unite(d, Segment(q, {31, top}, {31, bottom}, r));
-                d = Unite(d, Segment(q, {16, mid}, {31, mid}, r));
-                d = Unite(d, Segment(q, {42, top}, {42, bottom}, r));  // E
-                d = Unite(d, Segment(q, {42, top}, {54, top}, r));
-                d = Unite(d, Segment(q, {42, mid}, {52, mid}, r));
-                d = Unite(d, Segment(q, {42, bottom}, {54, bottom}, r));
-                d = Unite(d, Segment(q, {65, top}, {65, bottom}, r));  // L
-                d = Unite(d, Segment(q, {65, bottom}, {77, bottom}, r));
-                d = Unite(d, Segment(q, {88, top}, {88, bottom}, r));  // P
-                d = Unite(d, Segment(q, {88, top}, {97, top}, r));
-                d = Unite(d, Segment(q, {88, mid + 2}, {97, mid + 2}, r));
-                return Unite(d, Inter(Ring(q, {97, 43}, 9, r), 97 - q.x));
-            },
-            kRed);
-    } else if (n == "anger") {
-        // The comic sign of a temper: four bent strokes round a point, bulging towards it like throbbing veins.
-        p.Body(
-            [](Vec2 q) {
-                float d = 1e9f;
-                for (const Vec2 s : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}}) {
-                    const Vec2 corner = C + s * 44.0f;
-                    d = Unite(d, Arc(q, corner, 34, std::atan2(-s.y, -s.x), glm::radians(27.0f), 7));
-                }
-                return d;
-            },
-            kRed, 4.0f);
-    } else if (n == "bag") {
-        // A shopping bag: the body, its handle above it and a clasp.
-        const Color c = Rgb(0xFF8A3D);
-        p.Body(
-            [](Vec2 q) {
-                const std::vector<Vec2> body{{24, 46}, {104, 46}, {112, 112}, {16, 112}};
-                return Polygon(q, body) - 4.0f;
-            },
-            c);
-        p.Body(
-            [](Vec2 q) {
-                return Inter(Ring(q, {64, 46}, 22, 6), q.y - 46);
-            },
-            Darker(c, 0.35f), 4.0f);
-        p.Fill([](Vec2 q) { return Box(q, {64, 78}, {12, 9}, 4); }, kWhite);
-    } else if (n == "restart") {
-        // A circular arrow: three quarters of a ring with its head, turning clockwise.
-        p.Body(
-            [](Vec2 q) {
-                const Vec2 d = q - C;
-                const bool gap = d.x > 0.0f && d.y < 0.0f && -d.y > d.x * 0.2f;  // the upper right quarter
-                const float ring = gap ? 1e9f : Ring(q, C, 38, 9);
-                const std::vector<Vec2> head{{64, 4}, {98, 26}, {64, 48}};
-                return Unite(ring, Polygon(q, head) - 3.0f);
-            },
-            kWhite);
-    } else {
-        // Placeholder for an unknown name: a grey tile with a question mark.
-        p.Body([](Vec2 q) { return Box(q, C, {46, 46}, 14); }, Rgb(0x9AA3AE));
-        p.Fill(
-            [](Vec2 q) {
-                return Unite(Inter(Ring(q, {64, 50}, 18, 7), Unite(-(q.y - 50), q.x - 64)),
-                             Unite(Segment(q, {64, 68}, {64, 76}, 7), Circle(q, {64, 96}, 8)));
-            },
-            kWhite);
+        if (auto shapes = data.find("shapes"); shapes != data.end() && Expect(*shapes, "/shapes", true))
+            shapes_ = &*shapes;
+        int count = 0;
+        if (auto icons = data.find("icons"); icons != data.end() && Expect(*icons, "/icons", false))
+            for (size_t i = 0; i < icons->size(); ++i)
+                count += ReadIcon((*icons)[i], "/icons/" + std::to_string(i));
+        return count;
+    }
+
+private:
+    bool Expect(const Json& j, const std::string& path, bool object) {
+        if (object ? j.is_object() : j.is_array()) return true;
+        ctx_.Error(path, std::string("expected ") + (object ? "an object" : "a list") + ", got " +
+                             assets_detail::Describe(j) + "; it is ignored");
+        return false;
+    }
+
+    int ReadIcon(const Json& j, const std::string& path) {
+        if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
+            ctx_.Error(path, "expected {\"name\": ..., \"layers\": [...]}, got " +
+                                 assets_detail::Describe(j) + "; the icon is left out");
+            return 0;
+        }
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "name" && it.key() != "layers")
+                ctx_.Error(path + "/" + assets_detail::PathKey(it.key()),
+                           "unknown icon member; it is ignored");
+        IconDrawing drawing;
+        if (auto layers = j.find("layers"); layers != j.end() && Expect(*layers, path + "/layers", false))
+            for (size_t i = 0; i < layers->size(); ++i) {
+                IconLayer layer;
+                if (ReadLayer((*layers)[i], path + "/layers/" + std::to_string(i), layer))
+                    drawing.push_back(std::move(layer));
+            }
+        if (drawing.empty()) {
+            ctx_.Error(path, "icon \"" + j["name"].get<std::string>() + "\" has no layer; it is left out");
+            return 0;
+        }
+        IconFactory::Register(j["name"].get<std::string>(), std::move(drawing));
+        return 1;
+    }
+
+    bool ReadLayer(const Json& j, const std::string& path, IconLayer& out) {
+        const bool body = j.is_object() && j.contains("body");
+        if (!j.is_object() || body == j.contains("fill") || !j.contains("color")) {
+            ctx_.Error(path, "expected {\"body\" or \"fill\": shape, \"color\": colour}, got " +
+                                 assets_detail::Describe(j) + "; the layer is left out");
+            return false;
+        }
+        out.kind = body ? IconLayer::Kind::Body : IconLayer::Kind::Fill;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string sub = path + "/" + assets_detail::PathKey(it.key());
+            if (it.key() == "outline" && body) {
+                double w = 0;
+                if (!assets_detail::ReadNumber(it.value(), w, ctx_, sub)) return false;
+                out.outline = static_cast<float>(w);
+            } else if (it.key() == "color") {
+                if (!ReadColorSpec(it.value(), sub, out.color)) return false;
+            } else if (it.key() != "body" && it.key() != "fill") {
+                ctx_.Error(sub, "unknown layer member; it is ignored");
+            }
+        }
+        ShapeNode node;
+        if (!ReadShape(j[body ? "body" : "fill"], path + (body ? "/body" : "/fill"), node, 0)) return false;
+        out.shape = [n = std::make_shared<const ShapeNode>(std::move(node))](Vec2 p) { return Eval(*n, p); };
+        return true;
+    }
+
+    bool ReadColorSpec(const Json& j, const std::string& path, Color& out) {
+        if (j.is_string() && !j.get<std::string>().starts_with("#")) {
+            const auto it = colors_.find(j.get<std::string>());
+            if (it == colors_.end()) {
+                ctx_.Error(path, "no colour named " + assets_detail::Describe(j) + "; the layer is left out");
+                return false;
+            }
+            out = it->second;
+            return true;
+        }
+        if (!j.is_object()) return assets_detail::ReadColor(j, out, ctx_, path);
+        const bool darker = j.contains("darker");
+        if (!j.contains("color") || darker == j.contains("lighter") || j.size() != 2) {
+            ctx_.Error(path, "expected {\"color\": colour, \"darker\" or \"lighter\": share}, got " +
+                                 assets_detail::Describe(j) + "; the layer is left out");
+            return false;
+        }
+        Color base;
+        double t = 0;
+        if (!ReadColorSpec(j["color"], path + "/color", base) ||
+            !assets_detail::ReadNumber(j[darker ? "darker" : "lighter"], t, ctx_,
+                                       path + (darker ? "/darker" : "/lighter")))
+            return false;
+        out = darker ? Darker(base, static_cast<float>(t)) : Lighter(base, static_cast<float>(t));
+        return true;
+    }
+
+    // A member of a shape, reported when missing or bad.
+    bool Number(const Json& j, const char* key, const std::string& path, float& out, bool required = true) {
+        auto it = j.find(key);
+        if (it == j.end()) {
+            if (required)
+                ctx_.Error(path, std::string("the shape needs \"") + key + "\"; the layer is left out");
+            return !required;
+        }
+        double v = 0;
+        if (!assets_detail::ReadNumber(*it, v, ctx_, path + "/" + key)) return false;
+        out = static_cast<float>(v);
+        return true;
+    }
+    bool Point(const Json& j, const char* key, const std::string& path, Vec2& out) {
+        auto it = j.find(key);
+        if (it == j.end()) {
+            ctx_.Error(path, std::string("the shape needs \"") + key + "\"; the layer is left out");
+            return false;
+        }
+        return assets_detail::ReadVector(*it, 2, &out.x, ctx_, path + "/" + key);
+    }
+    bool Children(const Json& j, const std::string& path, ShapeNode& out, int depth, bool list) {
+        auto it = j.find("of");
+        if (it == j.end() || (list ? !it->is_array() || it->empty() : !it->is_object())) {
+            ctx_.Error(path, std::string("the shape needs \"of\": ") +
+                                 (list ? "a list of shapes" : "a shape") + "; the layer is left out");
+            return false;
+        }
+        const std::string sub = path + "/of";
+        if (!list) return ReadShape(*it, sub, out.children.emplace_back(), depth + 1);
+        for (size_t i = 0; i < it->size(); ++i)
+            if (!ReadShape((*it)[i], sub + "/" + std::to_string(i), out.children.emplace_back(), depth + 1))
+                return false;
+        return true;
+    }
+    bool Row(const Json& j, const char* key, const std::string& path, Vec3& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return true;  // the identity's row
+        return assets_detail::ReadVector(*it, 3, &out.x, ctx_, path + "/" + key);
+    }
+
+    bool ReadShape(const Json& j, const std::string& path, ShapeNode& out, int depth) {
+        if (!j.is_object() || !j.contains("shape") || !j["shape"].is_string()) {
+            ctx_.Error(path, "expected a shape {\"shape\": kind, ...}, got " + assets_detail::Describe(j) +
+                                 "; the layer is left out");
+            return false;
+        }
+        if (depth > 32) {
+            ctx_.Error(path, "shapes nest too deep (a named shape using itself?); the layer is left out");
+            return false;
+        }
+        if (!Number(j, "grow", path, out.grow, false)) return false;
+        const std::string kind = j["shape"].get<std::string>();
+        if (!ReadKind(kind, j, path, out, depth)) return false;
+        return true;
+    }
+
+    bool ReadKind(const std::string& kind, const Json& j, const std::string& path, ShapeNode& out,
+                  int depth) {
+        using K = ShapeNode::Kind;
+        static const std::map<std::string, std::vector<std::string>> kMembers = {
+            {"circle", {"center", "radius"}},
+            {"box", {"center", "half", "round"}},
+            {"segment", {"from", "to", "radius"}},
+            {"ring", {"center", "radius", "half"}},
+            {"arc", {"center", "radius", "toward", "spread", "half"}},
+            {"polygon", {"points"}},
+            {"star", {"center", "radius", "inner", "points"}},
+            {"plane", {"point", "normal"}},
+            {"unite", {"of"}},
+            {"intersect", {"of"}},
+            {"subtract", {"of"}},
+            {"repeat", {"count", "around", "of"}},
+            {"transform", {"x", "y", "of"}},
+            {"hard", {"of"}}};
+        const auto members = kMembers.find(kind);
+        if (members == kMembers.end()) return ReadNamed(kind, j, path, out, depth);
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "shape" && it.key() != "grow" &&
+                std::find(members->second.begin(), members->second.end(), it.key()) == members->second.end())
+                ctx_.Error(path + "/" + assets_detail::PathKey(it.key()),
+                           "unknown member of a " + kind + "; it is ignored");
+        if (kind == "circle") {
+            out.kind = K::Circle;
+            return Point(j, "center", path, out.center) && Number(j, "radius", path, out.radius);
+        }
+        if (kind == "box") {
+            out.kind = K::Box;
+            return Point(j, "center", path, out.center) && Point(j, "half", path, out.other) &&
+                   Number(j, "round", path, out.round, false);
+        }
+        if (kind == "segment") {
+            out.kind = K::Segment;
+            return Point(j, "from", path, out.center) && Point(j, "to", path, out.other) &&
+                   Number(j, "radius", path, out.radius);
+        }
+        if (kind == "ring") {
+            out.kind = K::Ring;
+            return Point(j, "center", path, out.center) && Number(j, "radius", path, out.radius) &&
+                   Number(j, "half", path, out.half);
+        }
+        if (kind == "arc") return ReadArc(j, path, out);
+        if (kind == "polygon" || kind == "star") return ReadPolygon(kind == "star", j, path, out);
+        if (kind == "plane") {
+            out.kind = K::Plane;
+            return Point(j, "point", path, out.center) && Point(j, "normal", path, out.other);
+        }
+        if (kind == "unite" || kind == "intersect" || kind == "subtract") {
+            out.kind = kind == "unite" ? K::Unite : kind == "intersect" ? K::Intersect : K::Subtract;
+            return Children(j, path, out, depth, true);
+        }
+        if (kind == "repeat") {
+            out.kind = K::Repeat;
+            float count = 0;
+            if (!Number(j, "count", path, count) || !Point(j, "around", path, out.center)) return false;
+            out.count = static_cast<int>(count);
+            if (out.count < 1 || static_cast<float>(out.count) != count) {
+                ctx_.Error(path + "/count",
+                           "expected a whole number of copies, 1 or more; the layer is left out");
+                return false;
+            }
+            return Children(j, path, out, depth, false);
+        }
+        out.kind = kind == "transform" ? K::Transform : K::Hard;
+        if (kind == "transform" && (!Row(j, "x", path, out.rowX) || !Row(j, "y", path, out.rowY)))
+            return false;
+        return Children(j, path, out, depth, false);
+    }
+
+    bool ReadArc(const Json& j, const std::string& path, ShapeNode& out) {
+        out.kind = ShapeNode::Kind::Arc;
+        Vec2 toward{0.0f};
+        float spread = 0.0f;
+        if (!Point(j, "center", path, out.center) || !Number(j, "radius", path, out.radius) ||
+            !Point(j, "toward", path, toward) || !Number(j, "spread", path, spread) ||
+            !Number(j, "half", path, out.half))
+            return false;
+        out.mid = std::atan2(toward.y, toward.x);
+        out.spread = glm::radians(spread);
+        return true;
+    }
+
+    bool ReadPolygon(bool star, const Json& j, const std::string& path, ShapeNode& out) {
+        out.kind = ShapeNode::Kind::Polygon;
+        if (star) {
+            Vec2 c{0.0f};
+            float r = 0.0f, inner = 0.0f, points = 5.0f;
+            if (!Point(j, "center", path, c) || !Number(j, "radius", path, r) ||
+                !Number(j, "inner", path, inner) || !Number(j, "points", path, points, false))
+                return false;
+            if (points < 2.0f || points > 64.0f) {
+                ctx_.Error(path + "/points", "expected 2 to 64 points; the layer is left out");
+                return false;
+            }
+            out.points = StarPoints(c, r, inner, static_cast<int>(points));
+            return true;
+        }
+        auto it = j.find("points");
+        if (it == j.end() || !it->is_array() || it->size() < 3) {
+            ctx_.Error(path, "a polygon needs \"points\": three or more [x, y]; the layer is left out");
+            return false;
+        }
+        for (size_t i = 0; i < it->size(); ++i)
+            if (!assets_detail::ReadVector((*it)[i], 2, &out.points.emplace_back().x, ctx_,
+                                           path + "/points/" + std::to_string(i)))
+                return false;
+        return true;
+    }
+
+    // A shape of the file's "shapes", by name; "grow" on the use pushes it out further.
+    bool ReadNamed(const std::string& name, const Json& j, const std::string& path, ShapeNode& out,
+                   int depth) {
+        if (!shapes_ || !shapes_->contains(name)) {
+            ctx_.Error(path + "/shape",
+                       "no shape kind or named shape \"" + name + "\"; the layer is left out");
+            return false;
+        }
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "shape" && it.key() != "grow")
+                ctx_.Error(path + "/" + assets_detail::PathKey(it.key()),
+                           "a named shape takes only \"grow\"; it is ignored");
+        out.kind = ShapeNode::Kind::Unite;
+        return ReadShape((*shapes_)[name], "/shapes/" + assets_detail::PathKey(name),
+                         out.children.emplace_back(), depth + 1);
+    }
+
+    ParseContext& ctx_;
+    std::map<std::string, Color> colors_;
+    const Json* shapes_ = nullptr;
+};
+
+// The neutral placeholder for an unknown name: a grey tile with a question mark.
+void DrawPlaceholder(Painter& p) {
+    const Vec2 c{64.0f, 64.0f};
+    p.Body([c](Vec2 q) { return Box(q, c, {46, 46}, 14); }, Rgb(0x9AA3AE));
+    p.Fill(
+        [](Vec2 q) {
+            return Unite(Inter(Ring(q, {64, 50}, 18, 7), Unite(-(q.y - 50), q.x - 64)),
+                         Unite(Segment(q, {64, 68}, {64, 76}, 7), Circle(q, {64, 96}, 8)));
+        },
+        Rgb(0xF4F6FA));
+}
+
+void Paint(const IconDrawing& drawing, Painter& p) {
+    for (const IconLayer& layer : drawing) {
+        if (!layer.shape) continue;
+        if (layer.kind == IconLayer::Kind::Body)
+            p.Body(layer.shape, layer.color, layer.outline);
+        else
+            p.Fill(layer.shape, layer.color);
     }
 }
-
-}  // namespace
-
-const std::vector<std::string>& IconFactory::Names() {
-    static const std::vector<std::string> names{
-        "coin", "gem",        "key",         "gear",      "lock",  "video",     "play",  "pause",
-        "home", "arrow_left", "arrow_right", "arrow_up",  "star",  "check",     "cross", "chest",
-        "hand", "heart",      "sound_on",    "sound_off", "music", "vibration", "crown",
-        "surprise", "help", "anger", "bag", "restart"};
-    return names;
-}
-
-namespace {
 
 // Every icon and the panel live on one sheet, so consecutive icons and panels share a texture (one upload,
 // and the draw list merges them into one command). Each cell keeps a clear 2-pixel gutter so linear
@@ -439,6 +558,19 @@ struct Sheet {
     std::map<std::string, SpritePtr> icons;
     SpritePtr placeholder, panel;
 };
+
+struct Registry {
+    std::vector<std::string> names;  // in sheet order
+    std::map<std::string, IconDrawing> drawings;
+    std::set<std::string> reported;  // unknown names already logged
+    bool painted = false;
+    Sheet sheet;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
 
 constexpr int kGutter = 2;
 constexpr int kCell = IconFactory::kSize + 2 * kGutter;
@@ -460,39 +592,71 @@ SpritePtr Place(Sheet& sheet, int slot, const Image& art, const std::string& nam
     return sp;
 }
 
+Sheet PaintSheet(const Registry& r) {
+    Sheet s;
+    const int slots = static_cast<int>(r.names.size()) + 2;  // the icons, the placeholder, the panel
+    const int rows = (slots + kColumns - 1) / kColumns;
+    s.image = std::make_shared<Image>(kColumns * kCell, rows * kCell, Color::Clear());
+    s.image->name = "ui:icons";
+    int slot = 0;
+    for (const std::string& n : r.names) {
+        Painter p(IconFactory::kSize);
+        Paint(r.drawings.at(n), p);
+        s.icons.emplace(n, Place(s, slot++, *p.image(), n));
+    }
+    Painter unknown(IconFactory::kSize);
+    DrawPlaceholder(unknown);
+    s.placeholder = Place(s, slot++, *unknown.image(), "placeholder");
+    Painter panel(64);
+    panel.Fill([](Vec2 q) { return Box(q, {32, 32}, {30, 30}, 16); }, Color::White());
+    s.panel = Place(s, slot++, *panel.image(), "rounded_panel", Vec4{24, 24, 24, 24});
+    s.image->MarkChanged();
+    return s;
+}
+
+// The sheet of the registered drawings, painted again when they changed.
 Sheet& TheSheet() {
-    static Sheet sheet = [] {
-        Sheet s;
-        const auto& names = IconFactory::Names();
-        const int slots = static_cast<int>(names.size()) + 2;  // the icons, the placeholder, the panel
-        const int rows = (slots + kColumns - 1) / kColumns;
-        s.image = std::make_shared<Image>(kColumns * kCell, rows * kCell, Color::Clear());
-        s.image->name = "ui:icons";
-        int slot = 0;
-        for (const std::string& n : names) {
-            Painter p(IconFactory::kSize);
-            Draw(n, p);
-            s.icons.emplace(n, Place(s, slot++, *p.image(), n));
-        }
-        Painter unknown(IconFactory::kSize);
-        Draw("?", unknown);
-        s.placeholder = Place(s, slot++, *unknown.image(), "placeholder");
-        Painter panel(64);
-        panel.Fill([](Vec2 q) { return Box(q, {32, 32}, {30, 30}, 16); }, Color::White());
-        s.panel = Place(s, slot++, *panel.image(), "rounded_panel", Vec4{24, 24, 24, 24});
-        s.image->MarkChanged();
-        return s;
-    }();
-    return sheet;
+    Registry& r = TheRegistry();
+    if (!r.painted) {
+        r.sheet = PaintSheet(r);
+        r.painted = true;
+    }
+    return r.sheet;
 }
 
 }  // namespace
 
+void IconFactory::Register(const std::string& name, IconDrawing drawing) {
+    Registry& r = TheRegistry();
+    if (!r.drawings.count(name)) r.names.push_back(name);
+    r.drawings[name] = std::move(drawing);
+    r.reported.erase(name);
+    r.painted = false;
+}
+
+int IconFactory::Load(const Json& data, ParseContext& ctx) {
+    return IconReader(ctx).Read(data);
+}
+
+int IconFactory::LoadFile(const std::string& path, const TypeRegistry& types) {
+    Json data;
+    if (!assets_detail::ReadJsonFile(path, data, "Icons", "no icon is registered from it")) return 0;
+    ParseContext ctx(path, types);
+    return Load(data, ctx);
+}
+
+void IconFactory::Clear() {
+    TheRegistry() = Registry{};
+}
+
+const std::vector<std::string>& IconFactory::Names() {
+    return TheRegistry().names;
+}
+
 SpritePtr IconFactory::Get(const std::string& name) {
     Sheet& sheet = TheSheet();
     if (auto it = sheet.icons.find(name); it != sheet.icons.end()) return it->second;
-    static std::set<std::string> reported;
-    if (reported.insert(name).second)
+    if (TheRegistry().reported.insert(name).second)
         log::Warning("No UI icon named '{}'; showing a placeholder instead.", name);
     return sheet.placeholder;
 }

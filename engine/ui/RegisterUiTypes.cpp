@@ -131,7 +131,7 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("sizeDelta", &RectTransform::sizeDelta);
 
     // The font (Text) is a shared handle with no asset key; labels use the default font. An image's sprite is
-    // named in data by the icon it shows ("icon": "coin", or "panel" for the rounded panel). In a template's component list "type" is the component's type name, so the image's own type is also
+    // named in data by the icon it shows ("icon": a registered icon's name, or "panel" for the rounded panel). In a template's component list "type" is the component's type name, so the image's own type is also
     // bound as "imageType" there; "type" itself still works in overrides, which name the component by key.
     GraphicFields<UiImage>(r, "UiImage")
         .Field("type", &UiImage::type)

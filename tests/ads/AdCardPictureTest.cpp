@@ -11,6 +11,8 @@
 
 #include "AdsTestSupport.h"
 #include "ads/AdvertisingTags.h"
+#include "core/ContentRegistration.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -40,6 +42,7 @@ protected:
 
     void SetUp() override {
         AdsTest::SetUp();
+        RegisterIcons(SLOWSHOT_ASSETS_DIR, eng::TypeRegistry::Shared());  // the card's video and cross
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         eng::WindowOptions o;
         o.headless = true;

@@ -11,6 +11,7 @@
 #include "characters/Enemy.h"
 #include "characters/RegisterCharacterTypes.h"
 #include "characters/RegisterEnemyTypes.h"
+#include "core/ContentRegistration.h"
 #include "core/Database.h"
 #include "core/RegisterCoreTypes.h"
 #include "engine/anim/AnimationSystem.h"
@@ -68,6 +69,7 @@ protected:
         RegisterCharacterTypes(registry);
         RegisterEnemyTypes(registry);
         RegisterTrapTypes(registry);
+        RegisterParticleEffects(kAssets, registry);  // the crate's dust, the glass shards
         engine.AddModule<eng::TweenManager>(&engine);
         engine.AddModule<eng::PhysicsWorld>(
             eng::PhysicsSettings::LoadFromFile(kAssets / "settings/physics.json"));

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "BodyTestSupport.h"
+#include "characters/HumanoidBody.h"
 #include "core/RegisterCoreTypes.h"
 #include "core/Settings.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBody.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
@@ -56,13 +56,13 @@ TEST_F(BodyTest, SpeedWithAMaximumStoresTheMaximumFirst) {
 // ---- movement state and the "Move" flag ----
 
 TEST_F(BodyTest, RunningAndIdleDriveTheMoveFlagWhileStoppedAndJumpLeaveIt) {
-    eng::HumanoidBody* body = nullptr;
+    HumanoidBody* body = nullptr;
     TestCharacter* c = nullptr;
     {
         eng::World::CreationBatch batch(world());
         eng::GameObject* g = world().CreateGameObject("Enemy");
         c = g->AddComponent<TestCharacter>();
-        body = g->AddComponent<eng::HumanoidBody>();
+        body = g->AddComponent<HumanoidBody>();
         body->controller = "enemy";
     }
     ASSERT_NE(body->animator(), nullptr);

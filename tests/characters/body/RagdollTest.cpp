@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "BodyTestSupport.h"
+#include "characters/HumanoidBody.h"
+#include "characters/HumanoidBones.h"
 #include "core/RegisterCoreTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBody.h"
-#include "engine/anim/HumanoidBones.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace body_test {
@@ -158,7 +158,7 @@ protected:
         eng::GameObject* g = world().CreateGameObject("Enemy");
         g->transform().SetPosition(at);
         c = g->AddComponent<TestCharacter>();
-        auto* body = g->AddComponent<eng::HumanoidBody>();
+        auto* body = g->AddComponent<HumanoidBody>();
         body->style = "enemy";
         body->controller = "enemy";
         body->ragdoll = true;
@@ -174,7 +174,7 @@ protected:
 
 TEST_F(HumanoidRagdollTest, TheCharacterAdoptsTheBodyAndItsWiredRagdoll) {
     TestCharacter* c = Enemy(Vec3(0));
-    auto* body = c->gameObject().GetComponent<eng::HumanoidBody>();
+    auto* body = c->gameObject().GetComponent<HumanoidBody>();
     ASSERT_TRUE(body->built());
     EXPECT_EQ(c->skinnedMesh.get(), body->bodyRenderer());
     EXPECT_EQ(c->face.get(), body->faceRenderer());
@@ -184,12 +184,12 @@ TEST_F(HumanoidRagdollTest, TheCharacterAdoptsTheBodyAndItsWiredRagdoll) {
     Ragdoll& r = *c->ragdoll;
     EXPECT_EQ(&r.gameObject(), body->ragdollRoot()) << "the Ragdoll sits on the copy's root";
     EXPECT_EQ(r.ragdollHip.get(), body->ragdollHip());
-    EXPECT_EQ(r.originalHip.get(), body->Bone(eng::humanoid::kHips));
+    EXPECT_EQ(r.originalHip.get(), body->Bone(humanoid::kHips));
     ASSERT_EQ(r.allRagdollBodyParts.size(), 11u);
     ASSERT_EQ(r.allCharacterBodyParts.size(), 11u);
     for (size_t i = 0; i < 11; ++i) {
         EXPECT_EQ(r.allRagdollBodyParts[i]->gameObject().name(), r.allCharacterBodyParts[i]->gameObject().name());
-        EXPECT_NE(r.allCharacterBodyParts[i]->gameObject().GetComponentInParent<eng::HumanoidBody>(), nullptr);
+        EXPECT_NE(r.allCharacterBodyParts[i]->gameObject().GetComponentInParent<HumanoidBody>(), nullptr);
         EXPECT_EQ(r.allRagdollBodyParts[i]->GetComponentInParent<Ragdoll>(), &r)
             << "every bone finds its Ragdoll by walking up";
         EXPECT_EQ(r.allRagdollBodyParts[i]->gameObject().layer(), ragdollLayer);
@@ -208,7 +208,7 @@ TEST_F(HumanoidRagdollTest, DeathCopiesTheAnimatedPoseAndResetRestoresTheAnimate
     TestCharacter* c = Enemy(Vec3(0));
     Steps(10);
     Ragdoll& r = *c->ragdoll;
-    auto* body = c->gameObject().GetComponent<eng::HumanoidBody>();
+    auto* body = c->gameObject().GetComponent<HumanoidBody>();
 
     for (int round = 0; round < 2; ++round) {
         // Record the living pose, then die: the copy must stand exactly there before physics moves it.
@@ -336,12 +336,12 @@ TEST_F(HumanoidRagdollTest, ABulletPushOnALimbMovesThatLimb) {
     Floor();
     TestCharacter* c = Enemy(Vec3(0));
     Steps(10);
-    eng::Transform* head = c->gameObject().GetComponent<eng::HumanoidBody>()->Bone(eng::humanoid::kHead);
+    eng::Transform* head = c->gameObject().GetComponent<HumanoidBody>()->Bone(humanoid::kHead);
     const Vec3 at = head->position() + Vec3(0, 0.1f, -0.3f);
     c->Dead();
     eng::Rigidbody* nearest = c->NearestRagdollBone(at);
     ASSERT_NE(nearest, nullptr);
-    EXPECT_EQ(nearest->gameObject().name(), eng::humanoid::kHead);
+    EXPECT_EQ(nearest->gameObject().name(), humanoid::kHead);
     RegisterCoreTypes(eng::TypeRegistry::Shared());
     engine.AddModule<eng::Assets>();  // the shipped settings: deadForce
     eng::log::Capture quiet;          // no effects in this world's Database

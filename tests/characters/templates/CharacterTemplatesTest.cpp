@@ -16,6 +16,7 @@
 #include "characters/Enemy.h"
 #include "characters/EnemyShell.h"
 #include "characters/Hostage.h"
+#include "characters/HumanoidBones.h"
 #include "characters/IKHandler.h"
 #include "characters/MovementBehaviour.h"
 #include "characters/Pigeon.h"
@@ -26,7 +27,6 @@
 #include "core/RegisterCoreTypes.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBones.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/ParseContext.h"
@@ -190,7 +190,7 @@ TEST_P(EachEnemyLook, ReadsCleanlyAndKeepsTheEnemyRigAndLayers) {
 
     ASSERT_NE(e->gun.get(), nullptr);
     ASSERT_NE(e->gunHolder.get(), nullptr);
-    EXPECT_EQ(e->gunHolder->gameObject().name(), eng::humanoid::kRightHand);
+    EXPECT_EQ(e->gunHolder->gameObject().name(), humanoid::kRightHand);
     EXPECT_EQ(e->gun->parent(), e->gunHolder.get()) << "the gun sits in the hand";
     for (eng::Collider* c : e->gun->gameObject().GetComponentsInChildren<eng::Collider>(true))
         EXPECT_FALSE(c->enabled()) << "a held gun has no live shape";
@@ -705,7 +705,7 @@ TEST_F(ShippedCharacters, InSlowMotionAFallingBodyMovesSmoothlyFrameByFrame) {
     ASSERT_NE(r, nullptr);
     eng::Transform* head = nullptr;
     for (auto& b : r->allRagdollBodyParts)
-        if (b->gameObject().name() == eng::humanoid::kHead) head = &b->transform();
+        if (b->gameObject().name() == humanoid::kHead) head = &b->transform();
     ASSERT_NE(head, nullptr);
 
     time().SetTimeScale(0.2f);

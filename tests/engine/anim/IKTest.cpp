@@ -4,9 +4,6 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBones.h"
-#include "engine/anim/HumanoidBuilder.h"
-#include "engine/anim/HumanoidClips.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "support/EngineTest.h"
@@ -85,22 +82,65 @@ class AimAt : public eng::Component, public eng::IAnimatorIK {
     }
 };
 
-TEST_F(TwoBone, AnimatorRunsTheIKCallbackThenSolvesHandAndLookAt) {
-    engine.AddModule<eng::AnimationSystem>(engine);
-    auto* body = world().CreateGameObject("body");
-    eng::HumanoidRig rig = eng::HumanoidBuilder::Build(*body);
-    const eng::ClipLibrary clips = eng::HumanoidClips::Library();
-    auto* animator = body->AddComponent<eng::Animator>();
-    animator->SetController(eng::HumanoidClips::LoadController("enemy", clips));
-    auto* aim = body->AddComponent<AimAt>();
-    aim->target = rig.Bone(eng::humanoid::kRightUpperArm)->position() + Vec3(0.1f, 0.1f, 0.45f);
+// A small puppet of the test's own: a torso with a neck and head looking along +Z and one bent arm, posed by
+// an animator whose controller plays a state without a clip (the rest pose).
+class Puppet : public testing_support::EngineTest {
+protected:
+    Puppet() {
+        engine.AddModule<eng::AnimationSystem>(engine);
+        body = world().CreateGameObject("body");
+        auto* torso = world().CreateGameObject("Torso", &body->transform());
+        torso->transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+        auto* neck = world().CreateGameObject("Neck", &torso->transform());
+        neck->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+        head = &world().CreateGameObject("Head", &neck->transform())->transform();
+        head->SetLocalPosition({0.0f, 0.2f, 0.0f});
+        shoulder = &world().CreateGameObject("Shoulder", &torso->transform())->transform();
+        shoulder->SetLocalPosition({-0.25f, 0.4f, 0.0f});
+        auto* elbow = world().CreateGameObject("Elbow", shoulder);
+        elbow->transform().SetLocalPosition({0.0f, -0.3f, 0.03f});
+        hand = &world().CreateGameObject("Fist", &elbow->transform())->transform();
+        hand->SetLocalPosition({0.0f, -0.3f, 0.0f});
+
+        auto controller = std::make_shared<eng::AnimatorController>();
+        eng::AnimatorLayer& layer = controller->layers.emplace_back();
+        layer.name = "Base";
+        layer.states.emplace_back().name = "Stand";
+        controller->ResolveIndices();
+        animator = body->AddComponent<eng::Animator>();
+        animator->SetController(controller);
+        aim = body->AddComponent<AimAt>();
+        aim->target = shoulder->position() + Vec3(-0.1f, 0.1f, 0.4f);
+    }
+    static eng::AvatarBones Avatar() {
+        eng::AvatarBones a;
+        a.limbs[static_cast<size_t>(eng::AvatarIKGoal::RightHand)] = {"Shoulder", "Elbow", "Fist"};
+        a.lookAt = {"Torso", "", "Neck", "Head"};  // no chest bone: that share is left out
+        return a;
+    }
+    eng::GameObject* body = nullptr;
+    eng::Transform *head = nullptr, *shoulder = nullptr, *hand = nullptr;
+    eng::Animator* animator = nullptr;
+    AimAt* aim = nullptr;
+};
+
+TEST_F(Puppet, AnimatorRunsTheIKCallbackThenSolvesHandAndLookAtOnItsAvatarsBones) {
+    animator->SetAvatar(Avatar());
     Frames(3);
     EXPECT_EQ(aim->calls, 3);
-    EXPECT_LT(glm::length(rig.Bone(eng::humanoid::kRightHand)->position() - aim->target), 1e-2f);
+    EXPECT_LT(glm::length(hand->position() - aim->target), 1e-2f);
     // The head turned to face the target (it is ahead and a little to the side).
-    eng::Transform* head = rig.Bone(eng::humanoid::kHead);
     const Vec3 toTarget = glm::normalize(aim->target - head->position());
     EXPECT_GT(glm::dot(head->forward(), toTarget), 0.99f);
+}
+
+TEST_F(Puppet, WithoutAnAvatarTheGoalsMoveNoBone) {
+    const Vec3 handAt = hand->position();
+    Frames(3);
+    EXPECT_EQ(aim->calls, 3) << "the IK callback still runs";
+    EXPECT_EQ(hand->position(), handAt);
+    EXPECT_EQ(head->forward(), eng::kForward);
+    EXPECT_EQ(animator->GetIKPosition(eng::AvatarIKGoal::RightHand), aim->target) << "the goal is kept";
 }
 
 TEST_F(TwoBone, LookAtSpreadsTheTurnAndRespectsTheClamp) {

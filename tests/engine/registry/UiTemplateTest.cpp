@@ -34,6 +34,9 @@ void ExpectColor(const eng::Color& c, float r, float g, float b, float a) {
 }
 
 TEST_F(RegistryTest, UiTemplateSetsEveryComponent) {
+    eng::IconLayer dot;
+    dot.shape = [](Vec2 p) { return glm::length(p - Vec2{64, 64}) - 30; };
+    eng::IconFactory::Register("fixture_badge", {dot});
     eng::GameObject* screen = Spawn("registry/ui_screen");
     ASSERT_NE(screen, nullptr);
 
@@ -68,7 +71,8 @@ TEST_F(RegistryTest, UiTemplateSetsEveryComponent) {
     EXPECT_FALSE(image->fillCenter);
     EXPECT_EQ(image->fillMethod, eng::UiImage::FillMethod::Vertical);
     EXPECT_FLOAT_EQ(image->fillAmount, 0.25f);
-    EXPECT_EQ(image->sprite, eng::IconFactory::Get("coin")) << "the icon named in data";
+    EXPECT_EQ(image->sprite, eng::IconFactory::Get("fixture_badge")) << "the icon named in data";
+    EXPECT_NE(image->sprite, eng::IconFactory::Get("no icon of that name"));
     EXPECT_EQ(image->fillOrigin, 2);
     EXPECT_FALSE(image->fillClockwise);
     EXPECT_FLOAT_EQ(image->pixelsPerUnitMultiplier, 3.0f);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/render/ParticlePresets.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "support/EngineTest.h"
@@ -77,7 +75,18 @@ TEST_F(ParticleSystemTest, GravityPullsParticlesDownAndStartSpeedLaunchesThemAlo
 }
 
 TEST_F(ParticleSystemTest, TheSameSeedReplaysTheSameParticles) {
-    ParticleSettings s = eng::ParticlePresets::Get("confetti");
+    // A burst drawing every random start value: lifetime, speed, size, rotation, spin and colour, in a cone.
+    ParticleSettings s = Burst(60);
+    s.startLifetime = {1.5f, 2.5f};
+    s.startSpeed = {5.0f, 9.0f};
+    s.startSize = {0.1f, 0.18f};
+    s.startRotation = {0, 360};
+    s.rotationSpeed = {-400, 400};
+    s.startColorA = {1.0f, 0.3f, 0.45f, 1};
+    s.startColorB = {0.25f, 0.75f, 1.0f, 1};
+    s.coneAngle = 30;
+    s.gravityModifier = 0.5f;
+    s.drag = 1.5f;
     auto run = [&] {
         eng::Random::Shared().Seed(99);
         auto* ps = Make(s);
@@ -128,27 +137,6 @@ TEST_F(ParticleSystemTest, ColourAndSizeOverLifetimeShapeTheDrawnQuads) {
     EXPECT_NEAR(m.colors[0].a, 0.5f, 0.02f);
     // The quad faces the camera: all corners at the particle's depth.
     for (const Vec3& p : m.positions) EXPECT_NEAR(p.z, ps->particles()[0].position.z, 1e-4f);
-}
-
-TEST_F(ParticleSystemTest, EveryPresetEmitsAndUnknownNamesFallBack) {
-    for (const std::string& name : eng::ParticlePresets::Names()) {
-        auto* ps = Make(eng::ParticlePresets::Get(name));
-        ps->Simulate(0.1f);
-        EXPECT_GT(ps->particleCount(), 0) << name;
-    }
-    eng::log::Capture capture;
-    EXPECT_EQ(eng::ParticlePresets::Get("no such effect").name, "impact");
-    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "no such effect"));
-}
-
-TEST_F(ParticleSystemTest, ASpawnedOneShotEffectDestroysItselfWhenDone) {
-    eng::GameObject* fx = eng::ParticlePresets::SpawnEffect(world(), "explosion", {0, 1, 0});
-    EXPECT_EQ(fx->GetComponentsInChildren<eng::ParticleSystem>().size(), 3u);
-    eng::WeakRef<eng::GameObject> ref(fx);
-    Frames(30);
-    EXPECT_TRUE(ref);
-    RealSeconds(4.0);
-    EXPECT_FALSE(ref);
 }
 
 }  // namespace

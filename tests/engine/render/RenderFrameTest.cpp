@@ -9,6 +9,9 @@
 
 #include "app/Showcase.h"
 #include "core/GameShaders.h"
+#include "core/ContentRegistration.h"
+#include "engine/assets/RegisterEngineTypes.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -111,6 +114,8 @@ class RenderFrameTest : public ::testing::Test {
 
 TEST_F(RenderFrameTest, ShowcaseFrameShowsTheRedCubeTheOutlineAndTheOverlay) {
     RegisterGameShaders();  // the showcase is the game's look
+    eng::RegisterEngineTypes(eng::TypeRegistry::Shared());
+    RegisterParticleEffects(SLOWSHOT_ASSETS_DIR, eng::TypeRegistry::Shared());  // the showcase's effects
     const app::ShowcaseInfo info = app::BuildShowcase(engine_.world());
     // A 2D overlay rectangle, top-left pixels, drawn over the scene.
     eng::DrawList2D list;

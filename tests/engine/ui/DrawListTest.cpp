@@ -6,7 +6,6 @@
 #include "engine/ui/IconFactory.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiShowcase.h"
 
 namespace {
 
@@ -226,43 +225,6 @@ TEST_F(UiTest, HorizontalFillAndSlicedBorders) {
     EXPECT_EQ(xs, (std::set<float>{300, 324, 676, 700}));
 }
 
-TEST(Icons, EveryIconIsAPaintedColourfulPicture) {
-    std::set<std::vector<uint8_t>> distinct;
-    eng::ImagePtr sheet;
-    for (const std::string& name : eng::IconFactory::Names()) {
-        eng::SpritePtr s = eng::IconFactory::Get(name);
-        ASSERT_TRUE(s && s->image) << name;
-        if (!sheet) sheet = s->image;
-        EXPECT_EQ(s->image, sheet) << "all icons share one sheet";
-        EXPECT_EQ(s->width, eng::IconFactory::kSize);
-        const eng::Image& img = *s->image;
-        int opaque = 0, edge = 0;
-        std::set<uint32_t> colours;
-        std::vector<uint8_t> pixels;
-        for (int y = s->y; y < s->y + s->height; ++y)
-            for (int x = s->x; x < s->x + s->width; ++x) {
-                const eng::Color c = img.GetPixel(x, y);
-                opaque += c.a > 0.9f;
-                edge += c.a > 0.05f && c.a < 0.9f;
-                colours.insert((static_cast<uint32_t>(c.r * 15) << 8) |
-                               (static_cast<uint32_t>(c.g * 15) << 4) | static_cast<uint32_t>(c.b * 15));
-                pixels.push_back(static_cast<uint8_t>(c.r * 255));
-                pixels.push_back(static_cast<uint8_t>(c.a * 255));
-            }
-        const float fill = static_cast<float>(opaque) / static_cast<float>(s->width * s->height);
-        EXPECT_GT(fill, 0.08f) << name;
-        EXPECT_LT(fill, 0.85f) << name;
-        EXPECT_GT(edge, 100) << name << ": edges must be anti-aliased";
-        EXPECT_GE(colours.size(), 4u) << name << ": outline, body and sheen at least";
-        EXPECT_TRUE(distinct.insert(pixels).second) << name << " looks like another icon";
-        // The gutter around the cell stays clear, so filtering never picks up a neighbour.
-        EXPECT_EQ(img.GetPixel(s->x - 1, s->y + s->height / 2).a, 0.0f) << name;
-        EXPECT_EQ(img.GetPixel(s->x + s->width, s->y + s->height / 2).a, 0.0f) << name;
-    }
-    EXPECT_EQ(eng::IconFactory::Get("coin"), eng::IconFactory::Get("coin")) << "made once and shared";
-    EXPECT_EQ(eng::IconFactory::RoundedPanel()->image, sheet);
-}
-
 TEST(Icons, UnknownNameGetsPlaceholderAndOneLogLine) {
     eng::log::Capture capture;
     eng::SpritePtr a = eng::IconFactory::Get("no_such_icon");
@@ -271,31 +233,6 @@ TEST(Icons, UnknownNameGetsPlaceholderAndOneLogLine) {
     EXPECT_FALSE(a->image->empty());
     EXPECT_EQ(a, b);
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
-}
-
-TEST_F(UiTest, ShowcaseBuildsDrawsAndAnswersTouches) {
-    ui.SetScreenSize(1080, 1920);
-    eng::Canvas* c = eng::BuildUiShowcase(world());
-    ASSERT_TRUE(c);
-    Frames(2);
-    const eng::DrawList2D& dl = ui.drawList();
-    EXPECT_GT(dl.commands.size(), 10u);
-    std::set<const eng::Image*> textures;
-    for (const auto& cmd : dl.commands) textures.insert(cmd.texture.get());
-    EXPECT_TRUE(textures.count(eng::IconFactory::RoundedPanel()->image.get()));
-    EXPECT_LE(textures.size(), 3u)
-        << "plain colour, the icon sheet and the font atlas: nothing else to upload";
-    eng::GameObject* play = world().Find("Showcase/PlayButton");
-    ASSERT_TRUE(play);
-    auto* rt = play->GetComponent<eng::RectTransform>();
-    const eng::ClipRectF b = rt->ScreenBounds();
-    eng::Graphic* hit = ui.Raycast({b.x + b.width / 2, b.y + b.height / 2});
-    ASSERT_TRUE(hit);
-    EXPECT_TRUE(hit->transform().IsChildOf(play->transform()));
-    for (const auto& v : dl.vertices) {
-        EXPECT_GE(v.position.x, -2000.0f);
-        EXPECT_LE(v.position.x, 4000.0f);
-    }
 }
 
 }  // namespace

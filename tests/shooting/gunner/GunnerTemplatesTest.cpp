@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/HumanoidBody.h"
-#include "engine/anim/HumanoidBones.h"
+#include "characters/HumanoidBody.h"
+#include "characters/HumanoidBones.h"
 #include "engine/assets/Assets.h"
 #include "tests/shooting/gunner/GunnerTestSupport.h"
 
@@ -81,10 +81,10 @@ TEST_P(ShippedGunner, BuildsAGunnerThatHoldsItsGunInTheRightHand) {
         skin->Initialize();
     }
     EXPECT_EQ(Player::instance, skin);
-    auto* body = made->GetComponent<eng::HumanoidBody>();
+    auto* body = made->GetComponent<HumanoidBody>();
     ASSERT_NE(body, nullptr);
     ASSERT_NE(skin->gunHolder.get(), nullptr);
-    EXPECT_EQ(skin->gunHolder.get(), body->Bone(eng::humanoid::kRightHand));
+    EXPECT_EQ(skin->gunHolder.get(), body->Bone(humanoid::kRightHand));
     EXPECT_NE(skin->anim.get(), nullptr);
     EXPECT_NE(skin->rg.get(), nullptr);
     EXPECT_NE(skin->shootTarget.get(), nullptr);

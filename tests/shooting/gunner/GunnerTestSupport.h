@@ -9,6 +9,8 @@
 #include <string>
 
 #include "characters/Character.h"
+#include "characters/RegisterCharacterTypes.h"
+#include "core/ContentRegistration.h"
 #include "core/RegisterCoreTypes.h"
 #include "core/User.h"
 #include "engine/assets/AssetRef.h"
@@ -66,6 +68,9 @@ protected:
         RegisterCoreTypes(eng::TypeRegistry::Shared());  // the Settings asset the shipped data reads
         RegisterBulletTypes(eng::TypeRegistry::Shared());
         RegisterGunnerTypes(eng::TypeRegistry::Shared());
+        RegisterCharacterTypes(eng::TypeRegistry::Shared());  // the gunners' HumanoidBody
+        // The guns' muzzle flashes.
+        RegisterParticleEffects(SLOWSHOT_ASSETS_DIR, eng::TypeRegistry::Shared());
         ResetClassState();
 
         world().CreateGameObject("Time")->AddComponent<TimeManager>();

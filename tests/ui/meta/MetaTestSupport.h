@@ -19,6 +19,7 @@
 #include "ads/RegisterAdsTypes.h"
 #include "characters/RegisterCharacterTypes.h"
 #include "characters/RegisterEnemyTypes.h"
+#include "core/ContentRegistration.h"
 #include "core/ICurrency.h"
 #include "core/RegisterCoreTypes.h"
 #include "engine/assets/Assets.h"
@@ -96,6 +97,8 @@ inline void RegisterGameTypes() {
     RegisterEnemyTypes(r);
     RegisterScreenTypes(r);
     RegisterShopTypes(r);
+    RegisterParticleEffects(SLOWSHOT_ASSETS_DIR, r);
+    RegisterIcons(SLOWSHOT_ASSETS_DIR, r);
 }
 
 class MetaTest : public testing_support::EngineTest {

@@ -1,11 +1,11 @@
-#include "engine/anim/HumanoidBody.h"
+#include "characters/HumanoidBody.h"
 
 #include <algorithm>
 #include <unordered_map>
 
+#include "characters/HumanoidBones.h"
+#include "characters/HumanoidClips.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBones.h"
-#include "engine/anim/HumanoidClips.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -16,7 +16,34 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
-namespace eng {
+namespace {
+
+using eng::Animator;
+using eng::BoxCollider;
+using eng::CapsuleCollider;
+using eng::CharacterJoint;
+using eng::ClipLibrary;
+using eng::CollisionDetectionMode;
+using eng::Color;
+using eng::ControllerPtr;
+using eng::GameObject;
+using eng::HingeJoint;
+using eng::Layers;
+using eng::Material;
+using eng::MaterialPtr;
+using eng::MeshData;
+using eng::MeshPtr;
+using eng::NextFixedStep;
+using eng::Rigidbody;
+using eng::Routine;
+using eng::SkinnedMeshRenderer;
+using eng::SphereCollider;
+using eng::Transform;
+using eng::Vec3;
+using eng::World;
+namespace log = eng::log;
+
+}  // namespace
 
 namespace {
 
@@ -128,25 +155,8 @@ bool HumanoidBody::Build() {
     }
 
     MeshPtr bodyMesh = rig_.mesh;
-    MeshPtr faceMesh;
-    if (separateFace && faceSlot >= 0 && bodyMesh) {
-        // The face mask becomes a mesh of its own (same vertices and bones, the face triangles only), so that
-        // a face material swap leaves the rest of the body alone.
-        auto face = std::make_shared<MeshData>(*bodyMesh);
-        face->name = bodyMesh->name + " face";
-        face->submeshes = {bodyMesh->submeshes[static_cast<size_t>(faceSlot)]};
-        face->MarkChanged();
-        auto body = std::make_shared<MeshData>(*bodyMesh);
-        body->submeshes[static_cast<size_t>(faceSlot)].clear();
-        body->MarkChanged();
-        bodyMesh = body;
-        GameObject* faceObject = w.CreateGameObject("Face");
-        faceObject->transform().SetParent(&vis->transform(), false);
-        faceObject->SetLayer(gameObject().layer());
-        faceRenderer_ = AddRenderer(*faceObject, rig_, face, {materials[static_cast<size_t>(faceSlot)]},
-                                    vis->transform());
-        faceMesh = face;
-    }
+    MeshPtr faceMesh = SeparateFace(*vis, bodyMesh, materials, faceSlot);
+
     // Without extra looks the body renderer sits on Visual itself; with them each look has an object of its
     // own, so that one look can be hidden without hiding the skeleton and the animator.
     GameObject* bodyObject = vis;
@@ -158,6 +168,40 @@ bool HumanoidBody::Build() {
     bodyRenderer_ = AddRenderer(*bodyObject, rig_, bodyMesh, materials, vis->transform());
     lookRenderers_.emplace_back(bodyRenderer_.get());
     if (faceRenderer_) lookFaceRenderers_.emplace_back(faceRenderer_.get());
+    BuildLooks(*vis, s, bodyMesh, faceMesh, faceSlot);
+
+    BuildAnimator(*vis);
+    if (ragdoll) BuildRagdoll(s, materials);
+    built_ = true;
+    return true;
+}
+
+// The face mask becomes a mesh of its own (same vertices and bones, the face triangles only) on a child
+// "Face", so that a face material swap leaves the rest of the body alone; `bodyMesh` loses the face.
+MeshPtr HumanoidBody::SeparateFace(GameObject& vis, MeshPtr& bodyMesh,
+                                   const std::vector<MaterialPtr>& materials, int faceSlot) {
+    if (!separateFace || faceSlot < 0 || !bodyMesh) return nullptr;
+    World& w = world();
+    auto face = std::make_shared<MeshData>(*bodyMesh);
+    face->name = bodyMesh->name + " face";
+    face->submeshes = {bodyMesh->submeshes[static_cast<size_t>(faceSlot)]};
+    face->MarkChanged();
+    auto body = std::make_shared<MeshData>(*bodyMesh);
+    body->submeshes[static_cast<size_t>(faceSlot)].clear();
+    body->MarkChanged();
+    bodyMesh = body;
+    GameObject* faceObject = w.CreateGameObject("Face");
+    faceObject->transform().SetParent(&vis.transform(), false);
+    faceObject->SetLayer(gameObject().layer());
+    faceRenderer_ =
+        AddRenderer(*faceObject, rig_, face, {materials[static_cast<size_t>(faceSlot)]}, vis.transform());
+    return face;
+}
+
+// The extra looks: the same mesh with each look's colours, on children "Look 2"... with their faces.
+void HumanoidBody::BuildLooks(GameObject& vis, const HumanoidStyle& s, const MeshPtr& bodyMesh,
+                              const MeshPtr& faceMesh, int faceSlot) {
+    World& w = world();
     for (size_t i = 0; i < looks.size(); ++i) {
         const Look& look = looks[i];
         HumanoidStyle ls = s;
@@ -175,23 +219,27 @@ bool HumanoidBody::Build() {
         }
         const std::string name = "Look " + std::to_string(i + 2);
         GameObject* lookObject = w.CreateGameObject(name);
-        lookObject->transform().SetParent(&vis->transform(), false);
+        lookObject->transform().SetParent(&vis.transform(), false);
         lookObject->SetLayer(gameObject().layer());
-        lookRenderers_.emplace_back(AddRenderer(*lookObject, rig_, bodyMesh, lookMaterials, vis->transform()));
+        lookRenderers_.emplace_back(AddRenderer(*lookObject, rig_, bodyMesh, lookMaterials, vis.transform()));
         if (faceMesh) {
             GameObject* faceObject = w.CreateGameObject(name + " Face");
-            faceObject->transform().SetParent(&vis->transform(), false);
+            faceObject->transform().SetParent(&vis.transform(), false);
             faceObject->SetLayer(gameObject().layer());
             lookFaceRenderers_.emplace_back(AddRenderer(*faceObject, rig_, faceMesh,
                                                         {lookMaterials[static_cast<size_t>(faceSlot)]},
-                                                        vis->transform()));
+                                                        vis.transform()));
         }
     }
+}
 
+// The Animator playing the controller named `controller`, on the figure's limbs.
+void HumanoidBody::BuildAnimator(GameObject& vis) {
     if (!controller.empty()) {
         ControllerPtr c = HumanoidClips::LoadController(controller, Clips());
         if (c) {
-            auto* a = vis->AddComponent<Animator>();
+            auto* a = vis.AddComponent<Animator>();
+            a->SetAvatar(HumanoidBuilder::Avatar());
             a->SetController(c);
             if (!state.empty()) a->Play(state);
             animator_ = a;
@@ -200,10 +248,6 @@ bool HumanoidBody::Build() {
                          gameObject().name(), controller);
         }
     }
-
-    if (ragdoll) BuildRagdoll(s, materials);
-    built_ = true;
-    return true;
 }
 
 void HumanoidBody::BuildRagdoll(const HumanoidStyle& s, const std::vector<MaterialPtr>& materials) {
@@ -343,5 +387,3 @@ std::vector<Transform*> HumanoidBody::animatedBodyBones() const {
         if (Transform* t = Bone(b->gameObject().name())) out.push_back(t);
     return out;
 }
-
-}  // namespace eng

@@ -4,7 +4,7 @@
 // vertex sits along its part's bone: the middle belongs to the bone, the last fifth blends towards the child
 // bone and the first fifth towards the parent, meeting at 50/50 on the joint, so neighbouring parts deform
 // alike there.
-#include "engine/anim/HumanoidBuilder.h"
+#include "characters/HumanoidBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +15,30 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/HumanoidBones.h"
+#include "characters/HumanoidBones.h"
 #include "engine/core/Log.h"
 #include "engine/render/Skinning.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
-namespace eng {
+namespace {
+
+using eng::BoneWeight;
+using eng::ComputeSkinMatrices;
+using eng::Color;
+using eng::GameObject;
+using eng::Mat4;
+using eng::MeshData;
+using eng::Transform;
+using eng::Vec2;
+using eng::Vec3;
+using eng::Vec4;
+using eng::kForward;
+using eng::kRight;
+namespace log = eng::log;
+
+}  // namespace
 
 namespace {
 
@@ -152,26 +168,8 @@ Transform* Make(GameObject& parent, const char* name, Transform& under, const Ve
     return &g->transform();
 }
 
-}  // namespace
-
-Transform* HumanoidRig::Bone(const std::string& name) const {
-    auto it = bones.find(name);
-    return it == bones.end() ? nullptr : it->second;
-}
-
-std::vector<Mat4> HumanoidRig::SkinMatrices() const {
-    std::vector<Mat4> world;
-    world.reserve(boneList.size());
-    for (Transform* t : boneList) world.push_back(t ? t->localToWorldMatrix() : Mat4(1.0f));
-    return ComputeSkinMatrices(world, mesh->bindPoses, root->transform().worldToLocalMatrix());
-}
-
-MeshData HumanoidRig::BakeCurrentPose() const {
-    return BakeMesh(*mesh, SkinMatrices());
-}
-
-HumanoidRig HumanoidBuilder::Build(GameObject& parent, const HumanoidStyle& styleIn) {
-    HumanoidStyle style = styleIn;
+// The style with out-of-range proportions replaced (one line each for height and build).
+HumanoidStyle Checked(const GameObject& parent, HumanoidStyle style) {
     if (!(style.height > 0.3f && style.height < 5.0f)) {
         log::Error("Humanoid on \"{}\": height {} is out of range; using 1.8", parent.name(), style.height);
         style.height = 1.8f;
@@ -181,12 +179,11 @@ HumanoidRig HumanoidBuilder::Build(GameObject& parent, const HumanoidStyle& styl
         style.build = 1.0f;
     }
     if (!(style.headSize > 0.3f && style.headSize < 3.0f)) style.headSize = 1.0f;
-    const float s = style.height / 1.8f;  // the skeleton is laid out for a 1.8 m figure
-    const float b = style.build;
-    const float hs = style.headSize;
+    return style;
+}
 
-    HumanoidRig rig;
-    rig.root = &parent;
+// The skeleton under `parent`, laid out for a 1.8 m figure and scaled by `s`; `b` widens shoulders and hips.
+void BuildSkeleton(GameObject& parent, HumanoidRig& rig, float s, float b) {
     Transform& root = parent.transform();
     auto add = [&](const char* name, Transform& under, Vec3 local) {
         Transform* t = Make(parent, name, under, local * s);
@@ -211,145 +208,213 @@ HumanoidRig HumanoidBuilder::Build(GameObject& parent, const HumanoidStyle& styl
         add(left ? kLeftToes : kRightToes, *ft, {0, -0.06f, 0.13f});
     }
     for (const char* n : kAllBones) rig.boneList.push_back(rig.bones.at(n));
+}
+
+// Writes the body mesh of a built skeleton: the torso, the neck and head, then the arms and legs.
+class BodyMesher {
+public:
+    BodyMesher(MeshData& mesh, const HumanoidRig& rig, const HumanoidStyle& style)
+        : m{mesh},
+          rig_(rig),
+          style_(style),
+          s(style.height / 1.8f),
+          b(style.build),
+          hs(style.headSize),
+          toRoot(rig.root->transform().worldToLocalMatrix()) {}
+
+    void Torso() {
+        const int iHips = BoneIndex(kHips), iSpine = BoneIndex(kSpine), iChest = BoneIndex(kChest);
+        const int iNeck = BoneIndex(kNeck);
+        // Torso: trousered pelvis, then the shirt from the waist to the shoulders. Weighted by height across
+        // hips, spine and chest.
+        const float yHips = P(kHips).y, ySpine = P(kSpine).y, yChest = P(kChest).y, yNeck = P(kNeck).y;
+        auto torsoWeight = [&](float y) {
+            auto blend = [](int lo, int hi, float y0, float y1, float yy) {
+                const float t = std::clamp((yy - y0) / (y1 - y0), 0.0f, 1.0f);
+                return Weights({{lo, 1.0f - t}, {hi, t}});
+            };
+            if (y < ySpine) return blend(iHips, iSpine, yHips, ySpine + 0.03f * s, y);
+            if (y < yChest) return blend(iSpine, iChest, ySpine + 0.03f * s, yChest + 0.04f * s, y);
+            return blend(iChest, iNeck, yNeck, yNeck + 0.10f * s, y);
+        };
+        {
+            const Vec3 a{0, yHips - 0.12f * s, 0}, top{0, yHips + 0.07f * s, 0};
+            m.Sweep(kLegs, a, top, {{0.0f, 0.15f * b * s}, {0.5f, 0.165f * b * s}, {1.0f, 0.15f * b * s}},
+                    {1.0f, 0.72f}, kRight, 14, [&](float t) { return torsoWeight(glm::mix(a.y, top.y, t)); });
+            const Vec3 w0{0, yHips + 0.04f * s, 0}, w1{0, yNeck - 0.05f * s, 0};
+            // Waist, belly, chest, shoulders, then a round top sloping into the neck: a slight V so the
+            // figure does not read as a can.
+            m.Sweep(kBody, w0, w1,
+                    {{0.0f, 0.145f * b * s},
+                     {0.3f, 0.15f * b * s},
+                     {0.62f, 0.175f * b * s},
+                     {0.85f, 0.18f * b * s},
+                     {1.0f, 0.12f * b * s}},
+                    {1.0f, 0.66f}, kRight, 16, [&](float t) { return torsoWeight(glm::mix(w0.y, w1.y, t)); });
+        }
+    }
+
+    void Head() {
+        const int iChest = BoneIndex(kChest), iNeck = BoneIndex(kNeck), iHead = BoneIndex(kHead);
+        const HumanoidStyle& style = style_;
+        // Neck and head.
+        {
+            const Vec3 n0 = P(kNeck) - Vec3(0, 0.04f * s, 0), n1 = P(kHead) + Vec3(0, 0.03f * s, 0);
+            m.Sweep(kSkin, n0, n1, {{0.0f, 0.055f * s}, {1.0f, 0.05f * s}}, {1.0f, 1.0f}, kRight, 10,
+                    [&](float t) {
+                        return Weights({{iChest, std::clamp(0.5f - t * 2.0f, 0.0f, 1.0f)},
+                                        {iNeck, 1.0f - std::abs(t - 0.4f)},
+                                        {iHead, std::clamp((t - 0.6f) * 2.0f, 0.0f, 1.0f)}});
+                    });
+            const Vec3 hc = P(kHead) + Vec3(0, 0.12f * s * hs, 0.005f * s);
+            const float hr = 0.105f * s * hs;
+            const BoneWeight head = Weights({{iHead, 1.0f}});
+            // Skull: a slightly tall, slightly narrow ellipsoid.
+            m.Ellipsoid(
+                kSkin, hc, Vec3(0.92f, 1.12f, 1.0f) * hr, 10, 16, [](float) { return kPi; }, head);
+            // Face mask, forward of the skull's front, lighter than the skin.
+            m.Ellipsoid(
+                kFace, hc + Vec3(0, -0.01f * s * hs, 0.045f * s * hs), Vec3(0.72f, 0.85f, 0.58f) * hr, 8, 14,
+                [](float lon) {
+                    // Only the front half: the patch reaches around the cheeks.
+                    const float c = std::cos(lon);
+                    return c > 0.0f ? kPi * (0.55f + 0.35f * c) : 0.35f * kPi;
+                },
+                head);
+            // Nose and eyes.
+            m.Sweep(kSkin, hc + Vec3(0, 0.0f, 0.095f * s * hs), hc + Vec3(0, -0.03f * s * hs, 0.11f * s * hs),
+                    {{0.0f, 0.012f * s * hs}, {1.0f, 0.016f * s * hs}}, {1.0f, 1.0f}, kRight, 6,
+                    [&](float) { return head; });
+            for (int side = -1; side <= 1; side += 2) {
+                const Vec3 e =
+                    hc + Vec3(static_cast<float>(side) * 0.035f * s * hs, 0.02f * s * hs, 0.095f * s * hs);
+                m.Ellipsoid(
+                    kEyes, e, Vec3(0.016f, 0.02f, 0.012f) * s * hs, 5, 8, [](float) { return kPi; }, head);
+            }
+            // Hair cap: low at the back and sides, up at the forehead.
+            const bool longHair = style.longHair;
+            m.Ellipsoid(
+                kHair, hc + Vec3(0, 0.012f * s * hs, -0.006f * s), Vec3(0.97f, 1.1f, 1.06f) * hr * 1.04f, 8,
+                18,
+                [longHair](float lon) {
+                    const float front = std::max(0.0f, std::cos(lon));
+                    const float back = longHair ? 0.78f : 0.6f;
+                    return kPi * glm::mix(back, 0.3f, front * front);
+                },
+                head);
+        }
+    }
+
+    void Limbs() {
+        const int iHips = BoneIndex(kHips);
+        // Arms and legs.
+        for (int side = -1; side <= 1; side += 2) {
+            const bool left = side < 0;
+            const char* sh = left ? kLeftShoulder : kRightShoulder;
+            const char* ua = left ? kLeftUpperArm : kRightUpperArm;
+            const char* la = left ? kLeftLowerArm : kRightLowerArm;
+            const char* hd = left ? kLeftHand : kRightHand;
+            const char* ul = left ? kLeftUpperLeg : kRightUpperLeg;
+            const char* ll = left ? kLeftLowerLeg : kRightLowerLeg;
+            const char* ft = left ? kLeftFoot : kRightFoot;
+            const char* to = left ? kLeftToes : kRightToes;
+            const int iSh = BoneIndex(sh), iUa = BoneIndex(ua), iLa = BoneIndex(la), iHd = BoneIndex(hd);
+            const int iUl = BoneIndex(ul), iLl = BoneIndex(ll), iFt = BoneIndex(ft), iTo = BoneIndex(to);
+            const float x = static_cast<float>(side);
+
+            // Sleeve from the shoulder ball to the elbow; the shoulder end blends into the shoulder bone.
+            m.Sweep(kBody, P(ua), P(la),
+                    {{0.0f, 0.06f * b * s}, {0.6f, 0.052f * b * s}, {1.0f, 0.047f * b * s}}, {1.0f, 1.0f},
+                    kForward, 10, [&](float t) { return Segment(iSh, iUa, iLa, t); });
+            m.Sweep(kSkin, P(la), P(hd),
+                    {{0.0f, 0.042f * b * s}, {0.5f, 0.04f * b * s}, {1.0f, 0.032f * b * s}}, {1.0f, 1.0f},
+                    kForward, 10, [&](float t) { return Segment(iUa, iLa, iHd, t); });
+            // Flat hand (palm facing the thigh) and a thumb.
+            const Vec3 wrist = P(hd);
+            m.Sweep(kSkin, wrist - Vec3(0, 0.02f * s, 0), wrist - Vec3(0, 0.15f * s, 0),
+                    {{0.0f, 0.04f * s}, {0.6f, 0.045f * s}, {1.0f, 0.035f * s}}, {0.5f, 1.0f}, kRight, 8,
+                    [&](float t) { return Segment(iLa, iHd, -1, t + 0.15f); });
+            m.Sweep(kSkin, wrist + Vec3(0, -0.04f * s, 0.025f * s),
+                    wrist + Vec3(-x * 0.0f, -0.09f * s, 0.045f * s), {{0.0f, 0.012f * s}, {1.0f, 0.011f * s}},
+                    {1.0f, 1.0f}, kRight, 6, [&](float) {
+                        return Weights({{iHd, 1.0f}});
+                    });
+            // Trouser legs.
+            m.Sweep(kLegs, P(ul) + Vec3(0, 0.03f * s, 0), P(ll),
+                    {{0.0f, 0.085f * b * s}, {0.5f, 0.075f * b * s}, {1.0f, 0.058f * b * s}}, {1.0f, 1.0f},
+                    kForward, 12, [&](float t) { return Segment(iHips, iUl, iLl, t - 0.07f); });
+            m.Sweep(kLegs, P(ll), P(ft),
+                    {{0.0f, 0.058f * b * s}, {0.4f, 0.056f * b * s}, {1.0f, 0.042f * b * s}}, {1.0f, 1.0f},
+                    kForward, 12, [&](float t) { return Segment(iUl, iLl, iFt, t); });
+            // Shoe: from the heel to the toes, flat below.
+            const Vec3 ankle = P(ft), toes = P(to);
+            const Vec3 heel{ankle.x, 0.045f * s, ankle.z - 0.05f * s},
+                tip{toes.x, 0.045f * s, toes.z + 0.05f * s};
+            const Color shoe{0.35f, 0.3f, 0.28f};
+            m.Sweep(
+                kLegs, heel, tip, {{0.0f, 0.045f * s}, {0.5f, 0.05f * s}, {1.0f, 0.045f * s}}, {1.0f, 0.75f},
+                kRight, 10,
+                [&](float t) {
+                    const float wt = std::clamp((t - 0.55f) / 0.3f, 0.0f, 1.0f) * 0.7f;
+                    return Weights({{iFt, 1.0f - wt}, {iTo, wt}});
+                },
+                shoe);
+        }
+    }
+
+    const Mat4& rootFromWorld() const { return toRoot; }
+
+private:
+    Vec3 P(const char* bone) const { return Vec3(toRoot * Vec4(rig_.bones.at(bone)->position(), 1.0f)); }
+
+    // Short names, as the proportions read in the formulas: the mesher, the figure's scale, build and head
+    // size.
+    Mesher m;
+    const HumanoidRig& rig_;
+    const HumanoidStyle& style_;
+    const float s, b, hs;
+    const Mat4 toRoot;
+};
+
+}  // namespace
+
+Transform* HumanoidRig::Bone(const std::string& name) const {
+    auto it = bones.find(name);
+    return it == bones.end() ? nullptr : it->second;
+}
+
+std::vector<Mat4> HumanoidRig::SkinMatrices() const {
+    std::vector<Mat4> world;
+    world.reserve(boneList.size());
+    for (Transform* t : boneList) world.push_back(t ? t->localToWorldMatrix() : Mat4(1.0f));
+    return ComputeSkinMatrices(world, mesh->bindPoses, root->transform().worldToLocalMatrix());
+}
+
+MeshData HumanoidRig::BakeCurrentPose() const {
+    return BakeMesh(*mesh, SkinMatrices());
+}
+
+HumanoidRig HumanoidBuilder::Build(GameObject& parent, const HumanoidStyle& styleIn) {
+    const HumanoidStyle style = Checked(parent, styleIn);
+    const float s = style.height / 1.8f;  // the skeleton is laid out for a 1.8 m figure
+    HumanoidRig rig;
+    rig.root = &parent;
+    BuildSkeleton(parent, rig, s, style.build);
 
     auto mesh = std::make_shared<MeshData>();
     mesh->name = parent.name() + " body";
     mesh->submeshes.resize(6);
     rig.materialSlots = {kSlotSkin, kSlotBody, kSlotLegs, kSlotFace, kSlotEyes, kSlotHair};
     rig.slotColors = {style.skin, style.shirt, style.trousers, style.face, style.eyes, style.hair};
-    Mesher m{*mesh};
-    const Mat4 toRoot = root.worldToLocalMatrix();
-    auto P = [&](const char* bone) { return Vec3(toRoot * Vec4(rig.bones.at(bone)->position(), 1.0f)); };
-    const int iHips = BoneIndex(kHips), iSpine = BoneIndex(kSpine), iChest = BoneIndex(kChest);
-    const int iNeck = BoneIndex(kNeck), iHead = BoneIndex(kHead);
-
-    // Torso: trousered pelvis, then the shirt from the waist to the shoulders. Weighted by height across
-    // hips, spine and chest.
-    const float yHips = P(kHips).y, ySpine = P(kSpine).y, yChest = P(kChest).y, yNeck = P(kNeck).y;
-    auto torsoWeight = [&](float y) {
-        auto blend = [](int lo, int hi, float y0, float y1, float yy) {
-            const float t = std::clamp((yy - y0) / (y1 - y0), 0.0f, 1.0f);
-            return Weights({{lo, 1.0f - t}, {hi, t}});
-        };
-        if (y < ySpine) return blend(iHips, iSpine, yHips, ySpine + 0.03f * s, y);
-        if (y < yChest) return blend(iSpine, iChest, ySpine + 0.03f * s, yChest + 0.04f * s, y);
-        return blend(iChest, iNeck, yNeck, yNeck + 0.10f * s, y);
-    };
-    {
-        const Vec3 a{0, yHips - 0.12f * s, 0}, top{0, yHips + 0.07f * s, 0};
-        m.Sweep(kLegs, a, top, {{0.0f, 0.15f * b * s}, {0.5f, 0.165f * b * s}, {1.0f, 0.15f * b * s}},
-                {1.0f, 0.72f}, kRight, 14, [&](float t) { return torsoWeight(glm::mix(a.y, top.y, t)); });
-        const Vec3 w0{0, yHips + 0.04f * s, 0}, w1{0, yNeck - 0.05f * s, 0};
-        // Waist, belly, chest, shoulders, then a round top sloping into the neck: a slight V so the figure
-        // does not read as a can.
-        m.Sweep(kBody, w0, w1,
-                {{0.0f, 0.145f * b * s},
-                 {0.3f, 0.15f * b * s},
-                 {0.62f, 0.175f * b * s},
-                 {0.85f, 0.18f * b * s},
-                 {1.0f, 0.12f * b * s}},
-                {1.0f, 0.66f}, kRight, 16, [&](float t) { return torsoWeight(glm::mix(w0.y, w1.y, t)); });
-    }
-    // Neck and head.
-    {
-        const Vec3 n0 = P(kNeck) - Vec3(0, 0.04f * s, 0), n1 = P(kHead) + Vec3(0, 0.03f * s, 0);
-        m.Sweep(kSkin, n0, n1, {{0.0f, 0.055f * s}, {1.0f, 0.05f * s}}, {1.0f, 1.0f}, kRight, 10,
-                [&](float t) {
-                    return Weights({{iChest, std::clamp(0.5f - t * 2.0f, 0.0f, 1.0f)},
-                                    {iNeck, 1.0f - std::abs(t - 0.4f)},
-                                    {iHead, std::clamp((t - 0.6f) * 2.0f, 0.0f, 1.0f)}});
-                });
-        const Vec3 hc = P(kHead) + Vec3(0, 0.12f * s * hs, 0.005f * s);
-        const float hr = 0.105f * s * hs;
-        const BoneWeight head = Weights({{iHead, 1.0f}});
-        // Skull: a slightly tall, slightly narrow ellipsoid.
-        m.Ellipsoid(
-            kSkin, hc, Vec3(0.92f, 1.12f, 1.0f) * hr, 10, 16, [](float) { return kPi; }, head);
-        // Face mask, forward of the skull's front, lighter than the skin.
-        m.Ellipsoid(
-            kFace, hc + Vec3(0, -0.01f * s * hs, 0.045f * s * hs), Vec3(0.72f, 0.85f, 0.58f) * hr, 8, 14,
-            [](float lon) {
-                // Only the front half: the patch reaches around the cheeks.
-                const float c = std::cos(lon);
-                return c > 0.0f ? kPi * (0.55f + 0.35f * c) : 0.35f * kPi;
-            },
-            head);
-        // Nose and eyes.
-        m.Sweep(kSkin, hc + Vec3(0, 0.0f, 0.095f * s * hs), hc + Vec3(0, -0.03f * s * hs, 0.11f * s * hs),
-                {{0.0f, 0.012f * s * hs}, {1.0f, 0.016f * s * hs}}, {1.0f, 1.0f}, kRight, 6,
-                [&](float) { return head; });
-        for (int side = -1; side <= 1; side += 2) {
-            const Vec3 e =
-                hc + Vec3(static_cast<float>(side) * 0.035f * s * hs, 0.02f * s * hs, 0.095f * s * hs);
-            m.Ellipsoid(
-                kEyes, e, Vec3(0.016f, 0.02f, 0.012f) * s * hs, 5, 8, [](float) { return kPi; }, head);
-        }
-        // Hair cap: low at the back and sides, up at the forehead.
-        const bool longHair = style.longHair;
-        m.Ellipsoid(
-            kHair, hc + Vec3(0, 0.012f * s * hs, -0.006f * s), Vec3(0.97f, 1.1f, 1.06f) * hr * 1.04f, 8, 18,
-            [longHair](float lon) {
-                const float front = std::max(0.0f, std::cos(lon));
-                const float back = longHair ? 0.78f : 0.6f;
-                return kPi * glm::mix(back, 0.3f, front * front);
-            },
-            head);
-    }
-    // Arms and legs.
-    for (int side = -1; side <= 1; side += 2) {
-        const bool left = side < 0;
-        const char* sh = left ? kLeftShoulder : kRightShoulder;
-        const char* ua = left ? kLeftUpperArm : kRightUpperArm;
-        const char* la = left ? kLeftLowerArm : kRightLowerArm;
-        const char* hd = left ? kLeftHand : kRightHand;
-        const char* ul = left ? kLeftUpperLeg : kRightUpperLeg;
-        const char* ll = left ? kLeftLowerLeg : kRightLowerLeg;
-        const char* ft = left ? kLeftFoot : kRightFoot;
-        const char* to = left ? kLeftToes : kRightToes;
-        const int iSh = BoneIndex(sh), iUa = BoneIndex(ua), iLa = BoneIndex(la), iHd = BoneIndex(hd);
-        const int iUl = BoneIndex(ul), iLl = BoneIndex(ll), iFt = BoneIndex(ft), iTo = BoneIndex(to);
-        const float x = static_cast<float>(side);
-
-        // Sleeve from the shoulder ball to the elbow; the shoulder end blends into the shoulder bone.
-        m.Sweep(kBody, P(ua), P(la), {{0.0f, 0.06f * b * s}, {0.6f, 0.052f * b * s}, {1.0f, 0.047f * b * s}},
-                {1.0f, 1.0f}, kForward, 10, [&](float t) { return Segment(iSh, iUa, iLa, t); });
-        m.Sweep(kSkin, P(la), P(hd), {{0.0f, 0.042f * b * s}, {0.5f, 0.04f * b * s}, {1.0f, 0.032f * b * s}},
-                {1.0f, 1.0f}, kForward, 10, [&](float t) { return Segment(iUa, iLa, iHd, t); });
-        // Flat hand (palm facing the thigh) and a thumb.
-        const Vec3 wrist = P(hd);
-        m.Sweep(kSkin, wrist - Vec3(0, 0.02f * s, 0), wrist - Vec3(0, 0.15f * s, 0),
-                {{0.0f, 0.04f * s}, {0.6f, 0.045f * s}, {1.0f, 0.035f * s}}, {0.5f, 1.0f}, kRight, 8,
-                [&](float t) { return Segment(iLa, iHd, -1, t + 0.15f); });
-        m.Sweep(kSkin, wrist + Vec3(0, -0.04f * s, 0.025f * s),
-                wrist + Vec3(-x * 0.0f, -0.09f * s, 0.045f * s), {{0.0f, 0.012f * s}, {1.0f, 0.011f * s}},
-                {1.0f, 1.0f}, kRight, 6, [&](float) {
-                    return Weights({{iHd, 1.0f}});
-                });
-        // Trouser legs.
-        m.Sweep(kLegs, P(ul) + Vec3(0, 0.03f * s, 0), P(ll),
-                {{0.0f, 0.085f * b * s}, {0.5f, 0.075f * b * s}, {1.0f, 0.058f * b * s}}, {1.0f, 1.0f},
-                kForward, 12, [&](float t) { return Segment(iHips, iUl, iLl, t - 0.07f); });
-        m.Sweep(kLegs, P(ll), P(ft), {{0.0f, 0.058f * b * s}, {0.4f, 0.056f * b * s}, {1.0f, 0.042f * b * s}},
-                {1.0f, 1.0f}, kForward, 12, [&](float t) { return Segment(iUl, iLl, iFt, t); });
-        // Shoe: from the heel to the toes, flat below.
-        const Vec3 ankle = P(ft), toes = P(to);
-        const Vec3 heel{ankle.x, 0.045f * s, ankle.z - 0.05f * s},
-            tip{toes.x, 0.045f * s, toes.z + 0.05f * s};
-        const Color shoe{0.35f, 0.3f, 0.28f};
-        m.Sweep(
-            kLegs, heel, tip, {{0.0f, 0.045f * s}, {0.5f, 0.05f * s}, {1.0f, 0.045f * s}}, {1.0f, 0.75f},
-            kRight, 10,
-            [&](float t) {
-                const float wt = std::clamp((t - 0.55f) / 0.3f, 0.0f, 1.0f) * 0.7f;
-                return Weights({{iFt, 1.0f - wt}, {iTo, wt}});
-            },
-            shoe);
-    }
+    BodyMesher body(*mesh, rig, style);
+    body.Torso();
+    body.Head();
+    body.Limbs();
 
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     for (Transform* t : rig.boneList)
-        mesh->bindPoses.push_back(glm::inverse(toRoot * t->localToWorldMatrix()));
+        mesh->bindPoses.push_back(glm::inverse(body.rootFromWorld() * t->localToWorldMatrix()));
     mesh->MarkChanged();
     rig.mesh = mesh;
     return rig;
@@ -424,4 +489,12 @@ std::unordered_map<std::string, HumanoidStyle> HumanoidBuilder::LoadStyles(const
     return out;
 }
 
-}  // namespace eng
+const eng::AvatarBones& HumanoidBuilder::Avatar() {
+    // In AvatarIKGoal order: the feet, then the hands.
+    static const eng::AvatarBones avatar{{{{kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
+                                           {kRightUpperLeg, kRightLowerLeg, kRightFoot},
+                                           {kLeftUpperArm, kLeftLowerArm, kLeftHand},
+                                           {kRightUpperArm, kRightLowerArm, kRightHand}}},
+                                         {kSpine, kChest, kNeck, kHead}};
+    return avatar;
+}

@@ -1,4 +1,4 @@
-#include "engine/ui/UiShowcase.h"
+#include "app/UiShowcase.h"
 
 #include <string>
 
@@ -15,9 +15,31 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
 
-namespace eng {
+namespace app {
 
 namespace {
+
+using eng::Button;
+using eng::Canvas;
+using eng::CanvasGroup;
+using eng::Color;
+using eng::CreateUiObject;
+using eng::Graphic;
+using eng::GridLayoutGroup;
+using eng::HorizontalLayoutGroup;
+using eng::IconFactory;
+using eng::Mask;
+using eng::Outline;
+using eng::RectMask2D;
+using eng::RectTransform;
+using eng::ScrollRect;
+using eng::Shadow;
+using eng::Slider;
+using eng::Text;
+using eng::TextAnchor;
+using eng::Toggle;
+using eng::UiImage;
+using eng::World;
 
 const Color kPanel{0.13f, 0.16f, 0.24f, 0.92f};
 const Color kAccent{0.30f, 0.83f, 0.35f, 1.0f};
@@ -50,19 +72,8 @@ RectTransform* Icon(World& w, RectTransform* parent, const std::string& name, fl
     return rt;
 }
 
-}  // namespace
-
-Canvas* BuildUiShowcase(World& w) {
-    RectTransform* root = CreateUiObject(w, "Showcase", nullptr);
-    auto* canvas = root->gameObject().AddComponent<Canvas>();
-    canvas->screenMatchMode =
-        Canvas::ScreenMatchMode::Expand;  // the portrait layout stays whole in any window
-
-    RectTransform* bg = CreateUiObject(w, "Background", root);
-    bg->StretchToParent();
-    bg->gameObject().AddComponent<UiImage>()->color = {0.35f, 0.62f, 0.92f, 1.0f};
-
-    // Top bar: currency counters in a row.
+// Top bar: currency counters in a row.
+void TopBar(World& w, RectTransform* root) {
     RectTransform* bar = CreateUiObject(w, "TopBar", root);
     bar->anchorMin = {0, 1};
     bar->anchorMax = {1, 1};
@@ -87,8 +98,10 @@ Canvas* BuildUiShowcase(World& w) {
         t->fontSize = 56;
         t->alignment = TextAnchor::MiddleLeft;
     }
+}
 
-    // Title with outline-like shadow.
+// The title with an outline-like shadow, and the play button with its icon and label.
+void TitleAndPlayButton(World& w, RectTransform* root) {
     RectTransform* title = CreateUiObject(w, "Title", root);
     title->SetFixed({0.5f, 1}, {1000, 140}, {0, -200}, {0.5f, 1});
     Text* titleText = Label(w, title, "LEVEL 12", 110, TextAnchor::MiddleCenter);
@@ -107,8 +120,10 @@ Canvas* BuildUiShowcase(World& w) {
     auto* playShadow = playText->gameObject().AddComponent<Shadow>();
     playShadow->effectColor = {0.05f, 0.35f, 0.1f, 0.9f};
     playShadow->effectDistance = {0, -6};
+}
 
-    // Progress: radial and horizontal fills.
+// Progress: radial and horizontal fills.
+void Progress(World& w, RectTransform* root) {
     RectTransform* radial = CreateUiObject(w, "RadialTimer", root);
     radial->SetFixed({0.5f, 0.5f}, {180, 180}, {-330, 130});
     auto* ring = radial->gameObject().AddComponent<UiImage>();
@@ -125,8 +140,10 @@ Canvas* BuildUiShowcase(World& w) {
     fill->type = UiImage::Type::Filled;
     fill->fillMethod = UiImage::FillMethod::Horizontal;
     fill->fillAmount = 0.4f;
+}
 
-    // Volume slider.
+// The volume slider and the settings toggles in a row.
+void VolumeAndToggles(World& w, RectTransform* root) {
     RectTransform* sl = CreateUiObject(w, "Volume", root);
     sl->SetFixed({0.5f, 0.5f}, {700, 60}, {0, -20});
     auto* slider = sl->gameObject().AddComponent<Slider>();
@@ -162,8 +179,10 @@ Canvas* BuildUiShowcase(World& w) {
         toggle->graphic = ic->gameObject().GetComponent<Graphic>();
         toggle->isOn = name != std::string("vibration");
     }
+}
 
-    // Paged scroll view of three cards, clipped by a RectMask2D.
+// Paged scroll view of three cards, clipped by a RectMask2D.
+void Pages(World& w, RectTransform* root) {
     RectTransform* view = CreateUiObject(w, "Pages", root);
     view->SetFixed({0.5f, 0.5f}, {900, 250}, {0, -395});
     Panel(view, {0, 0, 0, 0.25f});
@@ -187,8 +206,10 @@ Canvas* BuildUiShowcase(World& w) {
         Label(w, card, cards[i], 64, TextAnchor::MiddleCenter);
     }
     scroll->content = content;
+}
 
-    // Every icon in a grid, inside a faded group with a sliced mask frame.
+// Every registered icon in a grid, inside a sliced panel that masks it.
+void IconGrid(World& w, RectTransform* root) {
     RectTransform* grid = CreateUiObject(w, "Icons", root);
     grid->SetFixed({0.5f, 0}, {1000, 360}, {0, 60}, {0.5f, 0});
     Panel(grid, kPanel);
@@ -199,7 +220,10 @@ Canvas* BuildUiShowcase(World& w) {
     gl->padding = {20, 20, 20, 20};
     gl->childAlignment = TextAnchor::MiddleCenter;
     for (const std::string& n : IconFactory::Names()) Icon(w, grid, n, 100);
+}
 
+// A hint line in a faded group that lets touches through.
+void Hint(World& w, RectTransform* root) {
     RectTransform* note = CreateUiObject(w, "Hint", root);
     note->SetFixed({0.5f, 1}, {960, 90}, {0, -370}, {0.5f, 1});
     auto* group = note->gameObject().AddComponent<CanvasGroup>();
@@ -210,7 +234,28 @@ Canvas* BuildUiShowcase(World& w) {
     hint->bestFit = true;
     hint->minSize = 20;
     hint->maxSize = 48;
+}
+
+}  // namespace
+
+Canvas* BuildUiShowcase(World& w) {
+    RectTransform* root = CreateUiObject(w, "Showcase", nullptr);
+    auto* canvas = root->gameObject().AddComponent<Canvas>();
+    canvas->screenMatchMode =
+        Canvas::ScreenMatchMode::Expand;  // the portrait layout stays whole in any window
+
+    RectTransform* bg = CreateUiObject(w, "Background", root);
+    bg->StretchToParent();
+    bg->gameObject().AddComponent<UiImage>()->color = {0.35f, 0.62f, 0.92f, 1.0f};
+
+    TopBar(w, root);
+    TitleAndPlayButton(w, root);
+    Progress(w, root);
+    VolumeAndToggles(w, root);
+    Pages(w, root);
+    IconGrid(w, root);
+    Hint(w, root);
     return canvas;
 }
 
-}  // namespace eng
+}  // namespace app

@@ -1,5 +1,5 @@
 #pragma once
-// HumanoidBody: a component that gives a template a skinned humanoid — the standard skeleton
+// HumanoidBody: a component that gives a template the game's skinned figure — its skeleton
 // (HumanoidBones.h names its bones), the low-poly body mesh with one lit material per slot, an Animator
 // playing a controller of assets/anim/controllers by name, and, on request, a physical copy of the skeleton
 // for a ragdoll.
@@ -20,30 +20,30 @@
 // override it. An unknown style or controller logs one line and builds the default look, or no Animator.
 // Code that adds the component sets its fields inside a World::CreationBatch, as templates do: outside one,
 // Awake runs (and builds) within AddComponent, before the fields are set.
-// Game-agnostic: layers are given by name (ragdollLayer; empty keeps this object's layer). Main thread only.
+// Layers are given by name (ragdollLayer; empty keeps this object's layer). Main thread only.
 #include <string>
 #include <vector>
 
-#include "engine/anim/HumanoidBuilder.h"
+#include "characters/HumanoidBuilder.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
 namespace eng {
-
 class Animator;
 class Rigidbody;
 class SkinnedMeshRenderer;
+}  // namespace eng
 
-class HumanoidBody : public Component {
+class HumanoidBody : public eng::Component {
   public:
     // Another look of the same body: the colours that differ (alpha 0 keeps the body's own).
     struct Look {
-        Color skin{0, 0, 0, 0};
-        Color shirt{0, 0, 0, 0};
-        Color trousers{0, 0, 0, 0};
-        Color hair{0, 0, 0, 0};
+        eng::Color skin{0, 0, 0, 0};
+        eng::Color shirt{0, 0, 0, 0};
+        eng::Color trousers{0, 0, 0, 0};
+        eng::Color hair{0, 0, 0, 0};
     };
 
     // ---- template fields ----
@@ -51,10 +51,10 @@ class HumanoidBody : public Component {
     float height = 0.0f;    // 0: the style's
     float build = 0.0f;     // 0: the style's
     float headSize = 0.0f;  // 0: the style's
-    Color skin{0, 0, 0, 0};  // alpha 0: the style's
-    Color shirt{0, 0, 0, 0};
-    Color trousers{0, 0, 0, 0};
-    Color hair{0, 0, 0, 0};
+    eng::Color skin{0, 0, 0, 0};  // alpha 0: the style's
+    eng::Color shirt{0, 0, 0, 0};
+    eng::Color trousers{0, 0, 0, 0};
+    eng::Color hair{0, 0, 0, 0};
     std::string controller;  // "gunner", "enemy", "hostage", "pigeon"...; empty: no Animator
     std::string state;       // state to start in; empty: the controller's default
     bool separateFace = true;
@@ -74,43 +74,47 @@ class HumanoidBody : public Component {
     // The style after overrides.
     HumanoidStyle ResolvedStyle() const;
 
-    GameObject* visual() const { return visual_.get(); }
-    SkinnedMeshRenderer* bodyRenderer() const { return bodyRenderer_.get(); }
-    SkinnedMeshRenderer* faceRenderer() const { return faceRenderer_.get(); }
+    eng::GameObject* visual() const { return visual_.get(); }
+    eng::SkinnedMeshRenderer* bodyRenderer() const { return bodyRenderer_.get(); }
+    eng::SkinnedMeshRenderer* faceRenderer() const { return faceRenderer_.get(); }
     // Every look's body renderer, the body's own first (just bodyRenderer() without extra looks), and their
     // face renderers in the same order (empty without a separate face).
-    std::vector<SkinnedMeshRenderer*> lookRenderers() const;
-    std::vector<SkinnedMeshRenderer*> lookFaceRenderers() const;
-    Animator* animator() const { return animator_.get(); }
+    std::vector<eng::SkinnedMeshRenderer*> lookRenderers() const;
+    std::vector<eng::SkinnedMeshRenderer*> lookFaceRenderers() const;
+    eng::Animator* animator() const { return animator_.get(); }
     const HumanoidRig& rig() const { return rig_; }
     // A bone of the animated skeleton by name (null when absent).
-    Transform* Bone(const std::string& name) const;
+    eng::Transform* Bone(const std::string& name) const;
 
-    GameObject* ragdollRoot() const { return ragdollRoot_.get(); }
-    Rigidbody* ragdollHip() const;
+    eng::GameObject* ragdollRoot() const { return ragdollRoot_.get(); }
+    eng::Rigidbody* ragdollHip() const;
     // The copy's bones that carry bodies, in build order (hips first).
-    std::vector<Rigidbody*> ragdollBodies() const;
+    std::vector<eng::Rigidbody*> ragdollBodies() const;
     // The animated bones named like the copy's bodies, in the same order.
-    std::vector<Transform*> animatedBodyBones() const;
+    std::vector<eng::Transform*> animatedBodyBones() const;
 
     void Awake() override;
     void Start() override;
 
   private:
-    Routine HideRagdollAfterFirstStep();
-    void BuildRagdoll(const HumanoidStyle& style, const std::vector<MaterialPtr>& materials);
+      eng::MeshPtr SeparateFace(eng::GameObject& vis, eng::MeshPtr& bodyMesh,
+                                const std::vector<eng::MaterialPtr>& materials, int faceSlot);
+      void BuildLooks(eng::GameObject& vis, const HumanoidStyle& s, const eng::MeshPtr& bodyMesh,
+                      const eng::MeshPtr& faceMesh, int faceSlot);
+      void BuildAnimator(eng::GameObject& vis);
+      eng::Routine HideRagdollAfterFirstStep();
+      void BuildRagdoll(const HumanoidStyle& style, const std::vector<eng::MaterialPtr>& materials);
 
-    bool built_ = false;
-    bool buildFailed_ = false;
-    HumanoidRig rig_;
-    WeakRef<GameObject> visual_;
-    WeakRef<SkinnedMeshRenderer> bodyRenderer_;
-    WeakRef<SkinnedMeshRenderer> faceRenderer_;
-    std::vector<WeakRef<SkinnedMeshRenderer>> lookRenderers_;
-    std::vector<WeakRef<SkinnedMeshRenderer>> lookFaceRenderers_;
-    WeakRef<Animator> animator_;
-    WeakRef<GameObject> ragdollRoot_;
-    std::vector<WeakRef<Rigidbody>> ragdollBodies_;
+      bool built_ = false;
+      bool buildFailed_ = false;
+      HumanoidRig rig_;
+      eng::WeakRef<eng::GameObject> visual_;
+      eng::WeakRef<eng::SkinnedMeshRenderer> bodyRenderer_;
+      eng::WeakRef<eng::SkinnedMeshRenderer> faceRenderer_;
+      std::vector<eng::WeakRef<eng::SkinnedMeshRenderer>> lookRenderers_;
+      std::vector<eng::WeakRef<eng::SkinnedMeshRenderer>> lookFaceRenderers_;
+      eng::WeakRef<eng::Animator> animator_;
+      eng::WeakRef<eng::GameObject> ragdollRoot_;
+      std::vector<eng::WeakRef<eng::Rigidbody>> ragdollBodies_;
 };
 
-}  // namespace eng

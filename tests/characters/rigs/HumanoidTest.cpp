@@ -1,27 +1,29 @@
-#include "engine/anim/HumanoidBuilder.h"
+#include "characters/HumanoidBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "characters/HumanoidBody.h"
+#include "characters/HumanoidBones.h"
+#include "characters/HumanoidClips.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidBones.h"
-#include "engine/anim/HumanoidClips.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "support/EngineTest.h"
 
 namespace {
 
-using namespace eng::humanoid;
+using namespace humanoid;
 using eng::Vec3;
 
 class Humanoid : public testing_support::EngineTest {
-  protected:
+protected:
     eng::GameObject* body = world().CreateGameObject("body");
-    eng::HumanoidRig rig = eng::HumanoidBuilder::Build(*body);
+    HumanoidRig rig = HumanoidBuilder::Build(*body);
 
     bool Touches(size_t v, std::initializer_list<const char*> bones) const {
         const eng::BoneWeight& w = rig.mesh->boneWeights[v];
@@ -118,20 +120,20 @@ TEST_F(Humanoid, BendingTheElbowMovesOnlyArmVertices) {
 }
 
 TEST_F(Humanoid, ProportionsChangeTheFigure) {
-    eng::HumanoidStyle small;
+    HumanoidStyle small;
     small.height = 1.5f;
     small.build = 1.3f;
     auto* other = world().CreateGameObject("other");
-    const eng::HumanoidRig r2 = eng::HumanoidBuilder::Build(*other, small);
+    const HumanoidRig r2 = HumanoidBuilder::Build(*other, small);
     EXPECT_NEAR(r2.mesh->bounds.max().y, 1.5f, 0.08f);
     EXPECT_GT(r2.mesh->bounds.extents.x / r2.mesh->bounds.extents.y,
               rig.mesh->bounds.extents.x / rig.mesh->bounds.extents.y);
-    const auto styles = eng::HumanoidBuilder::LoadStyles(eng::HumanoidBuilder::DefaultStylesPath());
+    const auto styles = HumanoidBuilder::LoadStyles(HumanoidBuilder::DefaultStylesPath());
     for (const char* name : {"gunner", "enemy", "hostage"}) EXPECT_TRUE(styles.count(name)) << name;
 }
 
 TEST_F(Humanoid, SamplingAClipOntoTheRigFindsBonesByName) {
-    const eng::ClipLibrary lib = eng::HumanoidClips::Library();
+    const eng::ClipLibrary lib = HumanoidClips::Library();
     lib.Find("death_back")->SampleAnimation(*body, 1.1f);
     EXPECT_LT(rig.Bone(kHead)->position().y, 0.4f);
     EXPECT_GT(eng::Angle(rig.Bone(kLeftUpperArm)->localRotation(), eng::kIdentity), 45.0f);
@@ -140,11 +142,11 @@ TEST_F(Humanoid, SamplingAClipOntoTheRigFindsBonesByName) {
 TEST_F(Humanoid, AnAnimatorSamplesClipsFromTheRestPoseForStandingUp) {
     // A ragdoll lying anyhow samples the idle pose as its stand-up target: every animated bone must come back
     // to the idle pose, keyed by idle or not, however often it is sampled.
-    const eng::ClipLibrary lib = eng::HumanoidClips::Library();
+    const eng::ClipLibrary lib = HumanoidClips::Library();
     eng::log::Capture capture;  // no animation system here: one warning that the animator will not play
     auto* animator = body->AddComponent<eng::Animator>();
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
-    animator->SetController(eng::HumanoidClips::LoadController("enemy", lib));
+    animator->SetController(HumanoidClips::LoadController("enemy", lib));
     animator->SampleClip(*lib.Find("death_back"), 1.1f);
     EXPECT_LT(rig.Bone(kHead)->position().y, 0.4f);
     for (int i = 0; i < 2; ++i) animator->SampleClip(*lib.Find("idle"), 0.0f);
@@ -154,7 +156,7 @@ TEST_F(Humanoid, AnAnimatorSamplesClipsFromTheRestPoseForStandingUp) {
 }
 
 TEST(HumanoidClipsData, LoopingClipsEndWhereTheyStart) {
-    const eng::ClipLibrary lib = eng::HumanoidClips::Library();
+    const eng::ClipLibrary lib = HumanoidClips::Library();
     int loops = 0;
     for (const auto& clip : lib.clips()) {
         if (!clip->loop) continue;
@@ -168,8 +170,8 @@ TEST(HumanoidClipsData, LoopingClipsEndWhereTheyStart) {
 
 TEST(HumanoidClipsData, SavedClipsLoadBackAsTheSameMotion) {
     testing_support::TempDir dir;
-    const eng::ClipLibrary generated = eng::HumanoidClips::Library();
-    ASSERT_EQ(eng::HumanoidClips::SaveAll(dir.path().string()), static_cast<int>(generated.clips().size()));
+    const eng::ClipLibrary generated = HumanoidClips::Library();
+    ASSERT_EQ(HumanoidClips::SaveAll(dir.path().string()), static_cast<int>(generated.clips().size()));
     eng::ClipLibrary loaded;
     ASSERT_EQ(loaded.LoadDirectory(dir.path().string()), static_cast<int>(generated.clips().size()));
     for (const auto& clip : generated.clips()) {
@@ -197,8 +199,8 @@ class Controllers : public ::testing::TestWithParam<ControllerNeeds> {};
 TEST_P(Controllers, LoadWithoutErrorsAndOfferWhatTheGameUses) {
     const ControllerNeeds& n = GetParam();
     eng::log::Capture capture;
-    const eng::ClipLibrary lib = eng::HumanoidClips::LibraryWithAssets();
-    const auto c = eng::HumanoidClips::LoadController(n.controller, lib);
+    const eng::ClipLibrary lib = HumanoidClips::LibraryWithAssets();
+    const auto c = HumanoidClips::LoadController(n.controller, lib);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
     for (const char* s : n.states) {
@@ -240,17 +242,17 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"idle_1", T::Trigger}, {"idle_2", T::Trigger}}}));
 
 class HumanoidAnimated : public Humanoid {
-  protected:
+protected:
     HumanoidAnimated() {
         engine.AddModule<eng::AnimationSystem>(engine);
         animator = body->AddComponent<eng::Animator>();
     }
-    eng::ClipLibrary lib = eng::HumanoidClips::LibraryWithAssets();
+    eng::ClipLibrary lib = HumanoidClips::LibraryWithAssets();
     eng::Animator* animator;
 };
 
 TEST_F(HumanoidAnimated, GunnerShotVariantReturnsToIdle) {
-    animator->SetController(eng::HumanoidClips::LoadController("gunner", lib));
+    animator->SetController(HumanoidClips::LoadController("gunner", lib));
     Frames(10);
     animator->SetTrigger("attack");
     animator->SetInteger("attack_id", 3);
@@ -265,7 +267,7 @@ TEST_F(HumanoidAnimated, GunnerShotVariantReturnsToIdle) {
 }
 
 TEST_F(HumanoidAnimated, RunSwingsArmsAgainstLegs) {
-    animator->SetController(eng::HumanoidClips::LoadController("gunner", lib));
+    animator->SetController(HumanoidClips::LoadController("gunner", lib));
     animator->SetBool("Move", true);
     Frames(30);
     // Sample a run cycle: whenever the left thigh is well forward, the left arm is back.
@@ -285,7 +287,7 @@ TEST_F(HumanoidAnimated, RunSwingsArmsAgainstLegs) {
 }
 
 TEST_F(HumanoidAnimated, DeathEndsLyingAndStandUpEndsStanding) {
-    animator->SetController(eng::HumanoidClips::LoadController("enemy", lib));
+    animator->SetController(HumanoidClips::LoadController("enemy", lib));
     Frames(1);
     animator->Play("death_back");
     Frames(80);
@@ -293,6 +295,45 @@ TEST_F(HumanoidAnimated, DeathEndsLyingAndStandUpEndsStanding) {
     animator->Play("stand_up_face_up");
     Frames(150);
     EXPECT_GT(rig.Bone(kHead)->position().y, 1.5f);
+}
+
+TEST_F(HumanoidAnimated, TheFiguresAvatarLetsTheIKMoveTheRightHandAndTurnTheHead) {
+    animator->SetAvatar(HumanoidBuilder::Avatar());
+    animator->SetController(HumanoidClips::LoadController("enemy", lib));
+    // Goals persist until changed, so they are set once, as the aim handler would every update.
+    const Vec3 target = rig.Bone(kRightUpperArm)->position() + Vec3(0.1f, 0.1f, 0.45f);
+    animator->SetIKPositionWeight(eng::AvatarIKGoal::RightHand, 1.0f);
+    animator->SetIKPosition(eng::AvatarIKGoal::RightHand, target);
+    animator->SetLookAtWeight(1.0f, 0.5f, 1.0f, 0.0f, 0.0f);
+    animator->SetLookAtPosition(target);
+    Frames(3);
+    EXPECT_LT(glm::length(rig.Bone(kRightHand)->position() - target), 1e-2f);
+    // The head turned to face the target (it is ahead and a little to the side).
+    eng::Transform* head = rig.Bone(kHead);
+    EXPECT_GT(glm::dot(head->forward(), glm::normalize(target - head->position())), 0.99f);
+}
+
+TEST_F(Humanoid, ABodysAnimatorDrivesTheFiguresLimbs) {
+    HumanoidBody* figure = nullptr;
+    {
+        eng::World::CreationBatch batch(world());
+        figure = world().CreateGameObject("Figure")->AddComponent<HumanoidBody>();
+        figure->controller = "enemy";
+    }
+    ASSERT_NE(figure->animator(), nullptr);
+    EXPECT_EQ(figure->animator()->avatar().lookAt, HumanoidBuilder::Avatar().lookAt);
+    EXPECT_EQ(figure->animator()->avatar().limbs, HumanoidBuilder::Avatar().limbs);
+}
+
+TEST(HumanoidAvatar, NamesEveryLimbAndTheLookAtChainByTheSkeletonsBones) {
+    const eng::AvatarBones& a = HumanoidBuilder::Avatar();
+    const std::set<std::string> bones(kAllBones.begin(), kAllBones.end());
+    for (const auto& limb : a.limbs)
+        for (const std::string& b : limb) EXPECT_TRUE(bones.count(b)) << b;
+    for (const std::string& b : a.lookAt) EXPECT_TRUE(bones.count(b)) << b;
+    EXPECT_EQ(a.limbs[static_cast<size_t>(eng::AvatarIKGoal::LeftFoot)][2], kLeftFoot);
+    EXPECT_EQ(a.limbs[static_cast<size_t>(eng::AvatarIKGoal::RightHand)][0], kRightUpperArm);
+    EXPECT_EQ(a.lookAt[3], kHead);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A procedural humanoid: the standard skeleton (HumanoidBones.h) as game objects under a given object, and a
+// The game's procedural figure: its skeleton (HumanoidBones.h) as game objects under a given object, and a
 // low-poly skinned body mesh for it.
 //
 // The skeleton stands on the parent's origin facing +Z with the arms hanging at the sides; every bone's rest
@@ -19,43 +19,44 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshData.h"
 
 namespace eng {
-
 class GameObject;
 class Transform;
+}  // namespace eng
 
 struct HumanoidStyle {
     float height = 1.8f;  // metres, feet to crown
     float build = 1.0f;   // girth of torso and limbs: 0.8 slim .. 1.3 heavy
     float headSize = 1.0f;
     bool longHair = false;
-    Color skin{0.93f, 0.74f, 0.60f};
-    Color shirt{0.25f, 0.45f, 0.75f};
-    Color trousers{0.20f, 0.22f, 0.28f};
-    Color hair{0.25f, 0.16f, 0.10f};
-    Color eyes{0.08f, 0.08f, 0.10f};
-    Color face{0.96f, 0.80f, 0.68f};
+    eng::Color skin{0.93f, 0.74f, 0.60f};
+    eng::Color shirt{0.25f, 0.45f, 0.75f};
+    eng::Color trousers{0.20f, 0.22f, 0.28f};
+    eng::Color hair{0.25f, 0.16f, 0.10f};
+    eng::Color eyes{0.08f, 0.08f, 0.10f};
+    eng::Color face{0.96f, 0.80f, 0.68f};
 
     // Missing keys keep the defaults; bad values are reported (naming `source`) and replaced by defaults.
     static HumanoidStyle FromJson(const nlohmann::json& j, const std::string& source);
 };
 
 struct HumanoidRig {
-    GameObject* root = nullptr;  // the object the skeleton was built under
-    std::unordered_map<std::string, Transform*> bones;
-    std::vector<Transform*> boneList;  // in humanoid::kAllBones order = the mesh's bone indices
-    std::shared_ptr<MeshData> mesh;
+    eng::GameObject* root = nullptr;  // the object the skeleton was built under
+    std::unordered_map<std::string, eng::Transform*> bones;
+    std::vector<eng::Transform*> boneList;  // in humanoid::kAllBones order = the mesh's bone indices
+    std::shared_ptr<eng::MeshData> mesh;
     std::vector<std::string> materialSlots;  // one per sub-mesh
-    std::vector<Color> slotColors;           // suggested material colour per slot
+    std::vector<eng::Color> slotColors;      // suggested material colour per slot
 
-    Transform* Bone(const std::string& name) const;
+    eng::Transform* Bone(const std::string& name) const;
     // Skin matrices of the current pose relative to the root (engine/render/Skinning.h).
-    std::vector<Mat4> SkinMatrices() const;
+    std::vector<eng::Mat4> SkinMatrices() const;
     // The mesh frozen at the current pose.
-    MeshData BakeCurrentPose() const;
+    eng::MeshData BakeCurrentPose() const;
 };
 
 namespace humanoid {
@@ -70,11 +71,12 @@ inline constexpr const char* kSlotHair = "hair";
 class HumanoidBuilder {
   public:
     // Creates the bones under `parent` and the body mesh. `parent` must have no humanoid under it yet.
-    static HumanoidRig Build(GameObject& parent, const HumanoidStyle& style = {});
+    static HumanoidRig Build(eng::GameObject& parent, const HumanoidStyle& style = {});
     // The styles of assets/anim/humanoid.json by name ("gunner", "enemy", "hostage"...); defaults and one log
     // line when the file is missing or broken.
     static std::unordered_map<std::string, HumanoidStyle> LoadStyles(const std::string& path);
     static std::string DefaultStylesPath();
+    // The skeleton's limbs and look-at chain, for an Animator that poses it (Animator::SetAvatar).
+    static const eng::AvatarBones& Avatar();
 };
 
-}  // namespace eng

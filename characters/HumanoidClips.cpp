@@ -1,6 +1,6 @@
-#include "engine/anim/HumanoidClips.h"
+#include "characters/HumanoidClips.h"
 
-#include "engine/anim/HumanoidBones.h"
+#include "characters/HumanoidBones.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +11,19 @@
 #include <functional>
 #include <numbers>
 
-namespace eng {
+namespace {
+
+using eng::AnimProperty;
+using eng::AnimationClip;
+using eng::AnimationCurve;
+using eng::AnimatorController;
+using eng::ClipLibrary;
+using eng::ClipPtr;
+using eng::ControllerPtr;
+using eng::Keyframe;
+namespace log = eng::log;
+
+}  // namespace
 
 namespace {
 
@@ -653,5 +665,3 @@ int HumanoidClips::SaveAll(const std::string& folder) {
 ControllerPtr HumanoidClips::LoadController(const std::string& name, const ClipLibrary& clips) {
     return AnimatorController::LoadFromFile(AssetsFolder() + "/controllers/" + name + ".json", clips);
 }
-
-}  // namespace eng

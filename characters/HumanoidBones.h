@@ -3,7 +3,7 @@
 // find bones by these names).
 #include <array>
 
-namespace eng::humanoid {
+namespace humanoid {
 
 inline constexpr const char* kHips = "Hips";
 inline constexpr const char* kSpine = "Spine";
@@ -34,4 +34,4 @@ inline constexpr std::array<const char*, 21> kAllBones = {
     kLeftLowerLeg, kLeftFoot, kLeftToes,      kRightUpperLeg, kRightLowerLeg, kRightFoot,    kRightToes,
 };
 
-}  // namespace eng::humanoid
+}  // namespace humanoid
