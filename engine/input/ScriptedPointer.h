@@ -12,7 +12,8 @@
 // phase. Positions are bottom-left screen pixels, like Input::pointerPosition().
 //
 // Lifetime: registers itself as a source of the Input module and removes itself when destroyed; the Input
-// module must outlive it. Main thread only.
+// module must outlive it. A module added after Input may own one: the engine destroys its modules newest
+// first (Engine.h). Main thread only.
 #include <cstdint>
 #include <map>
 #include <vector>
