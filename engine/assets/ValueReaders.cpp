@@ -38,6 +38,10 @@ bool Expect(bool ok, const Json& j, const char* what, ParseContext& ctx, const s
 bool ReadFloat(const Json& j, float& out, ParseContext& ctx, const std::string& path) {
     double d = 0;
     if (!ReadNumber(j, d, ctx, path)) return false;
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        ctx.Error(path, "the number " + Describe(j) + " is too large for this field; the default is kept");
+        return false;
+    }
     out = static_cast<float>(d);
     return true;
 }
@@ -62,9 +66,36 @@ bool ReadWrap(const Json& j, WrapMode& out, ParseContext& ctx, const std::string
 }
 }  // namespace
 
+namespace {
+// Writes the start of `j` as JSON, stopping soon after `budget` characters: a huge or deeply nested value
+// is never written (nor walked) whole.
+void WriteBrief(const Json& j, std::string& out, size_t budget) {
+    if (out.size() > budget) return;
+    if (j.is_string()) {
+        const std::string& text = j.get_ref<const std::string&>();
+        out += Json(text.size() > budget ? text.substr(0, budget) : text).dump();
+    } else if (j.is_array() || j.is_object()) {
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (out.size() > budget) return;
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object()) out += Json(it.key().size() > budget ? it.key().substr(0, budget) : it.key()).dump() + ':';
+            WriteBrief(it.value(), out, budget);
+        }
+        out += j.is_array() ? ']' : '}';
+    } else {
+        out += j.dump();
+    }
+}
+}  // namespace
+
 std::string Describe(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    constexpr size_t kShown = 40;
+    std::string s;
+    WriteBrief(j, s, kShown);
+    if (s.size() > kShown) s = s.substr(0, kShown - 3) + "...";
     return s;
 }
 
@@ -139,7 +170,8 @@ bool ReadVector(const Json& j, int n, float* out, ParseContext& ctx, const std::
         if (!Expect(static_cast<int>(j.size()) == n, j, what.c_str(), ctx, path)) return false;
         for (int i = 0; i < n; ++i)
             if (!Expect(j[static_cast<size_t>(i)].is_number(), j, what.c_str(), ctx, path)) return false;
-        for (int i = 0; i < n; ++i) v[i] = j[static_cast<size_t>(i)].get<float>();
+        for (int i = 0; i < n; ++i)
+            if (!ReadFloat(j[static_cast<size_t>(i)], v[i], ctx, path + "/" + std::to_string(i))) return false;
     } else if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             int index = -1;
