@@ -4,14 +4,13 @@
 // vertex sits along its part's bone: the middle belongs to the bone, the last fifth blends towards the child
 // bone and the first fifth towards the parent, meeting at 50/50 on the joint, so neighbouring parts deform
 // alike there.
+#include "engine/assets/DataFile.h"
 #include "engine/anim/HumanoidBuilder.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <numbers>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -403,16 +402,14 @@ std::string HumanoidBuilder::DefaultStylesPath() {
 
 std::unordered_map<std::string, HumanoidStyle> HumanoidBuilder::LoadStyles(const std::string& path) {
     std::unordered_map<std::string, HumanoidStyle> out;
-    std::ifstream in(path);
-    if (!in) {
-        log::Error("Humanoid styles {}: file not found; only the default style is available", path);
+    nlohmann::json j;
+    std::string why;
+    if (!ReadJsonFile(path, j, why)) {
+        log::Error("Humanoid styles {}: {}; only the default style is available", path, why);
         out["default"] = {};
         return out;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded() || !j.is_object() || !j.contains("styles") || !j["styles"].is_object()) {
+    if (!j.is_object() || !j.contains("styles") || !j["styles"].is_object()) {
         log::Error("Humanoid styles {}: not valid JSON with a \"styles\" object; only the default style",
                    path);
         out["default"] = {};

@@ -18,7 +18,7 @@ bool ReadCapped(const fs::path& file, Buffer& out, std::string& why, std::uintma
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (ec || !fs::exists(status)) {
-        why = "cannot be read (no such file)";
+        why = "no such file";
         return false;
     }
     if (fs::is_directory(status)) {
@@ -35,7 +35,7 @@ bool ReadCapped(const fs::path& file, Buffer& out, std::string& why, std::uintma
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        why = "cannot be read";
+        why = "cannot be opened for reading";
         return false;
     }
     // Read in pieces up to the limit: a device or a pipe has no size to check beforehand.

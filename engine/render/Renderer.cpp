@@ -5,6 +5,7 @@
 // rebuilt or dropped (swept every 120 drawn frames), and a changed `version` means a re-upload. Uniforms are
 // set by name from the material's property maps; a fixed list of defaults is set first on every draw so one
 // material's values never leak into the next.
+#include "engine/assets/DataFile.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -13,10 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -32,11 +31,10 @@ namespace eng {
 namespace {
 
 std::string ReadText(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, why;
+    ok = ReadDataFile(path, text, why);
+    if (!ok && why != "no such file") log::Error("Renderer: shader {}: {}", path, why);
+    return text;
 }
 
 // Used when a shader file is missing or does not compile: flat magenta-free neutral grey, so a broken shader

@@ -24,7 +24,7 @@ TEST(DataFile, ReadsAWholeFileAndRefusesOneOverTheCapByItsSize) {
     EXPECT_TRUE(text.empty());
 
     EXPECT_FALSE(eng::ReadDataFile(dir / "none.json", text, why));
-    EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
+    EXPECT_EQ(why, "no such file");
     EXPECT_FALSE(eng::ReadDataFile(dir.path(), text, why));
     EXPECT_NE(why.find("folder"), std::string::npos) << why;
 }
