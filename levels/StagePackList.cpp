@@ -151,7 +151,7 @@ std::optional<StageManager::PackList> StagePackList::ParseText(std::string_view 
     std::string why;
     // Comments are allowed, as in every other asset of the game; nesting and numbers are checked there too.
     if (!eng::ParseJson(text, data, why)) {
-        report.errors.push_back(fmt::format("{} is {}", source, why));
+        report.errors.push_back(fmt::format("{}: {}", source, why));
         return std::nullopt;
     }
     return Parse(data, report);
