@@ -244,7 +244,10 @@ std::vector<std::string> CheckLevelData(const std::string& key, const nlohmann::
     return errors;
 }
 
-std::vector<std::string> CheckSettings(const std::filesystem::path& assetsRoot) {
+namespace {
+
+// The settings' problems; the game's asset types must be registered (a scratch engine of the game exists).
+std::vector<std::string> SettingsProblems(const std::filesystem::path& assetsRoot) {
     std::vector<std::string> errors;
     std::vector<std::string> physics;
     eng::PhysicsSettings::LoadFromFile(assetsRoot / "settings/physics.json", &physics);
@@ -261,6 +264,19 @@ std::vector<std::string> CheckSettings(const std::filesystem::path& assetsRoot) 
     return errors;
 }
 
+}  // namespace
+
+std::vector<std::string> CheckSettings(const std::filesystem::path& assetsRoot) {
+    std::vector<std::string> errors;
+    {
+        ScratchStore store;
+        auto engine = ScratchEngine(store, assetsRoot);
+        errors = SettingsProblems(assetsRoot);
+    }
+    User::instance = nullptr;
+    return errors;
+}
+
 std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile,
                                           const std::filesystem::path& assetsRoot) {
     std::vector<LevelCheckReport> out;
@@ -274,7 +290,7 @@ std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile
     ScratchStore store;
     auto engine = ScratchEngine(store, assetsRoot);
     auto* assets = engine->GetModule<eng::Assets>();
-    out.push_back({"settings", CheckSettings(assetsRoot), {}});
+    out.push_back({"settings", SettingsProblems(assetsRoot), {}});
     if (!list) {
         engine.reset();
         User::instance = nullptr;

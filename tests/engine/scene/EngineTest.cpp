@@ -99,4 +99,18 @@ TEST(EngineTeardown, AModuleOwningAScriptedPointerLeavesBeforeInput) {
     EXPECT_TRUE(OrderWitness::inputAlive) << "Input, added first, goes last";
 }
 
+// A scripted pointer held past its engine (a test fixture, a runner) is destroyed safely after Input.
+TEST(EngineTeardown, AScriptedPointerOutlivingItsEngineIsDestroyedSafely) {
+    std::unique_ptr<eng::ScriptedPointer> pointer;
+    {
+        eng::Engine engine(Simulated());
+        auto& input = engine.AddModule<eng::Input>();
+        pointer = std::make_unique<eng::ScriptedPointer>(input);
+        pointer->At(1).Tap({5, 5});
+        engine.Tick();
+        EXPECT_TRUE(input.GetPointerDown());
+    }
+    pointer.reset();  // must not touch the Input that is gone (the sanitizer build checks it)
+}
+
 }  // namespace
