@@ -37,7 +37,8 @@ namespace {
 
 // Digits only, with no sign, space or fraction: what a count or a size is written as.
 bool AllDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A whole number from 1 to `max` written in digits, or nothing.
@@ -79,8 +80,8 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
             [](std::string& text) -> std::string {
                 // CLI11 would take "-1" for 2^64 - 1 and cut an overlong number: only plain digits that fit.
                 const std::string max = std::to_string(std::numeric_limits<uint64_t>::max());
-                const bool fits = AllDigits(text) && (text.size() < max.size() ||
-                                                      (text.size() == max.size() && text <= max));
+                const bool fits = AllDigits(text) &&
+                                  (text.size() < max.size() || (text.size() == max.size() && text <= max));
                 return fits ? std::string() : "'" + text + "' is not a whole number from 0 to " + max;
             },
             "SEED"));
@@ -102,7 +103,8 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     cli.add_option("--screenshot-at", o.screenshotAt,
                    "FRAME:PATH: draw that frame and save it as a PNG (repeatable)")
-        ->check(CLI::Validator([](std::string& text) { return ScreenshotRequestProblem(text); }, "FRAME:PATH"));
+        ->check(
+            CLI::Validator([](std::string& text) { return ScreenshotRequestProblem(text); }, "FRAME:PATH"));
     cli.add_flag("--render", o.renderEveryFrame, "Headless: draw every frame and print frame times");
     cli.add_flag("--showcase", o.showcase, "Show every renderer kind instead of the game");
     cli.add_flag("--showcase-ui", o.showcaseUi, "Show every interface widget instead of the game");
@@ -110,9 +112,10 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--window-size", o.windowSize, "Window size as WxH (each from 1 to 16384)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
-                return ParseWindowSize(text) ? std::string()
-                                             : "'" + text + "' is not WIDTHxHEIGHT in pixels, each from 1 to " +
-                                                   std::to_string(kMaxWindowSide) + ", such as 1280x720";
+                return ParseWindowSize(text)
+                           ? std::string()
+                           : "'" + text + "' is not WIDTHxHEIGHT in pixels, each from 1 to " +
+                                 std::to_string(kMaxWindowSide) + ", such as 1280x720";
             },
             "WxH"));
     cli.add_flag("--fullscreen", o.fullscreen, "Start in borderless fullscreen");

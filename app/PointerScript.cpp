@@ -74,7 +74,8 @@ PointerScriptResult LoadPointerScript(std::istream& in, eng::ScriptedPointer& po
         uint64_t frame = 0;
         if (auto f = j.find("frame"); f != j.end()) {
             const bool whole = f->is_number_unsigned() || (f->is_number_integer() && f->get<int64_t>() >= 1);
-            if (!whole || f->get<uint64_t>() < 1 || f->get<uint64_t>() > static_cast<uint64_t>(kMaxRunFrames)) {
+            if (!whole || f->get<uint64_t>() < 1 ||
+                f->get<uint64_t>() > static_cast<uint64_t>(kMaxRunFrames)) {
                 fail("\"frame\" must be a whole number from 1 to " + std::to_string(kMaxRunFrames));
                 continue;
             }
@@ -84,7 +85,8 @@ PointerScriptResult LoadPointerScript(std::istream& in, eng::ScriptedPointer& po
             const double seconds = t->is_number() ? t->get<double>() : -1.0;
             const double maxSeconds = static_cast<double>(kMaxRunFrames - 1) * frameStep;
             if (!(seconds >= 0.0 && seconds <= maxSeconds) || frameStep <= 0.0) {
-                fail("\"time\" must be a number of seconds from 0 to " + std::to_string(static_cast<int64_t>(maxSeconds)));
+                fail("\"time\" must be a number of seconds from 0 to " +
+                     std::to_string(static_cast<int64_t>(maxSeconds)));
                 continue;
             }
             frame = 1 + static_cast<uint64_t>(std::ceil(seconds / frameStep - 1e-9));

@@ -1,8 +1,7 @@
 #include "core/Names.h"
 
-
-#include "engine/assets/DataFile.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 

@@ -1,4 +1,3 @@
-#include "engine/assets/DataFile.h"
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"

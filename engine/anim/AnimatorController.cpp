@@ -1,4 +1,3 @@
-#include "engine/assets/DataFile.h"
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {

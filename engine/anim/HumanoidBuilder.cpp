@@ -4,7 +4,6 @@
 // vertex sits along its part's bone: the middle belongs to the bone, the last fifth blends towards the child
 // bone and the first fifth towards the parent, meeting at 50/50 on the joint, so neighbouring parts deform
 // alike there.
-#include "engine/assets/DataFile.h"
 #include "engine/anim/HumanoidBuilder.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/HumanoidBones.h"
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Skinning.h"
 #include "engine/scene/GameObject.h"

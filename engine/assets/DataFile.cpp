@@ -121,7 +121,8 @@ public:
         id = e.id;
         message = e.what();
         // "[json.exception.parse_error.101] parse error at ...": the bracketed name says nothing to a reader.
-        if (const size_t close = message.find("] "); message.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        if (const size_t close = message.find("] ");
+            message.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
             message.erase(0, close + 2);
         return false;
     }
@@ -144,7 +145,8 @@ std::string Shortened(const std::string& token) {
 std::string DescribeSize(std::uintmax_t bytes) {
     if (bytes >= (std::uintmax_t{1} << 20) && bytes % (std::uintmax_t{1} << 20) == 0)
         return fmt::format("{} MiB", bytes >> 20);
-    if (bytes >= (std::uintmax_t{1} << 20)) return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / (1 << 20));
+    if (bytes >= (std::uintmax_t{1} << 20))
+        return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / (1 << 20));
     if (bytes >= 1024) return fmt::format("{:.1f} KiB", static_cast<double>(bytes) / 1024);
     return fmt::format("{} bytes", bytes);
 }
@@ -153,11 +155,13 @@ bool ReadDataFile(const fs::path& file, std::string& out, std::string& why, std:
     return ReadCapped(file, out, why, limit);
 }
 
-bool ReadDataFile(const fs::path& file, std::vector<unsigned char>& out, std::string& why, std::uintmax_t limit) {
+bool ReadDataFile(const fs::path& file, std::vector<unsigned char>& out, std::string& why,
+                  std::uintmax_t limit) {
     return ReadCapped(file, out, why, limit);
 }
 
-bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why, bool allowComments, int maxDepth) {
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why, bool allowComments,
+               int maxDepth) {
     out = nlohmann::json();
     if (const size_t deep = FirstTooDeep(text, maxDepth, allowComments); deep != std::string_view::npos) {
         why = fmt::format("arrays and objects nested deeper than {} levels (at {}); it is not read", maxDepth,
@@ -165,9 +169,9 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why, boo
         return false;
     }
     RecordingSax sax(out);
-    const bool ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &sax,
-                                              nlohmann::json::input_format_t::json, /*strict=*/true,
-                                              allowComments);
+    const bool ok =
+        nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &sax,
+                                  nlohmann::json::input_format_t::json, /*strict=*/true, allowComments);
     if (ok && !sax.failed) return true;
     out = nlohmann::json();
     if (sax.id == 406) {

@@ -63,7 +63,7 @@ class TemplateCompiler {
             const std::string where =
                 path.size() > 100 ? path.substr(0, 40) + "/..." + path.substr(path.size() - 40) : path;
             ctx_.Error(where, "objects are nested deeper than " + std::to_string(Template::kMaxObjectDepth) +
-                                 " levels; this object and everything under it are skipped");
+                                  " levels; this object and everything under it are skipped");
             return;
         }
         ++depth_;

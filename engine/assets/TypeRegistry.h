@@ -298,7 +298,8 @@ bool ReadPlain(const Json& j, T& out, ParseContext& ctx, const std::string& path
         double d = 0;
         if (!ReadNumber(j, d, ctx, path)) return false;
         if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) {
-            ctx.Error(path, "the number " + Describe(j) + " is too large for this field; the default is kept");
+            ctx.Error(path,
+                      "the number " + Describe(j) + " is too large for this field; the default is kept");
             return false;
         }
         out = static_cast<T>(d);
@@ -513,8 +514,8 @@ FieldBinder<T>& FieldBinder<T>::Field(std::string name, M B::*member, FieldRange
     binding.compile = [plain = std::move(binding.compile), range](const Json& j, ParseContext& ctx,
                                                                   const std::string& path) -> ObjectSetter {
         if (j.is_number() && !(j.get<double>() >= range.min && j.get<double>() <= range.max)) {
-            ctx.Error(path, fmt::format("{} is outside {} to {}; the default is kept", assets_detail::Describe(j),
-                                        range.min, range.max));
+            ctx.Error(path, fmt::format("{} is outside {} to {}; the default is kept",
+                                        assets_detail::Describe(j), range.min, range.max));
             return {};
         }
         return plain(j, ctx, path);

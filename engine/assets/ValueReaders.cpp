@@ -81,7 +81,8 @@ void WriteBrief(const Json& j, std::string& out, size_t budget) {
             if (out.size() > budget) return;
             if (!first) out += ',';
             first = false;
-            if (j.is_object()) out += Json(it.key().size() > budget ? it.key().substr(0, budget) : it.key()).dump() + ':';
+            if (j.is_object())
+                out += Json(it.key().size() > budget ? it.key().substr(0, budget) : it.key()).dump() + ':';
             WriteBrief(it.value(), out, budget);
         }
         out += j.is_array() ? ']' : '}';
@@ -171,7 +172,8 @@ bool ReadVector(const Json& j, int n, float* out, ParseContext& ctx, const std::
         for (int i = 0; i < n; ++i)
             if (!Expect(j[static_cast<size_t>(i)].is_number(), j, what.c_str(), ctx, path)) return false;
         for (int i = 0; i < n; ++i)
-            if (!ReadFloat(j[static_cast<size_t>(i)], v[i], ctx, path + "/" + std::to_string(i))) return false;
+            if (!ReadFloat(j[static_cast<size_t>(i)], v[i], ctx, path + "/" + std::to_string(i)))
+                return false;
     } else if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             int index = -1;

@@ -1,10 +1,10 @@
-#include "engine/assets/DataFile.h"
 #include "engine/audio/WavFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {

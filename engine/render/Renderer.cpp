@@ -5,7 +5,6 @@
 // rebuilt or dropped (swept every 120 drawn frames), and a changed `version` means a re-upload. Uniforms are
 // set by name from the material's property maps; a fixed list of defaults is set first on every draw so one
 // material's values never leak into the next.
-#include "engine/assets/DataFile.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -21,6 +20,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"

@@ -1,4 +1,3 @@
-#include "engine/assets/DataFile.h"
 #include "engine/ui/Font.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
 

@@ -78,7 +78,9 @@ struct BadInput {
     std::vector<std::string> expected;  // parts of the output, each naming what and where
 };
 
-std::ostream& operator<<(std::ostream& os, const BadInput& b) { return os << b.name; }
+std::ostream& operator<<(std::ostream& os, const BadInput& b) {
+    return os << b.name;
+}
 
 std::string Nested(const std::string& open, const std::string& close, int depth, const std::string& inner) {
     std::string s;
@@ -115,11 +117,13 @@ const BadInput kCases[] = {
      {"s.jsonl: line 2: longer than 64.0 KiB"}},
     {"PackListNumberNoDoubleHolds",
      [](const Scratch& s) {
-         s.Write("packs.json", PacksWith(R"({"eventsNumber": 1e400, "path": "Assets/Resources/levels/level_02.json"})"));
+         s.Write("packs.json",
+                 PacksWith(R"({"eventsNumber": 1e400, "path": "Assets/Resources/levels/level_02.json"})"));
          return "levels check --packs " + s.Path("packs.json");
      },
      {"packs.json: not valid JSON: the number 1e400 at line 1, column 113 is too large"}},
-    {"PackListIsAnEndlessDevice", [](const Scratch&) { return std::string("levels check --packs /dev/zero"); },
+    {"PackListIsAnEndlessDevice",
+     [](const Scratch&) { return std::string("levels check --packs /dev/zero"); },
      {"/dev/zero: more than the 64 MiB a data file may hold"}},
     {"PackListIsRandomBytesForEver",
      [](const Scratch&) { return std::string("levels plan --count 3 --packs /dev/urandom"); },
@@ -133,8 +137,9 @@ const BadInput kCases[] = {
     {"LevelFieldNestedAHundredThousandDeep",
      [](const Scratch& s) {
          s.Assets();
-         s.Write("assets/levels/deep.json", R"({"name": "Deep", "components": [{"type": "Stage", "spawnPoint": )" +
-                                                Nested("[", "]", 100000, "1") + "}]}");
+         s.Write("assets/levels/deep.json",
+                 R"({"name": "Deep", "components": [{"type": "Stage", "spawnPoint": )" +
+                     Nested("[", "]", 100000, "1") + "}]}");
          s.Write("packs.json", PacksWith(R"({"path": "Assets/Resources/levels/deep.json"})"));
          return "levels check --packs " + s.Path("packs.json") + " --assets " + s.Assets();
      },
@@ -165,26 +170,37 @@ const BadInput kCases[] = {
          return "levels check --assets " + s.Assets();
      },
      {"settings: error: settings/Settings.json: /bulletSpeed: -650.0 is outside 1 to 100000"}},
-    {"WindowSizeZero", [](const Scratch&) { return std::string("--headless --window-size 0x0"); },
+    {"WindowSizeZero",
+     [](const Scratch&) { return std::string("--headless --window-size 0x0"); },
      {"--window-size: '0x0' is not WIDTHxHEIGHT"}},
-    {"WindowSizeWithoutHeight", [](const Scratch&) { return std::string("--window-size 10x"); },
+    {"WindowSizeWithoutHeight",
+     [](const Scratch&) { return std::string("--window-size 10x"); },
      {"--window-size: '10x' is not WIDTHxHEIGHT"}},
-    {"UnknownLogLevel", [](const Scratch&) { return std::string("--headless --log-level loud"); },
+    {"UnknownLogLevel",
+     [](const Scratch&) { return std::string("--headless --log-level loud"); },
      {"--log-level: loud not in {debug,info,warning,error,off}"}},
-    {"NegativeSeed", [](const Scratch&) { return std::string("--headless --seed -1"); },
+    {"NegativeSeed",
+     [](const Scratch&) { return std::string("--headless --seed -1"); },
      {"--seed: '-1' is not a whole number from 0 to 18446744073709551615"}},
-    {"OverlongSeed", [](const Scratch&) { return std::string("--headless --seed 184467440737095516160"); },
+    {"OverlongSeed",
+     [](const Scratch&) { return std::string("--headless --seed 184467440737095516160"); },
      {"--seed: '184467440737095516160' is not a whole number"}},
-    {"ScreenshotWithoutColon", [](const Scratch&) { return std::string("--headless --screenshot-at nocolon"); },
+    {"ScreenshotWithoutColon",
+     [](const Scratch&) { return std::string("--headless --screenshot-at nocolon"); },
      {"--screenshot-at: 'nocolon' has no colon: write FRAME:PATH"}},
     {"MissingAssetsFolderHeadless",
-     [](const Scratch& s) { return "--headless --frames 5 --store " + s.Path("store.db") + " --assets " + s.Path("none"); },
+     [](const Scratch& s) {
+         return "--headless --frames 5 --store " + s.Path("store.db") + " --assets " + s.Path("none");
+     },
      {"--assets " + std::string("/"), "none: no such folder; the game cannot start"}},
     {"MissingAssetsFolderWindowed",
-     [](const Scratch& s) { return "--frames 5 --store " + s.Path("store.db") + " --assets " + s.Path("none"); },
+     [](const Scratch& s) {
+         return "--frames 5 --store " + s.Path("store.db") + " --assets " + s.Path("none");
+     },
      {"none: no such folder; the game cannot start"}},
     {"MissingAssetsFolderForTheCheck",
-     [](const Scratch& s) { return "levels check --assets " + s.Path("none"); }, {"none: no such folder"}},
+     [](const Scratch& s) { return "levels check --assets " + s.Path("none"); },
+     {"none: no such folder"}},
 };
 
 class BadInputProcess : public ::testing::TestWithParam<BadInput> {
@@ -203,7 +219,8 @@ TEST_P(BadInputProcess, IsAClearLineAndExitCodeOne) {
     const std::string shown = r.output.size() > 4000 ? r.output.substr(0, 4000) + "..." : r.output;
     EXPECT_FALSE(r.signalled) << shown;
     EXPECT_EQ(r.exitCode, 1) << shown;
-    for (const std::string& part : GetParam().expected) EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << shown;
+    for (const std::string& part : GetParam().expected)
+        EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << shown;
     EXPECT_EQ(r.output.find("AddressSanitizer"), std::string::npos) << shown;
     EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << shown;
 }

@@ -2,8 +2,8 @@
 // clean level with none, and the command's exit code follows.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -203,7 +203,8 @@ TEST_F(LevelsCheck, SettingsThatMakeNoSenseAreErrors) {
     std::string all;
     for (const auto& e : errors) all += e + "\n";
     ASSERT_EQ(errors.size(), 2u) << all;
-    EXPECT_NE(all.find("settings/Settings.json: /bulletSpeed: -650.0 is outside 1 to 100000"), std::string::npos)
+    EXPECT_NE(all.find("settings/Settings.json: /bulletSpeed: -650.0 is outside 1 to 100000"),
+              std::string::npos)
         << all;
     EXPECT_NE(all.find("'gravity' [0,-9810,0] is not a finite pull of at most 100 m/s^2"), std::string::npos)
         << all;

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"{\"time\": 1e400, \"action\": \"release\"}", "1e400 at line 1, column 10"},
                       BadLine{"{\"frame\": 1000000000000, \"action\": \"release\"}", "from 1 to 1000000000"},
                       BadLine{"{\"frame\": 3, \"action\": \"move\", \"position\": [1e300, 2]}", "[x, y]"},
-                      BadLine{"{\"frame\": 3, \"action\": \"release\", \"pad\": \"" + std::string(100000, 'x') + "\"}",
+                      BadLine{"{\"frame\": 3, \"action\": \"release\", \"pad\": \"" +
+                                  std::string(100000, 'x') + "\"}",
                               "longer than 64.0 KiB"},
                       BadLine{std::string(300, '[') + std::string(300, ']'), "deeper than 256"}));
 

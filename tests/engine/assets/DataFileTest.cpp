@@ -43,7 +43,8 @@ TEST(DataFile, AnEndlessDeviceIsReadOnlyUpToTheCap) {
 TEST(DataFile, GoodJsonWithCommentsParses) {
     Json j;
     std::string why;
-    ASSERT_TRUE(eng::ParseJson("// note\n{\"a\": [1, 2.5, \"[{\"], /* x */ \"b\": {\"c\": null}}", j, why)) << why;
+    ASSERT_TRUE(eng::ParseJson("// note\n{\"a\": [1, 2.5, \"[{\"], /* x */ \"b\": {\"c\": null}}", j, why))
+        << why;
     EXPECT_EQ(j["a"][2], "[{");
     EXPECT_TRUE(j["b"]["c"].is_null());
     EXPECT_FALSE(eng::ParseJson("// note\n{}", j, why, /*allowComments=*/false));
@@ -68,24 +69,24 @@ TEST_P(BadJsonTest, IsOneShortReasonWithItsPlace) {
     EXPECT_TRUE(j.is_null());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, BadJsonTest,
-    ::testing::Values(
-        BadJson{"Syntax", "{\"a\": [1, 2", "not valid JSON", "line 1"},
-        BadJson{"HugeNumber", "{\n  \"gravity\": [0, 1e400, 0]\n}", "1e400", "line 2, column 18"},
-        BadJson{"HugeNegative", "[-1e999999]", "too large", "column 2"},
-        BadJson{"DeepArrays", std::string(100000, '[') + std::string(100000, ']'), "deeper than 256",
-                "line 1, column 257"},
-        BadJson{"DeepObjects",
-                [] {
-                    std::string s;
-                    for (int i = 0; i < 300; ++i) s += "{\"c\":";
-                    s += "1";
-                    for (int i = 0; i < 300; ++i) s += "}";
-                    return s;
-                }(),
-                "deeper than 256", "column 1281"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Documents, BadJsonTest,
+                         ::testing::Values(BadJson{"Syntax", "{\"a\": [1, 2", "not valid JSON", "line 1"},
+                                           BadJson{"HugeNumber", "{\n  \"gravity\": [0, 1e400, 0]\n}",
+                                                   "1e400", "line 2, column 18"},
+                                           BadJson{"HugeNegative", "[-1e999999]", "too large", "column 2"},
+                                           BadJson{"DeepArrays",
+                                                   std::string(100000, '[') + std::string(100000, ']'),
+                                                   "deeper than 256", "line 1, column 257"},
+                                           BadJson{"DeepObjects",
+                                                   [] {
+                                                       std::string s;
+                                                       for (int i = 0; i < 300; ++i) s += "{\"c\":";
+                                                       s += "1";
+                                                       for (int i = 0; i < 300; ++i) s += "}";
+                                                       return s;
+                                                   }(),
+                                                   "deeper than 256", "column 1281"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DataFile, NestingUpToTheCapParsesAndBracketsInStringsAndCommentsDoNotCount) {
     Json j;

@@ -297,16 +297,18 @@ TEST_F(AssetsTest, ABadValueIsQuotedShortlyHoweverLargeOrDeep) {
 TEST_F(AssetsTest, FilesTooDeepOrWithAHugeNumberAreOneLineNamingFileAndPlace) {
     testing_support::TempDir dir;
     std::filesystem::create_directories(dir / "misc");
-    std::ofstream(dir / "misc/deep.json") << "{\"components\": " << std::string(100000, '[')
-                                          << std::string(100000, ']') << "}";
+    std::ofstream(dir / "misc/deep.json")
+        << "{\"components\": " << std::string(100000, '[') << std::string(100000, ']') << "}";
     std::ofstream(dir / "misc/huge.json") << "{\n  \"speed\": 1e400\n}";
     eng::Assets other(dir.path());
     eng::log::Capture capture;
     EXPECT_EQ(other.Load<eng::Template>("misc/deep"), nullptr);
-    EXPECT_TRUE(capture.Contains(Level::Error, "misc/deep.json: arrays and objects nested deeper than 256 levels "
-                                               "(at line 1, column 271)"));
+    EXPECT_TRUE(capture.Contains(Level::Error,
+                                 "misc/deep.json: arrays and objects nested deeper than 256 levels "
+                                 "(at line 1, column 271)"));
     EXPECT_EQ(other.Load<eng::JsonAsset>("misc/huge"), nullptr);
-    EXPECT_TRUE(capture.Contains(Level::Error, "misc/huge.json: not valid JSON: the number 1e400 at line 2, column 12"));
+    EXPECT_TRUE(capture.Contains(Level::Error,
+                                 "misc/huge.json: not valid JSON: the number 1e400 at line 2, column 12"));
     EXPECT_EQ(capture.Count(Level::Error), 2u);
 }
 

@@ -193,11 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
     Values, PhysicsSettingsProblemTest,
     ::testing::Values(
         BadPhysicsValue{"HugeNumber", "{\"gravity\": [0, -1e400, 0]}", "number -1e400 at line 1, column 17"},
-        BadPhysicsValue{"GravityTooStrong", "{\"gravity\": [0, -5000, 0]}", "'gravity' [0,-5000,0] is not a finite"},
+        BadPhysicsValue{"GravityTooStrong", "{\"gravity\": [0, -5000, 0]}",
+                        "'gravity' [0,-5000,0] is not a finite"},
         BadPhysicsValue{"NotAnObject", "[1, 2]", "array, not a JSON object"},
-        BadPhysicsValue{"DeepValue", "{\"layers\": {\"8\": " + std::string(400, '[') + std::string(400, ']') + "}}",
+        BadPhysicsValue{"DeepValue",
+                        "{\"layers\": {\"8\": " + std::string(400, '[') + std::string(400, ']') + "}}",
                         "deeper than 256"},
-        BadPhysicsValue{"HugeIterationCount", "{\"solverIterations\": 100000000000000000000}", "solverIterations"}),
+        BadPhysicsValue{"HugeIterationCount", "{\"solverIterations\": 100000000000000000000}",
+                        "solverIterations"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(EngineTeardown, WorldFirstThenModulesNewestFirstEachSeeingOnlyOlderOnes) {
         engine.world().CreateGameObject("reader")->AddComponent<ModuleReader>(&log);
         engine.Tick();
     }
-    EXPECT_EQ(log, (Log{"component sees every module", "module3 sees 1 2", "module2 sees 1", "module1 sees"}));
+    EXPECT_EQ(log,
+              (Log{"component sees every module", "module3 sees 1 2", "module2 sees 1", "module1 sees"}));
 }
 
 // The autoplay bot's shape: a module added after Input that owns a scripted pointer on it. The pointer

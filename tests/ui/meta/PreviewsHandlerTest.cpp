@@ -122,7 +122,8 @@ TEST_F(PreviewsHandler, WearWithoutACharacterIsSkippedWithAWarningAndWithOneFill
     EXPECT_FALSE(first) << "the slot's old hat is destroyed";
     EXPECT_NE(handler->currentWears[2].get(), nullptr);
     int copies = 0;
-    for (eng::Transform* t : handler->previewWearHolder->children()) copies += t->gameObject().name() == hatName;
+    for (eng::Transform* t : handler->previewWearHolder->children())
+        copies += t->gameObject().name() == hatName;
     EXPECT_EQ(copies, 2) << "the character and one hat: the slot's old hat is gone";
     handler->SetWearPreview(&hat, handler->maxWearSlots);  // past the table: ignored
 }
