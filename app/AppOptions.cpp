@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <tuple>
 
 #include "app/AutoplayBot.h"
 #include "app/GameEngine.h"
@@ -29,11 +33,58 @@ std::filesystem::path AppOptions::AssetsPath() const {
                               : std::filesystem::path(assetsPath);
 }
 
+namespace {
+
+// Digits only, with no sign, space or fraction: what a count or a size is written as.
+bool AllDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number from 1 to `max` written in digits, or nothing.
+std::optional<int64_t> ParseCount(const std::string& text, int64_t max) {
+    if (!AllDigits(text) || text.size() > 18) return std::nullopt;
+    const int64_t v = std::stoll(text);
+    if (v < 1 || v > max) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto w = ParseCount(text.substr(0, x), kMaxWindowSide);
+    const auto h = ParseCount(text.substr(x + 1), kMaxWindowSide);
+    if (!w || !h) return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(*w), static_cast<int>(*h));
+}
+
+std::string ScreenshotRequestProblem(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return "'" + text + "' has no colon: write FRAME:PATH, such as 120:shot.png";
+    if (!ParseCount(text.substr(0, colon), kMaxRunFrames))
+        return "'" + text + "': the frame before the colon must be a whole number from 1 to " +
+               std::to_string(kMaxRunFrames);
+    if (colon + 1 >= text.size()) return "'" + text + "': the PNG path after the colon is missing";
+    return {};
+}
+
 void AddCommonOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--headless", o.headless, "Run without a window (tests, bots, benchmarks)");
     cli.add_option("--store", o.storePath, "The settings store file (default: the player's data folder)");
     cli.add_option("--assets", o.assetsPath, "The assets folder");
-    cli.add_option("--seed", o.seed, "Seed of the shared random generator");
+    cli.add_option("--seed", o.seed, "Seed of the shared random generator (0 to 18446744073709551615)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                // CLI11 would take "-1" for 2^64 - 1 and cut an overlong number: only plain digits that fit.
+                const std::string max = std::to_string(std::numeric_limits<uint64_t>::max());
+                const bool fits = AllDigits(text) &&
+                                  (text.size() < max.size() || (text.size() == max.size() && text <= max));
+                return fits ? std::string() : "'" + text + "' is not a whole number from 0 to " + max;
+            },
+            "SEED"));
     auto* frames = cli.add_option("--frames", o.frames, "Headless: number of frames to run")
                        ->check(CLI::Range(int64_t{0}, int64_t{kMaxRunFrames}));
     cli.add_option("--levels", o.levels,
@@ -48,32 +99,37 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
         ->check(CLI::ExistingFile);
     cli.add_option("--events", o.eventsPath,
                    "Write the event log (one JSON line per game event) to this file");
-    cli.add_option("--log-level", o.logLevel, "info, warning, error or off");
+    cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     cli.add_option("--screenshot-at", o.screenshotAt,
-                   "FRAME:PATH: draw that frame and save it as a PNG (repeatable)");
+                   "FRAME:PATH: draw that frame and save it as a PNG (repeatable)")
+        ->check(
+            CLI::Validator([](std::string& text) { return ScreenshotRequestProblem(text); }, "FRAME:PATH"));
     cli.add_flag("--render", o.renderEveryFrame, "Headless: draw every frame and print frame times");
     cli.add_flag("--showcase", o.showcase, "Show every renderer kind instead of the game");
     cli.add_flag("--showcase-ui", o.showcaseUi, "Show every interface widget instead of the game");
     cli.add_option("--flush-every", o.flushEvery, "Flush the GL pipeline every N draw calls (0: never)");
-    cli.add_option("--window-size", o.windowSize, "Window size as WxH");
+    cli.add_option("--window-size", o.windowSize, "Window size as WxH (each from 1 to 16384)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return ParseWindowSize(text)
+                           ? std::string()
+                           : "'" + text + "' is not WIDTHxHEIGHT in pixels, each from 1 to " +
+                                 std::to_string(kMaxWindowSide) + ", such as 1280x720";
+            },
+            "WxH"));
     cli.add_flag("--fullscreen", o.fullscreen, "Start in borderless fullscreen");
     cli.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh");
     cli.add_flag("--dev-overlay", o.devOverlay, "Start with the developer overlay shown (F3 toggles it)");
 }
 
-namespace {
-bool ParseSize(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        w = std::stoi(text.substr(0, x));
-        h = std::stoi(text.substr(x + 1));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return w > 0 && h > 0;
+std::string AssetsFolderProblem(const AppOptions& options) {
+    std::error_code ec;
+    const std::filesystem::path folder = options.AssetsPath();
+    if (std::filesystem::is_directory(folder, ec)) return {};
+    return (options.assetsPath.empty() ? "the assets folder " : "--assets ") + folder.string() +
+           (std::filesystem::exists(folder, ec) ? ": not a folder" : ": no such folder");
 }
-}  // namespace
 
 // Frames a level may take at most in a run with a level limit (five simulated minutes at 60 frames).
 constexpr int kMaxFramesPerLevel = 5 * 60 * 60;
@@ -84,6 +140,7 @@ struct RunParts {
     std::ofstream eventsFile;
     HeadlessSession* session = nullptr;
     std::unique_ptr<eng::ScriptedPointer> script;
+    bool scriptHasErrors = false;  // the run plays what it could read, and exits with 1
 };
 
 // False (after one log line) when the event log cannot be written.
@@ -103,6 +160,7 @@ static bool AddRunParts(eng::Engine& engine, const AppOptions& options, RunParts
         const PointerScriptResult r =
             LoadPointerScript(options.scriptPath, *parts.script, engine.options().simulatedFrameStep);
         for (const auto& e : r.errors) eng::log::Error("--script {}: {}", options.scriptPath, e);
+        parts.scriptHasErrors = !r.errors.empty();
     }
     if (!options.autoplay.empty() && input)
         engine.AddModule<AutoplayBot>(
@@ -143,6 +201,7 @@ static int RunHeadlessGame(eng::Engine& engine, const AppOptions& options, int w
                         parts.session->levelsEnded(), h.frames);
         code = std::max(code, 3);
     }
+    if (parts.scriptHasErrors) code = std::max(code, 1);
     FinishRun(engine, parts);
     return code;
 }
@@ -159,24 +218,33 @@ static int RunWindowedGame(eng::Engine& engine, const AppOptions& options, const
     // The start scene has no hub to set the frame rate yet: its loading bar need not spin at thousands of
     // frames a second.
     if (engine.targetFrameRate() <= 0) engine.SetTargetFrameRate(60);
-    const int code = RunWindowed(engine, w);
+    int code = RunWindowed(engine, w);
+    if (parts.scriptHasErrors) code = std::max(code, 1);
     FinishRun(engine, parts);
     return code;
 }
 
 int RunGame(const AppOptions& options) {
     eng::log::SetConsoleLevel(options.logLevel);
+    // The command line checks these already; a caller that filled the options itself gets the same answers.
+    if (const std::string problem = AssetsFolderProblem(options); !problem.empty()) {
+        eng::log::Error("{}; the game cannot start", problem);
+        return 1;
+    }
     std::vector<ScreenshotRequest> shots;
     for (const auto& s : options.screenshotAt) {
         ScreenshotRequest r;
-        if (!ParseScreenshotRequest(s, r)) return 2;
+        if (!ParseScreenshotRequest(s, r)) return 1;
         shots.push_back(r);
     }
     int width = eng::WindowOptions{}.width, height = eng::WindowOptions{}.height;
-    if (!options.windowSize.empty() && !ParseSize(options.windowSize, width, height)) {
-        eng::log::Error("--window-size '{}' is not WxH; using {}x{}", options.windowSize, width, height);
-        width = eng::WindowOptions{}.width;
-        height = eng::WindowOptions{}.height;
+    if (!options.windowSize.empty()) {
+        const auto size = ParseWindowSize(options.windowSize);
+        if (!size) {
+            eng::log::Error("--window-size '{}' is not WIDTHxHEIGHT", options.windowSize);
+            return 1;
+        }
+        std::tie(width, height) = *size;
     }
 
     auto engine = CreateGameEngine(options);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -12,6 +14,8 @@ namespace app {
 // Bounds of --frames and --levels (a level may take five simulated minutes: the frame bound must hold them).
 inline constexpr int64_t kMaxRunFrames = 1'000'000'000;
 inline constexpr int kMaxRunLevels = 100'000;
+// The largest window side --window-size accepts, in pixels.
+inline constexpr int kMaxWindowSide = 16384;
 
 struct AppOptions {
     bool headless = false;
@@ -39,9 +43,20 @@ struct AppOptions {
     std::filesystem::path AssetsPath() const;
 };
 
+// Adds the options every command shares. The command line refuses, with a message naming the option and
+// why: a --window-size that is not WxH with both sides from 1 to kMaxWindowSide, an unknown --log-level, a
+// --seed that is not plain digits within 64 bits, a --screenshot-at without FRAME:PATH, a missing --script.
 void AddCommonOptions(CLI::App& cli, AppOptions& options);
 
-// Plays the game (windowed, or headless with --headless). Returns the process exit code.
+// "WxH" as two sides from 1 to kMaxWindowSide, or nothing.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
+// Why a --screenshot-at value is not FRAME:PATH (empty when it is).
+std::string ScreenshotRequestProblem(const std::string& text);
+// Why the assets folder of `options` cannot be used (empty when it is a folder).
+std::string AssetsFolderProblem(const AppOptions& options);
+
+// Plays the game (windowed, or headless with --headless). Returns the process exit code: 1 when the assets
+// folder is missing (nothing is opened) or the pointer script had bad lines (after the run).
 int RunGame(const AppOptions& options);
 
 }  // namespace app

@@ -37,6 +37,14 @@ void BuildCommandLine(CLI::App& cli, AppOptions& options, ToolCommands& t) {
 }
 
 int RunCommandLine(const AppOptions& options, const ToolCommands& t) {
+    // The tools that read the assets folder refuse a missing one at once (the game does the same).
+    const bool readsAssets = t.check->parsed() || (t.plan->parsed() && t.planPacks.empty());
+    if (readsAssets) {
+        if (const std::string problem = AssetsFolderProblem(options); !problem.empty()) {
+            std::cerr << "slowshot: " << problem << "\n";
+            return 1;
+        }
+    }
     if (t.check->parsed())
         return RunLevelsCheck(t.checkPacks, options.AssetsPath() / "levels/packs.json", options.AssetsPath(),
                               std::cout);

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "characters/MovementBehaviour.h"
@@ -266,19 +267,58 @@ std::vector<std::string> CheckLevelData(const std::string& key, const nlohmann::
     return errors;
 }
 
+namespace {
+
+// The settings' problems; the game's asset types must be registered (a scratch engine of the game exists).
+std::vector<std::string> SettingsProblems(const std::filesystem::path& assetsRoot) {
+    std::vector<std::string> errors;
+    std::vector<std::string> physics;
+    eng::PhysicsSettings::LoadFromFile(assetsRoot / "settings/physics.json", &physics);
+    for (const auto& p : physics) errors.push_back("error: physics settings " + p);
+    // A fresh service: the scratch engine's own may have loaded (and cached) some of them already.
+    eng::Assets fresh(assetsRoot);
+    for (const std::string& key : fresh.List("settings")) {
+        if (key == "settings/physics") continue;  // not a data asset: read above
+        eng::log::Capture capture;
+        fresh.Load<eng::DataAsset>(key);
+        for (const auto& line : capture.lines())
+            if (line.level == eng::log::Level::Error) errors.push_back("error: " + line.text);
+    }
+    return errors;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckSettings(const std::filesystem::path& assetsRoot) {
+    std::vector<std::string> errors;
+    {
+        ScratchStore store;
+        auto engine = ScratchEngine(store, assetsRoot);
+        errors = SettingsProblems(assetsRoot);
+    }
+    User::instance = nullptr;
+    return errors;
+}
+
 std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile,
                                           const std::filesystem::path& assetsRoot) {
     std::vector<LevelCheckReport> out;
-    out.push_back({"packs", {}});
+    out.push_back({"packs", {}, {}});
     StagePackList::Report listReport;
     auto list = StagePackList::ReadFile(packsFile, listReport);
     if (list) StagePackList::CheckSequencing(*list, listReport);
     for (auto& e : listReport.errors) out.front().errors.push_back("error: " + e);
-    if (!list) return out;
+    for (auto& w : listReport.warnings) out.front().warnings.push_back("warning: " + w);
 
     ScratchStore store;
     auto engine = ScratchEngine(store, assetsRoot);
     auto* assets = engine->GetModule<eng::Assets>();
+    out.push_back({"settings", SettingsProblems(assetsRoot), {}});
+    if (!list) {
+        engine.reset();
+        User::instance = nullptr;
+        return out;
+    }
     for (const auto& pack : list->stagesPacks) {
         for (const auto& stage : pack.stageData) {
             LevelCheckReport rep;
@@ -308,17 +348,21 @@ std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile
 int RunLevelsCheck(const std::string& packsFile, const std::filesystem::path& defaultPacks,
                    const std::filesystem::path& assetsRoot, std::ostream& out) {
     const std::filesystem::path file = packsFile.empty() ? defaultPacks : std::filesystem::path(packsFile);
-    int problems = 0, levels = 0;
+    int errors = 0, warnings = 0, levels = 0;
     for (const LevelCheckReport& r : CheckLevels(file, assetsRoot)) {
-        if (r.level != "packs") ++levels;
+        if (r.level != "packs" && r.level != "settings") ++levels;
         for (const auto& e : r.errors) {
             out << r.level << ": " << e << '\n';
-            ++problems;
+            ++errors;
+        }
+        for (const auto& w : r.warnings) {
+            out << r.level << ": " << w << '\n';
+            ++warnings;
         }
     }
-    out << "levels check: " << levels << " levels, " << problems << (problems == 1 ? " problem" : " problems")
-        << " (" << file.string() << ")\n";
-    return problems == 0 ? 0 : 1;
+    out << "levels check: " << levels << " levels, " << errors << (errors == 1 ? " error, " : " errors, ")
+        << warnings << (warnings == 1 ? " warning" : " warnings") << " (" << file.string() << ")\n";
+    return errors == 0 ? 0 : 1;
 }
 
 }  // namespace app

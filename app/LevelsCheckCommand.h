@@ -10,10 +10,13 @@
 // an entry trigger wired to it (an OnTriggerHandler calling "PuzzleArea.ProceedEntered" on the area); the
 // level has a waypoint route with points, and the route (from the spawn point through its waypoints)
 // passes through every area's entry trigger; the spawn point lies inside the first area's entry trigger (the
-// gunner waits there, engaged, until the first area releases it). The pack list's own errors come first.
+// gunner waits there, engaged, until the first area releases it). The pack list's own errors and warnings
+// (with the stage each names, StagePackList.h) come first, then the settings' problems:
+//   packs: warning: stage "Assets/Resources/levels/level_03.json" (pack 1 "Advanced", stage #0) is flagged ...
+//   settings: error: settings/Settings.json: /bulletSpeed: -5 is outside 1 to 100000; the default is kept
 //
 // Each level is created in a scratch engine of the game (the same registered types, a throw-away store)
-// and destroyed again; nothing is played. Exit code 0 when every level is clean, 1 otherwise. Main thread;
+// and destroyed again; nothing is played. Exit code 1 when there is an error, 0 otherwise. Main thread;
 // creates its own engine, so it must not run while another engine is current.
 #include <filesystem>
 #include <iosfwd>
@@ -25,11 +28,17 @@
 namespace app {
 
 struct LevelCheckReport {
-    std::string level;  // the template key
+    std::string level;  // the template key, or "packs" / "settings"
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;  // playable, but not as a designer would expect
 };
 
-// The problems of every level of the list; the first entry (level "packs") holds the list's own errors.
+// The project's settings (assets/settings): the physics settings and every data asset there, each problem an
+// error (a bad value is replaced by its default in play, which is not what was authored).
+std::vector<std::string> CheckSettings(const std::filesystem::path& assetsRoot);
+
+// The problems of every level of the list; the first entry (level "packs") holds the list's own errors and
+// warnings, the second (level "settings") the settings' errors (CheckSettings).
 std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile,
                                           const std::filesystem::path& assetsRoot);
 
@@ -37,7 +46,9 @@ std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile
 std::vector<std::string> CheckLevelData(const std::string& key, const nlohmann::json& data,
                                         const std::filesystem::path& assetsRoot);
 
-// `packsFile` empty: `defaultPacks`. Prints the list to `out` and returns the exit code.
+// `packsFile` empty: `defaultPacks`. Prints the list to `out`, errors then warnings of each entry, and a
+// last line counting them apart ("levels check: 10 levels, 0 errors, 1 warning (FILE)"); returns the exit
+// code: 1 when there is an error, 0 otherwise (warnings alone pass).
 int RunLevelsCheck(const std::string& packsFile, const std::filesystem::path& defaultPacks,
                    const std::filesystem::path& assetsRoot, std::ostream& out);
 

@@ -6,8 +6,11 @@
 //   {"frame": 200, "action": "release"}            (where the pointer is; a "position" releases there)
 // "frame" counts from 1 (the first frame of the run); "time" is seconds of the run's real clock, turned into
 // the first frame at or after it (frame = 1 + ceil(time / frameStep)). Positions are bottom-left screen
-// pixels. Blank lines and lines starting with "//" are skipped. A bad line is reported with its number and
-// skipped; the rest of the script still plays. Main thread only.
+// pixels. Blank lines and lines starting with "//" are skipped. A bad line (not JSON, a value of the wrong
+// type, a frame or time past the longest run, a position beyond kMaxScriptCoordinate, a line longer than
+// kMaxScriptLineBytes) is reported with its number and skipped; the rest of the script still plays. A
+// script file is read whole, up to the 64 MiB every data file may hold. Main thread only.
+#include <cstddef>
 #include <filesystem>
 #include <istream>
 #include <string>
@@ -18,6 +21,11 @@ class ScriptedPointer;
 }
 
 namespace app {
+
+// The longest line a script may have (a line is one small JSON object).
+inline constexpr size_t kMaxScriptLineBytes = 64 * 1024;
+// How far from the origin a scripted position may lie, in pixels.
+inline constexpr double kMaxScriptCoordinate = 1.0e6;
 
 struct PointerScriptResult {
     int actions = 0;                  // actions scheduled

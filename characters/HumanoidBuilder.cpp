@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <numbers>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "characters/HumanoidBones.h"
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Skinning.h"
 #include "engine/scene/GameObject.h"
@@ -468,16 +467,14 @@ std::string HumanoidBuilder::DefaultStylesPath() {
 
 std::unordered_map<std::string, HumanoidStyle> HumanoidBuilder::LoadStyles(const std::string& path) {
     std::unordered_map<std::string, HumanoidStyle> out;
-    std::ifstream in(path);
-    if (!in) {
-        log::Error("Humanoid styles {}: file not found; only the default style is available", path);
+    nlohmann::json j;
+    std::string why;
+    if (!eng::ReadJsonFile(path, j, why)) {
+        log::Error("Humanoid styles {}: {}; only the default style is available", path, why);
         out["default"] = {};
         return out;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded() || !j.is_object() || !j.contains("styles") || !j["styles"].is_object()) {
+    if (!j.is_object() || !j.contains("styles") || !j["styles"].is_object()) {
         log::Error("Humanoid styles {}: not valid JSON with a \"styles\" object; only the default style",
                    path);
         out["default"] = {};

@@ -1,9 +1,7 @@
 #include "core/Names.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/assets/Assets.h"
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -47,12 +45,8 @@ bool Names::ReadText(const std::string& path, std::string& out) {
     if (path.empty() || relative.is_absolute() || path.find("..") != std::string::npos) return false;
     const eng::Assets* assets = eng::Assets::TryCurrent();
     const std::filesystem::path root = assets ? assets->root() : std::filesystem::path(SLOWSHOT_ASSETS_DIR);
-    std::ifstream in(root / relative, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    std::string why;
+    return eng::ReadDataFile(root / relative, out, why);
 }
 
 std::vector<std::string> Names::LoadList(const std::string& path, const char* what) {

@@ -25,14 +25,15 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("enemyPrefabs", &Settings::LevelSettings::enemyPrefabs);
     r.Asset<Settings>("Settings")
         .Field("isDebug", &Settings::isDebug)
-        .Field("playerSpeed", &Settings::playerSpeed)
+        .Field("playerSpeed", &Settings::playerSpeed, {0.1, 1000.0})
         .Field("enableReplay", &Settings::enableReplay)
         .Field("enableOutline", &Settings::enableOutline)
         .Field("enableZoomWhilePlayerRunning", &Settings::enableZoomWhilePlayerRunning)
         .Field("bulletSens", &Settings::bulletSens)
         .Field("hitLayer", &Settings::hitLayer)
-        .Field("bulletSpeed", &Settings::bulletSpeed)
-        .Field("enemiesBulletSpeed", &Settings::enemiesBulletSpeed)
+        // A bullet that does not fly forward (or crosses a level in one step) makes no game.
+        .Field("bulletSpeed", &Settings::bulletSpeed, {1.0, 100000.0})
+        .Field("enemiesBulletSpeed", &Settings::enemiesBulletSpeed, {1.0, 100000.0})
         .Field("enemiesHitLayer", &Settings::enemiesHitLayer)
         .Field("deadForce", &Settings::deadForce)
         .Field("kioskLevelsNumbers", &Settings::kioskLevelsNumbers)

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <limits>
 #include <numeric>
 #include <set>
-#include <sstream>
+
+#include "engine/assets/DataFile.h"
 
 namespace {
 
@@ -142,12 +142,16 @@ std::optional<StageManager::PackList> StagePackList::Parse(const Json& data, Rep
 }
 
 std::optional<StageManager::PackList> StagePackList::ParseText(std::string_view text, Report& report) {
+    return ParseText(text, report, "the pack list");
+}
+
+std::optional<StageManager::PackList> StagePackList::ParseText(std::string_view text, Report& report,
+                                                               const std::string& source) {
     Json data;
-    try {
-        // Comments are allowed, as in every other asset of the game.
-        data = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        report.errors.push_back(fmt::format("the pack list is not valid JSON ({})", e.what()));
+    std::string why;
+    // Comments are allowed, as in every other asset of the game; nesting and numbers are checked there too.
+    if (!eng::ParseJson(text, data, why)) {
+        report.errors.push_back(fmt::format("{}: {}", source, why));
         return std::nullopt;
     }
     return Parse(data, report);
@@ -155,14 +159,12 @@ std::optional<StageManager::PackList> StagePackList::ParseText(std::string_view 
 
 std::optional<StageManager::PackList> StagePackList::ReadFile(const std::filesystem::path& file,
                                                               Report& report) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        report.errors.push_back(fmt::format("cannot read the pack list file {}", file.string()));
+    std::string text, why;
+    if (!eng::ReadDataFile(file, text, why)) {
+        report.errors.push_back(fmt::format("cannot read the pack list file {}: {}", file.string(), why));
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseText(text.str(), report);
+    return ParseText(text, report, "the pack list file " + file.string());
 }
 
 void StagePackList::CheckSequencing(const StageManager::PackList& list, Report& report) {

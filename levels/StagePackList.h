@@ -9,7 +9,9 @@
 // A missing key takes the field's default ("Mix", no packs, no stages, flags false, eventsNumber 0), except
 // `path`, which every stage needs.
 //
-// Errors make a list unplayable: bad JSON, a value of the wrong type, a negative or non-integer
+// Errors make a list unplayable: a file that cannot be read or is larger than 64 MiB, bad JSON (with the
+// line and column: bad syntax, a number too large such as 1e400, nesting deeper than 256), a value of the
+// wrong type, a negative or non-integer
 // eventsNumber, a stage without a path, no stage at all, or no stage outside the loop exclusions (the loop
 // would have nothing to play and the walk that finds a loop position would never end). Warnings name the
 // stages that the sequencing rules play in a way a designer would not expect:
@@ -47,6 +49,9 @@ public:
     // Reads the list; structural errors go to `report` and give none.
     static std::optional<StageManager::PackList> Parse(const nlohmann::json& data, Report& report);
     static std::optional<StageManager::PackList> ParseText(std::string_view text, Report& report);
+    // The same, naming the text `source` in its errors ("the pack list file levels/packs.json").
+    static std::optional<StageManager::PackList> ParseText(std::string_view text, Report& report,
+                                                           const std::string& source);
     static std::optional<StageManager::PackList> ReadFile(const std::filesystem::path& file, Report& report);
 
     // The sequencing checks (errors and warnings above) of a list that parsed.

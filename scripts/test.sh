@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Builds Slowshot with its tests (debug) and runs every test, headless.
+# Builds Slowshot with its tests and runs every test, headless: first the debug build, then the whole suite
+# again under the address and undefined-behaviour sanitizers (the asan preset), leaks included. CI runs
+# exactly this. Both builds go through ccache, so a run after a small change rebuilds little.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset debug >/dev/null
-cmake --build --preset debug
+jobs="$(nproc)"
+
 # Tests never touch the player's save or sound card: a private home, offscreen video, silent audio.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch" XDG_DATA_HOME="$scratch/data" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0
-ctest --preset debug -j "$(nproc)"
+
+cmake --preset debug >/dev/null
+cmake --build --preset debug
+ctest --preset debug -j "$jobs"
 # The shipped level pack must pass its own check (missing templates, unwired areas, spawn points...).
 build/debug/app/slowshot --log-level warning levels check
+
+# The same suite under the sanitizers: any memory error, undefined behaviour or leak fails its test. The
+# asan test preset sets the sanitizer options (CMakePresets.json); tests/lsan.supp is where a leak inside a
+# system library (not ours to mend) would be listed.
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j "$jobs"

@@ -44,7 +44,8 @@ void UIGiveSkin::EnableGift(const std::vector<ISkin*>& skins) {
     for (ISkin* s : skins)
         if (s) given.push_back(s);
     if (given.empty()) {
-        if (onScreenClose) onScreenClose();
+        // A copy: the callback may replace onScreenClose while it runs.
+        if (auto close = onScreenClose) close();
         gameObject().SetActive(false);
         return;
     }
@@ -166,12 +167,15 @@ void UIGiveSkin::Hide() {
     eng::WeakRef<UIGiveSkin> self(this);
     auto previous = onScreenClose;
     onScreenClose = [self, previous] {
-        if (self) {
-            if (UIPreviewsHandler* p = self->previewsHandler.get()) p->ClearPreview();
-            if (UIPerfectButton* b = self->adButton.get()) b->StopAnimation(false);
-            self->onScreenClose = previous;
+        // This runs as onScreenClose itself: putting `previous` back destroys this very callback with its
+        // captures, so everything it still needs is taken into locals first.
+        std::function<void()> next = previous;
+        if (UIGiveSkin* gift = self.get()) {
+            if (UIPreviewsHandler* p = gift->previewsHandler.get()) p->ClearPreview();
+            if (UIPerfectButton* b = gift->adButton.get()) b->StopAnimation(false);
+            gift->onScreenClose = next;
         }
-        if (previous) previous();
+        if (next) next();
     };
     UIScreen::Hide();
 }

@@ -43,7 +43,8 @@ void UIScreen::Hide() {
         // Inactive, the screen catches nothing anyway; a screen later opened by activating its object finds
         // its group as designed.
         if (eng::CanvasGroup* gr = canvas.get()) gr->blocksRaycasts = blocksRaycasts_;
-        if (onScreenClose) onScreenClose();
+        // A copy: the callback may replace onScreenClose while it runs (a screen that wraps it restores it).
+        if (auto close = onScreenClose) close();
         gameObject().SetActive(false);
     };
     if (!g) {

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -312,16 +311,10 @@ nlohmann::json AnimationClip::ToJson() const {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::LoadFromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        log::Error("Animation clip {}: file not found; clip not loaded", path);
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded()) {
-        log::Error("Animation clip {}: not valid JSON; clip not loaded", path);
+    nlohmann::json j;
+    std::string why;
+    if (!ReadJsonFile(path, j, why)) {
+        log::Error("Animation clip {}: {}; clip not loaded", path, why);
         return nullptr;
     }
     return FromJson(j, path);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -266,16 +265,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFromFile(const std::string& path,
                                                                      const ClipLibrary& clips) {
-    std::ifstream in(path);
-    if (!in) {
-        log::Error("Animator controller {}: file not found; controller not loaded", path);
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded()) {
-        log::Error("Animator controller {}: not valid JSON; controller not loaded", path);
+    json j;
+    std::string why;
+    if (!ReadJsonFile(path, j, why)) {
+        log::Error("Animator controller {}: {}; controller not loaded", path, why);
         return nullptr;
     }
     return FromJson(j, clips, path);

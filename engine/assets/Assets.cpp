@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "engine/assets/DataFile.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -146,20 +145,11 @@ std::shared_ptr<const JsonAsset> Assets::ReadJson(const std::string& key, std::s
     if (auto it = json_.find(k); it != json_.end()) return it->second;
     auto file = ResolveQuiet(k, why);
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        why = FileOf(k) + ": cannot be read";
-        return nullptr;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     auto asset = std::make_shared<JsonAsset>();
     asset->key = k;
-    try {
-        asset->value = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/true,
-                                             /*ignore_comments=*/true);
-    } catch (const nlohmann::json::exception& e) {
-        why = FileOf(k) + ": not valid JSON (" + e.what() + ")";
+    std::string reason;
+    if (!ReadJsonFile(*file, asset->value, reason)) {
+        why = FileOf(k) + ": " + reason;
         return nullptr;
     }
     if (!scratch_) json_[k] = asset;  // a validation leaves the cache as it was

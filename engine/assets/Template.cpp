@@ -58,6 +58,21 @@ class TemplateCompiler {
 
     void CompileNode(const Json& j, int parentNode, int parentExpanded, const std::string& path,
                      bool isRoot) {
+        if (depth_ >= Template::kMaxObjectDepth) {
+            // The path of so deep an object is long: its ends say where it is.
+            const std::string where =
+                path.size() > 100 ? path.substr(0, 40) + "/..." + path.substr(path.size() - 40) : path;
+            ctx_.Error(where, "objects are nested deeper than " + std::to_string(Template::kMaxObjectDepth) +
+                                  " levels; this object and everything under it are skipped");
+            return;
+        }
+        ++depth_;
+        CompileNodeAtDepth(j, parentNode, parentExpanded, path, isRoot);
+        --depth_;
+    }
+
+    void CompileNodeAtDepth(const Json& j, int parentNode, int parentExpanded, const std::string& path,
+                            bool isRoot) {
         if (!j.is_object()) {
             ctx_.Error(path, "expected an object node, got " + Describe(j) + "; the object is skipped");
             return;
@@ -273,6 +288,7 @@ class TemplateCompiler {
     Template& t_;
     ParseContext& ctx_;
     Assets* assets_;
+    int depth_ = 0;  // objects being compiled, the root included
 };
 
 std::shared_ptr<Template> Template::Compile(const std::string& key, const Json& root, ParseContext& ctx,

@@ -39,6 +39,10 @@ class Assets;
 
 class Template {
   public:
+    // The deepest nesting of objects (through "children") a template may have; deeper objects are skipped
+    // with one error, so a hostile file can neither exhaust the stack nor make paths grow without bound.
+    static constexpr int kMaxObjectDepth = 100;
+
     // Compiles a template from its parsed JSON. Nested placements are loaded through `assets` (null: they
     // are errors). Errors go to `ctx`; null only when the root itself is unusable.
     static std::shared_ptr<Template> Compile(const std::string& key, const Json& root, ParseContext& ctx,

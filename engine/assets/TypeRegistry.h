@@ -23,6 +23,7 @@
 // Registering a name again replaces that entry (tests re-register their types freely); giving a name to a
 // different C++ type while templates that use it are loaded is a programmer error. Registration and
 // lookups are main-thread only; entries live as long as the registry.
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -36,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetRef.h"
@@ -83,6 +85,12 @@ struct EnumTable {
     std::vector<std::pair<std::string, int64_t>> values;
 };
 
+// The values a numeric field accepts (both ends included).
+struct FieldRange {
+    double min;
+    double max;
+};
+
 template <class T>
 class FieldBinder {
   public:
@@ -91,6 +99,10 @@ class FieldBinder {
     // Binds JSON key `name` to a data member of T (or of one of its bases).
     template <class M, class B>
     FieldBinder& Field(std::string name, M B::*member);
+    // The same for a number that only makes sense within [range.min, range.max]: a value outside is an
+    // error naming the file, the path and the range, and the default is kept.
+    template <class M, class B>
+    FieldBinder& Field(std::string name, M B::*member, FieldRange range);
 
   private:
     TypeInfo* info_;
@@ -285,6 +297,11 @@ bool ReadPlain(const Json& j, T& out, ParseContext& ctx, const std::string& path
     } else if constexpr (std::is_floating_point_v<T>) {
         double d = 0;
         if (!ReadNumber(j, d, ctx, path)) return false;
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) {
+            ctx.Error(path,
+                      "the number " + Describe(j) + " is too large for this field; the default is kept");
+            return false;
+        }
         out = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -484,6 +501,24 @@ FieldBinder<T>& FieldBinder<T>::Field(std::string name, M B::*member) {
         return [member, s = std::move(s)](void* object, const ApplyContext& a) {
             s(static_cast<T*>(object)->*member, a);
         };
+    };
+    return *this;
+}
+
+template <class T>
+template <class M, class B>
+FieldBinder<T>& FieldBinder<T>::Field(std::string name, M B::*member, FieldRange range) {
+    static_assert(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>, "a range bounds a numeric field");
+    Field(name, member);
+    FieldBinding& binding = info_->fields[name];
+    binding.compile = [plain = std::move(binding.compile), range](const Json& j, ParseContext& ctx,
+                                                                  const std::string& path) -> ObjectSetter {
+        if (j.is_number() && !(j.get<double>() >= range.min && j.get<double>() <= range.max)) {
+            ctx.Error(path, fmt::format("{} is outside {} to {}; the default is kept",
+                                        assets_detail::Describe(j), range.min, range.max));
+            return {};
+        }
+        return plain(j, ctx, path);
     };
     return *this;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -40,6 +41,10 @@ bool Expect(bool ok, const Json& j, const char* what, ParseContext& ctx, const s
 bool ReadFloat(const Json& j, float& out, ParseContext& ctx, const std::string& path) {
     double d = 0;
     if (!ReadNumber(j, d, ctx, path)) return false;
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        ctx.Error(path, "the number " + Describe(j) + " is too large for this field; the default is kept");
+        return false;
+    }
     out = static_cast<float>(d);
     return true;
 }
@@ -64,9 +69,37 @@ bool ReadWrap(const Json& j, WrapMode& out, ParseContext& ctx, const std::string
 }
 }  // namespace
 
+namespace {
+// Writes the start of `j` as JSON, stopping soon after `budget` characters: a huge or deeply nested value
+// is never written (nor walked) whole.
+void WriteBrief(const Json& j, std::string& out, size_t budget) {
+    if (out.size() > budget) return;
+    if (j.is_string()) {
+        const std::string& text = j.get_ref<const std::string&>();
+        out += Json(text.size() > budget ? text.substr(0, budget) : text).dump();
+    } else if (j.is_array() || j.is_object()) {
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (out.size() > budget) return;
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object())
+                out += Json(it.key().size() > budget ? it.key().substr(0, budget) : it.key()).dump() + ':';
+            WriteBrief(it.value(), out, budget);
+        }
+        out += j.is_array() ? ']' : '}';
+    } else {
+        out += j.dump();
+    }
+}
+}  // namespace
+
 std::string Describe(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    constexpr size_t kShown = 40;
+    std::string s;
+    WriteBrief(j, s, kShown);
+    if (s.size() > kShown) s = s.substr(0, kShown - 3) + "...";
     return s;
 }
 
@@ -84,19 +117,10 @@ std::string PathKey(const std::string& key) {
 }
 
 bool ReadJsonFile(const std::string& path, Json& out, const std::string& what, const std::string& consequence) {
-    std::ifstream in(path);
-    if (!in) {
-        log::Warning("{}: cannot read {}; {}", what, path, consequence);
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    out = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (out.is_discarded()) {
-        log::Warning("{}: {} is not valid JSON; {}", what, path, consequence);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (eng::ReadJsonFile(std::filesystem::path(path), out, why)) return true;
+    log::Warning("{}: {}: {}; {}", what, path, why, consequence);
+    return false;
 }
 
 bool ReadBool(const Json& j, bool& out, ParseContext& ctx, const std::string& path) {
@@ -157,7 +181,9 @@ bool ReadVector(const Json& j, int n, float* out, ParseContext& ctx, const std::
         if (!Expect(static_cast<int>(j.size()) == n, j, what.c_str(), ctx, path)) return false;
         for (int i = 0; i < n; ++i)
             if (!Expect(j[static_cast<size_t>(i)].is_number(), j, what.c_str(), ctx, path)) return false;
-        for (int i = 0; i < n; ++i) v[i] = j[static_cast<size_t>(i)].get<float>();
+        for (int i = 0; i < n; ++i)
+            if (!ReadFloat(j[static_cast<size_t>(i)], v[i], ctx, path + "/" + std::to_string(i)))
+                return false;
     } else if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             int index = -1;

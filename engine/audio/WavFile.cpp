@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -32,12 +32,12 @@ void Put16(std::ofstream& f, uint16_t v) {
 }  // namespace
 
 AudioClipPtr ReadWav(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        log::Warning("ReadWav: cannot open '{}'; no clip", path.string());
+    std::vector<unsigned char> d;
+    std::string why;
+    if (!ReadDataFile(path, d, why)) {
+        log::Warning("ReadWav: '{}': {}; no clip", path.string(), why);
         return nullptr;
     }
-    const std::vector<unsigned char> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
         log::Warning("ReadWav: '{}' is not a RIFF WAVE file; no clip", path.string());
         return nullptr;

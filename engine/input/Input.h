@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -136,6 +137,9 @@ class Input final : public detail::InputPhaseModule {
     using Source = std::function<void(Input&, uint64_t frame)>;
     int AddSource(Source source);
     void RemoveSource(int id);
+    // Expires when this module is destroyed: a source that may outlive it (a scripted pointer held by a test
+    // or a runner) checks it before removing itself.
+    std::weak_ptr<const bool> lifetime() const { return alive_; }
 
     // Bookkeeping of a platform feed (SdlInputFeed): which device holds the pointer, the window size.
     struct FeedState {
@@ -176,6 +180,7 @@ class Input final : public detail::InputPhaseModule {
     static constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
     std::deque<Event> queue_;
     std::vector<std::pair<int, Source>> sources_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     int nextSourceId_ = 1;
     std::array<KeyState, kKeyCount> keys_{};
     Vec2 screen_{1280.0f, 720.0f};

@@ -6,12 +6,13 @@
 
 namespace eng {
 
-ScriptedPointer::ScriptedPointer(Input& input) : input_(input) {
+ScriptedPointer::ScriptedPointer(Input& input) : input_(input), inputAlive_(input.lifetime()) {
     sourceId_ = input_.AddSource([this](Input& in, uint64_t frame) { Poll(in, frame); });
 }
 
 ScriptedPointer::~ScriptedPointer() {
-    input_.RemoveSource(sourceId_);
+    // Input gone first (its engine destroyed while this pointer was still held): nothing to leave.
+    if (!inputAlive_.expired()) input_.RemoveSource(sourceId_);
 }
 
 void ScriptedPointer::Poll(Input& input, uint64_t frame) {

@@ -11,10 +11,13 @@
 // hooks, queue semantics) is exercised. Actions for frames already started are queued at the next Input
 // phase. Positions are bottom-left screen pixels, like Input::pointerPosition().
 //
-// Lifetime: registers itself as a source of the Input module and removes itself when destroyed; the Input
-// module must outlive it. Main thread only.
+// Lifetime: registers itself as a source of the Input module and removes itself when destroyed. A module
+// added after Input may own one (the engine destroys its modules newest first, Engine.h); one that outlives
+// its Input (held by a test or a runner past its engine) only feeds nothing more and is destroyed safely.
+// Main thread only.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -69,6 +72,7 @@ class ScriptedPointer {
     void Poll(Input& input, uint64_t frame);
 
     Input& input_;
+    std::weak_ptr<const bool> inputAlive_;
     int sourceId_ = 0;
     std::map<uint64_t, std::vector<Action>> actions_;
 };

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include <fmt/format.h>
 
+#include <cmath>
+
+#include "engine/assets/DataFile.h"
+#include "engine/assets/ValueReaders.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -34,16 +37,19 @@ std::filesystem::path PhysicsSettings::DefaultPath() {
     return std::filesystem::path(SLOWSHOT_ASSETS_DIR) / "settings" / "physics.json";
 }
 
-PhysicsSettings PhysicsSettings::LoadFromFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        log::Warning("physics settings: cannot read '{}'; every layer collides with every layer",
-                     path.string());
+PhysicsSettings PhysicsSettings::LoadFromFile(const std::filesystem::path& path,
+                                              std::vector<std::string>* problems) {
+    std::string text, why;
+    if (!ReadDataFile(path, text, why)) {
+        const std::string problem =
+            fmt::format("'{}': {}; every layer collides with every layer", path.string(), why);
+        if (problems)
+            problems->push_back(problem);
+        else
+            log::Warning("physics settings {}", problem);
         return {};
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadFromText(ss.str(), path.string());
+    return LoadFromText(text, path.string(), problems);
 }
 
 namespace {
@@ -58,38 +64,63 @@ int LayerByName(const PhysicsSettings& s, const std::string& name) {
 
 }  // namespace
 
-PhysicsSettings PhysicsSettings::LoadFromText(const std::string& text, const std::string& source) {
+PhysicsSettings PhysicsSettings::LoadFromText(const std::string& text, const std::string& source,
+                                              std::vector<std::string>* problems) {
     using nlohmann::json;
+    // Each problem is one line naming the file: a warning for the game, or a line of the caller's list.
+    auto warn = [&](const std::string& what) {
+        std::string problem = fmt::format("'{}': {}", source, what);
+        if (problems)
+            problems->push_back(std::move(problem));
+        else
+            log::Warning("physics settings {}", problem);
+    };
     PhysicsSettings s;
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (doc.is_discarded() || !doc.is_object()) {
-        log::Warning("physics settings '{}': not a JSON object; every layer collides with every layer",
-                     source);
+    json doc;
+    std::string why;
+    if (!ParseJson(text, doc, why)) {
+        warn(fmt::format("{}; every layer collides with every layer", why));
+        return s;
+    }
+    if (!doc.is_object()) {
+        warn(fmt::format("the settings are {}, not a JSON object; every layer collides with every layer",
+                         doc.type_name()));
         return s;
     }
     if (auto g = doc.find("gravity"); g != doc.end()) {
-        if (g->is_array() && g->size() == 3 && (*g)[0].is_number() && (*g)[1].is_number() &&
-            (*g)[2].is_number())
-            s.gravity = Vec3((*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>());
-        else
-            log::Warning("physics settings '{}': 'gravity' is not three numbers; using (0, -9.81, 0)",
-                         source);
+        if (!(g->is_array() && g->size() == 3 && (*g)[0].is_number() && (*g)[1].is_number() &&
+              (*g)[2].is_number())) {
+            warn("'gravity' is not three numbers; using (0, -9.81, 0)");
+        } else {
+            const glm::dvec3 v((*g)[0].get<double>(), (*g)[1].get<double>(), (*g)[2].get<double>());
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) ||
+                glm::length(v) > static_cast<double>(kMaxGravity))
+                warn(fmt::format("'gravity' {} is not a finite pull of at most {} m/s^2; using (0, -9.81, 0)",
+                                 assets_detail::Describe(*g), kMaxGravity));
+            else
+                s.gravity = Vec3(v);
+        }
     }
     if (auto q = doc.find("queriesHitTriggers"); q != doc.end()) {
         if (q->is_boolean())
             s.queriesHitTriggers = q->get<bool>();
         else
-            log::Warning("physics settings '{}': 'queriesHitTriggers' is not a bool; using true", source);
+            warn("'queriesHitTriggers' is not a bool; using true");
     }
     if (auto it = doc.find("solverIterations"); it != doc.end()) {
-        if (it->is_number_integer() && it->get<int>() > 0 && it->get<int>() <= 100)
-            s.solverIterations = it->get<int>();
+        bool ok = false;
+        if (it->is_number_unsigned())
+            ok = it->get<uint64_t>() >= 1 && it->get<uint64_t>() <= 100;
+        else if (it->is_number_integer())
+            ok = it->get<int64_t>() >= 1 && it->get<int64_t>() <= 100;
+        if (ok)
+            s.solverIterations = static_cast<int>(it->get<int64_t>());
         else
-            log::Warning("physics settings '{}': 'solverIterations' is not 1..100; using 10", source);
+            warn("'solverIterations' is not 1..100; using 10");
     }
     if (auto layers = doc.find("layers"); layers != doc.end()) {
         if (!layers->is_object()) {
-            log::Warning("physics settings '{}': 'layers' is not an object; layer names unchanged", source);
+            warn("'layers' is not an object; layer names unchanged");
         } else {
             for (auto& [key, value] : layers->items()) {
                 int index = -1;
@@ -101,10 +132,8 @@ PhysicsSettings PhysicsSettings::LoadFromText(const std::string& text, const std
                     index = -1;
                 }
                 if (index < 0 || index >= Layers::kCount || !value.is_string()) {
-                    log::Warning(
-                        "physics settings '{}': layers['{}'] is not a layer number 0..31 with a name; "
-                        "skipped",
-                        source, key);
+                    warn(fmt::format("layers[{}] is not a layer number 0..31 with a name; skipped",
+                                     assets_detail::Describe(json(key))));
                     continue;
                 }
                 s.layerNames[index] = value.get<std::string>();
@@ -114,28 +143,23 @@ PhysicsSettings PhysicsSettings::LoadFromText(const std::string& text, const std
     auto matrix = doc.find("collisionMatrix");
     if (matrix == doc.end()) return s;
     if (!matrix->is_object()) {
-        log::Warning("physics settings '{}': 'collisionMatrix' is not an object; every layer collides",
-                     source);
+        warn("'collisionMatrix' is not an object; every layer collides");
         return s;
     }
     if (auto only = matrix->find("only"); only != matrix->end() && only->is_object()) {
         for (auto& [name, list] : only->items()) {
             const int a = LayerByName(s, name);
             if (a < 0 || !list.is_array()) {
-                log::Warning(
-                    "physics settings '{}': collisionMatrix.only['{}'] is not a known layer with a list; "
-                    "skipped",
-                    source, name);
+                warn(fmt::format("collisionMatrix.only[{}] is not a known layer with a list; skipped",
+                                 assets_detail::Describe(json(name))));
                 continue;
             }
             uint32_t keep = 0;
             for (auto& other : list) {
                 const int b = other.is_string() ? LayerByName(s, other.get<std::string>()) : -1;
                 if (b < 0) {
-                    log::Warning(
-                        "physics settings '{}': collisionMatrix.only['{}'] names an unknown layer {}; "
-                        "left out",
-                        source, name, other.dump());
+                    warn(fmt::format("collisionMatrix.only[{}] names an unknown layer {}; left out",
+                                     assets_detail::Describe(json(name)), assets_detail::Describe(other)));
                     continue;
                 }
                 keep |= 1u << b;
@@ -151,10 +175,8 @@ PhysicsSettings PhysicsSettings::LoadFromText(const std::string& text, const std
             const int a = shaped ? LayerByName(s, pair[0].get<std::string>()) : -1;
             const int b = shaped ? LayerByName(s, pair[1].get<std::string>()) : -1;
             if (a < 0 || b < 0) {
-                log::Warning(
-                    "physics settings '{}': collisionMatrix.ignore entry {} is not a pair of known layers; "
-                    "skipped",
-                    source, pair.dump());
+                warn(fmt::format("collisionMatrix.ignore entry {} is not a pair of known layers; skipped",
+                                 assets_detail::Describe(pair)));
                 continue;
             }
             s.SetCollision(a, b, false);

@@ -6,11 +6,56 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <set>
+#include <string>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/platform/WindowSurface.h"
 #include "engine/scene/Engine.h"
 
 namespace eng {
+
+namespace {
+// The GL driver (Mesa) keeps process-wide state from the first window and context on, reachable only from
+// its own globals, and is unloaded when SDL's video stops; the sanitizer build's leak checker would then
+// report that state as lost. A suppression cannot name it (the driver keeps no frame pointers and is gone
+// by the time leaks are reported), so in that build the libraries loaded while the first window is made
+// stay loaded until the process ends, and their globals keep their state reachable.
+class DriverLibrariesKept {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    DriverLibrariesKept() : before_(Loaded()) {}
+    ~DriverLibrariesKept() {
+        for (const std::string& path : Loaded())
+            if (!before_.count(path)) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+
+private:
+    static std::set<std::string> Loaded() {
+        std::set<std::string> paths;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* out) {
+                if (info->dlpi_name && info->dlpi_name[0])
+                    static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+                return 0;
+            },
+            &paths);
+        return paths;
+    }
+    std::set<std::string> before_;
+#else
+    DriverLibrariesKept() = default;
+#endif
+public:
+    DriverLibrariesKept(const DriverLibrariesKept&) = delete;
+    DriverLibrariesKept& operator=(const DriverLibrariesKept&) = delete;
+};
+}  // namespace
 
 void ApplyWindowEvent(WindowEvent event, WindowFocusState& state, Engine& engine) {
     switch (event) {
@@ -35,6 +80,7 @@ void ApplyWindowEvent(WindowEvent event, WindowFocusState& state, Engine& engine
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite*/ 0);
+    [[maybe_unused]] const DriverLibrariesKept driverLibraries;
     // SDL counts subsystem starts, so every window starts video once and stops it once.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::Error("Window: SDL video cannot start ({}); no window", SDL_GetError());

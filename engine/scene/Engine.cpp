@@ -27,9 +27,15 @@ Engine::Engine(EngineOptions options) : options_(options), previous_(g_current) 
 }
 
 Engine::~Engine() {
-    // The world goes first: component destructors may still reach modules.
+    // The world goes first: component destructors may still reach modules. Then the modules, newest first:
+    // a module may hold on to any module added before it (a scripted pointer on Input, a bot on both), and
+    // each one leaves the list before its destructor runs, so GetModule() then finds only live modules.
     world_.reset();
-    modules_.clear();
+    while (!modules_.empty()) {
+        std::unique_ptr<EngineModule> last = std::move(modules_.back());
+        modules_.pop_back();
+        last.reset();
+    }
     if (g_current == this) g_current = previous_;
 }
 

@@ -6,6 +6,12 @@
 // its phase of the frame. Tick() runs one frame in the order documented in World.h. The most recently
 // constructed engine is the current one (Engine::Current()), which is how class-wide game code reaches the
 // clocks and services; tests make one engine per test. Main thread only.
+//
+// Destruction order (a rule modules and components rely on): the world with every game object goes first,
+// while all modules still exist; then the modules, newest first (the reverse of AddModule order). So a
+// module may keep a reference to any module added before it and use it in its destructor (a scripted
+// pointer removing itself from Input, a bot holding one), but never to one added after it. A module being
+// destroyed is already out of the list: GetModule() in a destructor finds only the modules still alive.
 #include <memory>
 #include <vector>
 
@@ -71,7 +77,7 @@ public:
     Random& random() { return Random::Shared(); }
     const EngineOptions& options() const { return options_; }
 
-    // Modules are called in the order they were added.
+    // Modules are called in the order they were added, and destroyed in the reverse order (see the top).
     template <class M, class... A>
     M& AddModule(A&&... args) {
         auto m = std::make_unique<M>(std::forward<A>(args)...);

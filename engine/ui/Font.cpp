@@ -1,12 +1,11 @@
 #include "engine/ui/Font.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
 
@@ -113,12 +112,12 @@ Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int initialAtlasSize) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log::Error("Font '{}' could not be opened; labels using it draw nothing.", path);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadDataFile(path, bytes, why)) {
+        log::Error("Font '{}': {}; labels using it draw nothing.", path, why);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return FromMemory(std::move(bytes), path, initialAtlasSize);
 }
 

@@ -2,8 +2,10 @@
 // clean level with none, and the command's exit code follows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -126,6 +128,15 @@ const BrokenLevel kBroken[] = {
      },
      "the level has no waypoint route"},
     {"NoStage", [](Json& l) { l["components"] = Json::array(); }, "the level has no Stage component"},
+    {"ChildrenNestedTooDeep",
+     [](Json& l) {
+         Json* node = &Area(l);
+         for (int i = 0; i < 20000; ++i) {
+             (*node)["children"].push_back({{"name", "Box"}});
+             node = &(*node)["children"].back();
+         }
+     },
+     "objects are nested deeper than 100 levels"},
 };
 
 class LevelsCheckBroken : public ::testing::TestWithParam<BrokenLevel> {
@@ -169,6 +180,66 @@ TEST_F(LevelsCheck, AListedLevelWithoutATemplateIsAProblemAndTheCommandExitsWith
     EXPECT_EQ(app::RunLevelsCheck(packs.string(), {}, SLOWSHOT_ASSETS_DIR, out), 1);
     EXPECT_NE(out.str().find("levels/no_such_level: error:"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("1 levels"), std::string::npos) << out.str();
+}
+
+// A pack list the game plays, but not as its designer meant: the validator's warnings are listed with the
+// stages they name and counted apart, and warnings alone pass.
+TEST_F(LevelsCheck, PackListWarningsAreListedWithTheirStagesAndCountedApartFromErrors) {
+    eng::log::Capture quiet;
+    const auto packs = dir / "packs.json";
+    // Five stages; the second pack starts at sequence index 2, so the loop plays it rotated and reaches its
+    // loop-excluded first stage.
+    std::ofstream(packs) << R"({"outType": "Mix", "stagesPacks": [
+        {"name": "A", "stageData": [{"path": "Assets/Resources/levels/level_01.json"},
+                                    {"path": "Assets/Resources/levels/level_02.json"}]},
+        {"name": "B", "stageData": [{"path": "Assets/Resources/levels/level_03.json", "exludeFromLoop": true},
+                                    {"path": "Assets/Resources/levels/level_04.json"},
+                                    {"path": "Assets/Resources/levels/level_05.json"}]}]})";
+    std::ostringstream out;
+    EXPECT_EQ(app::RunLevelsCheck(packs.string(), {}, SLOWSHOT_ASSETS_DIR, out), 0) << out.str();
+    EXPECT_NE(out.str().find("packs: warning: stage \"Assets/Resources/levels/level_03.json\" (pack 1 \"B\", "
+                             "stage #0) is flagged exludeFromLoop but is played in the loop"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("packs: warning: pack 1 \"B\" starts at sequence index 2"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("levels check: 5 levels, 0 errors, 2 warnings"), std::string::npos) << out.str();
+}
+
+// The settings the levels play under: a value that makes no sense is an error of the check, though the game
+// would go on with the default.
+TEST_F(LevelsCheck, SettingsThatMakeNoSenseAreErrors) {
+    eng::log::Capture quiet;
+    const auto assets = dir / "assets";
+    std::filesystem::copy(SLOWSHOT_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    auto replace = [&](const std::string& file, const std::string& from, const std::string& to) {
+        std::ifstream in(assets / file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(assets / file, std::ios::trunc) << text;
+    };
+    EXPECT_TRUE(app::CheckSettings(assets).empty()) << "the shipped settings are clean";
+    replace("settings/Settings.json", "\"bulletSpeed\": 650.0", "\"bulletSpeed\": -650.0");
+    replace("settings/physics.json", "\"gravity\": [0, -9.81, 0]", "\"gravity\": [0, -9810, 0]");
+    const auto errors = app::CheckSettings(assets);
+    std::string all;
+    for (const auto& e : errors) all += e + "\n";
+    ASSERT_EQ(errors.size(), 2u) << all;
+    EXPECT_NE(all.find("settings/Settings.json: /bulletSpeed: -650.0 is outside 1 to 100000"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("'gravity' [0,-9810,0] is not a finite pull of at most 100 m/s^2"), std::string::npos)
+        << all;
+
+    replace("settings/physics.json", "[0, -9810, 0]", "[0, -9.81e400, 0]");
+    std::ostringstream out;
+    EXPECT_EQ(app::RunLevelsCheck({}, assets / "levels/packs.json", assets, out), 1);
+    EXPECT_NE(out.str().find("settings: error: physics settings"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("the number -9.81e400 at line 2, column 18 is too large"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("0 warnings"), std::string::npos) << out.str();
 }
 
 TEST_F(LevelsCheck, AnUnplayablePackListIsAProblemOfThePacksEntry) {

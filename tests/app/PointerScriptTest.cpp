@@ -41,7 +41,7 @@ TEST_F(PointerScriptTest, PressMoveAndReleaseLandOnTheirFramesWithTimeTurnedInto
 }
 
 struct BadLine {
-    const char* line;
+    std::string line;
     const char* why;  // a word the error must contain
 };
 
@@ -68,7 +68,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"{\"time\": -1, \"action\": \"release\"}", "seconds"},
                       BadLine{"{\"frame\": 3, \"action\": \"press\"}", "needs a \"position\""},
                       BadLine{"{\"frame\": 3, \"action\": \"move\", \"position\": [1]}", "[x, y]"},
-                      BadLine{"{\"frame\": 3, \"action\": \"tap\", \"position\": [1, 2]}", "unknown"}));
+                      BadLine{"{\"frame\": 3, \"action\": \"tap\", \"position\": [1, 2]}", "unknown"},
+                      BadLine{"{\"frame\": 3, \"action\": 7}", "\"action\" must be the text"},
+                      BadLine{"{\"frame\": 3}", "\"action\" must be the text"},
+                      BadLine{"{\"time\": 1e300, \"action\": \"release\"}", "\"time\" must be"},
+                      BadLine{"{\"time\": 1e400, \"action\": \"release\"}", "1e400 at line 1, column 10"},
+                      BadLine{"{\"frame\": 1000000000000, \"action\": \"release\"}", "from 1 to 1000000000"},
+                      BadLine{"{\"frame\": 3, \"action\": \"move\", \"position\": [1e300, 2]}", "[x, y]"},
+                      BadLine{"{\"frame\": 3, \"action\": \"release\", \"pad\": \"" +
+                                  std::string(100000, 'x') + "\"}",
+                              "longer than 64.0 KiB"},
+                      BadLine{std::string(300, '[') + std::string(300, ']'), "deeper than 256"}));
+
+TEST_F(PointerScriptTest, AnEndlessFileIsOneErrorAndNothingIsScheduled) {
+    eng::ScriptedPointer pointer(input);
+    const app::PointerScriptResult r = app::LoadPointerScript("/dev/zero", pointer, 1.0 / 60.0);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("/dev/zero: more than the 64 MiB"), std::string::npos) << r.errors[0];
+    EXPECT_TRUE(pointer.finished());
+}
 
 TEST_F(PointerScriptTest, AMissingFileIsOneErrorAndNothingIsScheduled) {
     eng::ScriptedPointer pointer(input);

@@ -1,21 +1,20 @@
 #include "engine/render/gl/Program.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Shader.h"
 
 namespace eng::gpu {
 namespace {
 
+// A shader file's text, read with the data-file size cap; a missing file is for the caller to report.
 std::optional<std::string> ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, why;
+    if (ReadDataFile(path, text, why)) return text;
+    if (why != "no such file") log::Error("Renderer: shader {}: {}", path, why);
+    return std::nullopt;
 }
 
 // True, after one error line and with the object deleted, when a shader did not compile or a program did

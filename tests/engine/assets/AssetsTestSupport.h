@@ -50,6 +50,7 @@ struct Probe : eng::Component {
     int i = 7;
     int64_t i64 = 7;
     float f = 2.5f;
+    float speed = 3.0f;  // bounded to 0.5..100
     double d = 2.5;
     std::string s = "default";
     Mode mode = Mode::Mix;
@@ -142,6 +143,7 @@ inline void RegisterTestTypes(eng::TypeRegistry& r) {
         .Field("i", &Probe::i)
         .Field("i64", &Probe::i64)
         .Field("f", &Probe::f)
+        .Field("speed", &Probe::speed, {0.5, 100.0})
         .Field("d", &Probe::d)
         .Field("s", &Probe::s)
         .Field("mode", &Probe::mode)

@@ -53,6 +53,12 @@ TEST_P(FieldBindingTest, ReadsTheValueOrKeepsTheDefaultWithOneError) {
 
 const FieldCase kCases[] = {
     {"Bool", "b", "true", [](const Probe& p) { return p.b; }},
+    {"BoundedInRange", "speed", "100", [](const Probe& p) { return p.speed == 100.0f; }},
+    {"BoundedBelowRange", "speed", "-5", [](const Probe& p) { return p.speed == 3.0f; }, true},
+    {"BoundedAboveRange", "speed", "100.5", [](const Probe& p) { return p.speed == 3.0f; }, true},
+    {"BoundedFromText", "speed", "\"fast\"", [](const Probe& p) { return p.speed == 3.0f; }, true},
+    {"FloatBeyondFloat", "f", "1e300", [](const Probe& p) { return p.f == 2.5f; }, true},
+    {"VectorBeyondFloat", "v3", "[0, -1e300, 0]", [](const Probe& p) { return p.v3 == Vec3(9.0f); }, true},
     {"BoolFromNumber", "b", "1", [](const Probe& p) { return !p.b; }, true},
     {"Int8Min", "i8", "-128", [](const Probe& p) { return p.i8 == -128; }},
     {"Int8OutOfRange", "i8", "300", [](const Probe& p) { return p.i8 == 7; }, true},

@@ -1,6 +1,10 @@
 // Templates: references set before Awake, placed templates with overrides, cycles, and error reporting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "tests/engine/assets/AssetsTestSupport.h"
 
 namespace assets_test {
@@ -257,6 +261,55 @@ TEST_F(AssetsTest, MissingOrBrokenFilesGiveNullAndOneLine) {
     EXPECT_TRUE(capture.Contains(Level::Error, "levels/missing.json: no such file"));
     EXPECT_TRUE(capture.Contains(Level::Error, "misc/broken.json: not valid JSON"));
     EXPECT_EQ(capture.Count(Level::Error), 3u);
+}
+
+// Objects nested far deeper than any level: the deep ones are skipped with one error (a short one), the
+// stack holds, and the rest of the template is there.
+TEST_F(AssetsTest, ObjectsNestedTooDeepAreSkippedWithOneShortError) {
+    eng::Json root = {{"name", "Top"}};
+    eng::Json* node = &root;
+    for (int i = 0; i < 5000; ++i) {
+        (*node)["children"] = eng::Json::array({eng::Json::object()});
+        node = &(*node)["children"][0];
+    }
+    eng::ParseContext ctx("levels/deep.json", eng::TypeRegistry::Shared(), &assets);
+    auto t = eng::Template::Compile("levels/deep", root, ctx, &assets);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->objectCount(), static_cast<size_t>(eng::Template::kMaxObjectDepth));
+    ASSERT_EQ(ctx.errors().size(), 1u);
+    EXPECT_NE(ctx.errors()[0].find("nested deeper than 100 levels"), std::string::npos) << ctx.errors()[0];
+    EXPECT_LT(ctx.errors()[0].size(), 250u) << ctx.errors()[0];
+    EXPECT_NE(t->Instantiate(world()), nullptr);
+}
+
+// A bad value is quoted by its first characters only, however large or deep it is.
+TEST_F(AssetsTest, ABadValueIsQuotedShortlyHoweverLargeOrDeep) {
+    eng::Json deep = 1;
+    for (int i = 0; i < 20000; ++i) deep = eng::Json::array({std::move(deep)});
+    const std::string quoted = eng::assets_detail::Describe(deep);
+    EXPECT_EQ(quoted.rfind("[[[[", 0), 0u) << quoted;
+    EXPECT_LE(quoted.size(), 40u);
+    EXPECT_LE(eng::assets_detail::Describe(eng::Json(std::string(1 << 20, 'x'))).size(), 40u);
+    EXPECT_EQ(eng::assets_detail::Describe(eng::Json::parse(R"({"a": [1, 2]})")), R"({"a":[1,2]})");
+}
+
+// A data file too deep or with a number no double holds gives one line naming the file and the place.
+TEST_F(AssetsTest, FilesTooDeepOrWithAHugeNumberAreOneLineNamingFileAndPlace) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir / "misc");
+    std::ofstream(dir / "misc/deep.json")
+        << "{\"components\": " << std::string(100000, '[') << std::string(100000, ']') << "}";
+    std::ofstream(dir / "misc/huge.json") << "{\n  \"speed\": 1e400\n}";
+    eng::Assets other(dir.path());
+    eng::log::Capture capture;
+    EXPECT_EQ(other.Load<eng::Template>("misc/deep"), nullptr);
+    EXPECT_TRUE(capture.Contains(Level::Error,
+                                 "misc/deep.json: arrays and objects nested deeper than 256 levels "
+                                 "(at line 1, column 271)"));
+    EXPECT_EQ(other.Load<eng::JsonAsset>("misc/huge"), nullptr);
+    EXPECT_TRUE(capture.Contains(Level::Error,
+                                 "misc/huge.json: not valid JSON: the number 1e400 at line 2, column 12"));
+    EXPECT_EQ(capture.Count(Level::Error), 2u);
 }
 
 }  // namespace

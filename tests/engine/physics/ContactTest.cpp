@@ -1,6 +1,8 @@
 // Contact enter/stay/exit and the layer collision matrix.
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 #include "engine/core/Log.h"
@@ -162,6 +164,44 @@ TEST(PhysicsSettingsTest, BadFilesGiveOneWarningAndEveryLayerColliding) {
     EXPECT_EQ(odd.gravity.y, -9.81f);
     EXPECT_EQ(odd.collisionMasks, eng::PhysicsSettings::AllCollide());
 }
+
+struct BadPhysicsValue {
+    const char* name;
+    std::string text;
+    const char* expected;  // a part of the one problem
+};
+
+class PhysicsSettingsProblemTest : public ::testing::TestWithParam<BadPhysicsValue> {};
+
+// Each is one problem naming the file and the key or the place, and the value keeps its default; with a
+// list the problem goes there instead of the log.
+TEST_P(PhysicsSettingsProblemTest, IsOneProblemNamingTheFileAndTheDefaultIsKept) {
+    eng::log::Capture capture;
+    std::vector<std::string> problems;
+    const auto s = eng::PhysicsSettings::LoadFromText(GetParam().text, "settings/physics.json", &problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("settings/physics.json"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(GetParam().expected), std::string::npos) << problems[0];
+    EXPECT_LT(problems[0].size(), 200u) << problems[0];
+    EXPECT_EQ(s.gravity, eng::Vec3(0.0f, -9.81f, 0.0f));
+    EXPECT_EQ(capture.lines().size(), 0u);
+    eng::PhysicsSettings::LoadFromText(GetParam().text, "settings/physics.json");
+    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PhysicsSettingsProblemTest,
+    ::testing::Values(
+        BadPhysicsValue{"HugeNumber", "{\"gravity\": [0, -1e400, 0]}", "number -1e400 at line 1, column 17"},
+        BadPhysicsValue{"GravityTooStrong", "{\"gravity\": [0, -5000, 0]}",
+                        "'gravity' [0,-5000,0] is not a finite"},
+        BadPhysicsValue{"NotAnObject", "[1, 2]", "array, not a JSON object"},
+        BadPhysicsValue{"DeepValue",
+                        "{\"layers\": {\"8\": " + std::string(400, '[') + std::string(400, ']') + "}}",
+                        "deeper than 256"},
+        BadPhysicsValue{"HugeIterationCount", "{\"solverIterations\": 100000000000000000000}",
+                        "solverIterations"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace physics_test

@@ -139,6 +139,30 @@ TEST_F(Gifts, SkinGiftVideoNotRewardedKeepsTheGiftWaitingWithItsButtons) {
     EXPECT_TRUE(Owns("gunner_pilot")) << "the second try pays";
 }
 
+// The gift wraps the close callback for its own clean-up and puts it back when it closes: shown and
+// refused twice, the caller's callback (with captures of its own) runs once per close, never after it was
+// replaced.
+TEST_F(Gifts, SkinGiftShownTwiceCallsTheCallersCloseOncePerClose) {
+    ISkin* pilot = shop->GetItemSlot("gunner_pilot")->item.get();
+    std::vector<std::string> closes;
+    const std::string who = "the caller of the skin gift, long enough to live on the heap";
+    giveSkin->onScreenClose = [&closes, who] { closes.push_back(who); };
+    for (int round = 1; round <= 2; ++round) {
+        giveSkin->EnableGift({pilot});
+        ASSERT_TRUE(giveSkin->gameObject().activeSelf());
+        RealSeconds(3.1);  // "no thanks" becomes pressable after 3 s
+        ASSERT_TRUE(giveSkin->noThanks->interactable);
+        Tap(giveSkin->noThanks.get());
+        RealSeconds(1.0);
+        EXPECT_FALSE(giveSkin->gameObject().activeSelf());
+        ASSERT_EQ(closes.size(), static_cast<size_t>(round));
+        EXPECT_EQ(closes.back(), who);
+    }
+    ASSERT_TRUE(giveSkin->onScreenClose);
+    giveSkin->onScreenClose();
+    EXPECT_EQ(closes.size(), 3u) << "what is left after the second close is the caller's own callback";
+}
+
 TEST_F(Gifts, SkinGiftWithNothingToGiveClosesAtOnce) {
     giveSkin->onScreenClose = [this] { ++closed; };
     giveSkin->EnableGift({nullptr});

@@ -114,14 +114,16 @@ TEST_F(PreviewsHandler, WearWithoutACharacterIsSkippedWithAWarningAndWithOneFill
     handler->previewWearTarget->AddComponent<RecordingPreview>();
     handler->SetWearPreview(&hat, 2);
     ASSERT_EQ(handler->currentWears.size(), static_cast<size_t>(handler->maxWearSlots));
-    eng::GameObject* first = handler->currentWears[2].get();
-    ASSERT_NE(first, nullptr);
+    eng::WeakRef<eng::GameObject> first(handler->currentWears[2].get());
+    ASSERT_TRUE(first);
+    const std::string hatName = first->name();  // read now: the hat is destroyed below
     handler->SetWearPreview(&hat, 2);
     Frames(1);
+    EXPECT_FALSE(first) << "the slot's old hat is destroyed";
     EXPECT_NE(handler->currentWears[2].get(), nullptr);
     int copies = 0;
     for (eng::Transform* t : handler->previewWearHolder->children())
-        copies += t->gameObject().name() == first->name();
+        copies += t->gameObject().name() == hatName;
     EXPECT_EQ(copies, 2) << "the character and one hat: the slot's old hat is gone";
     handler->SetWearPreview(&hat, handler->maxWearSlots);  // past the table: ignored
 }
