@@ -3,6 +3,7 @@
 #include "ads/ADSettings.h"
 #include "ads/RegisterAdsTypes.h"
 #include "ads/VokketApp.h"
+#include "core/GameManager.h"
 #include "core/RegisterCoreTypes.h"
 #include "levels/RegisterLevelsTypes.h"
 #include "levels/RegisterStageTypes.h"
@@ -61,6 +62,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterEnemyTypes(eng::TypeRegistry::Shared());
     RegisterScreenTypes(eng::TypeRegistry::Shared());
     RegisterShopTypes(eng::TypeRegistry::Shared());
+    RegisterDirectorTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "ads/AdvertisingAdapter.h"
-#include "core/GameManager.h"
 #include "core/User.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -70,5 +69,5 @@ void UIHome::ClickResume() { Hide(); }
 void UIHome::ClickHome() {
     if (eng::CanvasGroup* g = group()) g->interactable = false;
     if (StageID() >= 2) Core::Advertisement::AdvertisingAdapter::ShowInterstitialAd(kRestartInterstitial);
-    if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, true);
+    if (User::instance) User::instance->RequestRestart(0.0f, 0.4f, true);
 }
