@@ -11,6 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "levels/Kiosk.h"
+#include "levels/ShopStage.h"
 #include "levels/StageManager.h"
 #include "ui/UiTweens.h"
 #include "ui/LevelNumber.h"
@@ -28,6 +30,10 @@ void UIHome::Awake() {
     UIScreen::Awake();
     if (eng::Button* b = resumeButton.get()) b->onClick.Subscribe(this, &UIHome::ClickResume);
     if (eng::Button* b = homeButton.get()) b->onClick.Subscribe(this, &UIHome::ClickHome);
+    // Leaving the application during the flight to the shop stage must not open the menu; once the kiosk
+    // closes it may again.
+    ShopStage::onPlayerTransit.Subscribe(lifetime(), [] { showOnApplicationResume = false; });
+    Kiosk::onKioskExit.Subscribe(lifetime(), [] { showOnApplicationResume = true; });
 }
 
 void UIHome::InitializeHomeScreen() {

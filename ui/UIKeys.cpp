@@ -11,6 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/store/Prefs.h"
 #include "engine/tween/TransformTweens.h"
+#include "levels/Key.h"
 #include "shooting/CameraManager.h"
 #include "ui/MetaTweens.h"
 #include "ui/UIEffects.h"
@@ -20,6 +21,7 @@
 
 void UIKeys::Awake() {
     UIScreen::Awake();
+    Key::onKeyPickedUp.Subscribe(lifetime(), [this] { ++temporalKeys; });
     if (User::instance) {
         User::instance->onApplicationSaved.Subscribe(lifetime(), [this] { SaveKeys(); });
         // Keys picked up in a level become the player's when the level is won. The hub raises finished after

@@ -40,7 +40,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
+#include "shooting/ISkinShop.h"
 #include "ui/UIScreen.h"
 #include "ui/UIShopItem.h"
 
@@ -50,7 +51,7 @@ class UIShopCatalogue;
 class UIPreviewsHandler;
 class UIPerfectButton;
 
-class UIShop : public UIScreen {
+class UIShop : public UIScreen, public ISkinShop {
 public:
     struct ShopPage {
         enum class ButtonsType { FreeSkinAD = 0, FreeMoneysAD = 1, Hidden = 2 };
@@ -158,6 +159,9 @@ public:
     void SelectItem(const std::string& itemName);
     // The category's selected slot (null: none).
     UIShopSlot* GetSelectedItem(int category) const;
+    // ISkinShop: onItemSelected, and the item of GetSelectedItem.
+    eng::Event<ISkin*, int>& itemSelectedEvent() override { return onItemSelected; }
+    ISkin* GetSelectedSkin(int category) const override;
 
     // ---- obtaining items ----
     void Buy() { Buy(true, true); }
