@@ -2,6 +2,8 @@
 # Builds Slowshot with its tests (debug) and runs every test, headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Includes run down the game's layers (README, Architecture); a file reaching up fails before the build.
+scripts/check-layers.sh
 scripts/install-deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug
