@@ -4,6 +4,7 @@
 #include "ads/RegisterAdsTypes.h"
 #include "ads/VokketApp.h"
 #include "core/ContentRegistration.h"
+#include "core/GameManager.h"
 #include "core/RegisterCoreTypes.h"
 #include "levels/RegisterLevelsTypes.h"
 #include "levels/RegisterStageTypes.h"
@@ -66,6 +67,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterTrapTypes(eng::TypeRegistry::Shared());
     RegisterParticleEffects(options.AssetsPath(), eng::TypeRegistry::Shared());
     RegisterIcons(options.AssetsPath(), eng::TypeRegistry::Shared());
+    RegisterDirectorTypes(eng::TypeRegistry::Shared());
     eng::Font::SetAssetsRoot(options.AssetsPath().string());
     auto& assets = e.AddModule<eng::Assets>(options.AssetsPath());
     e.AddModule<eng::PhysicsWorld>(

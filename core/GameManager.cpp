@@ -7,6 +7,7 @@
 #include "core/ICurrency.h"
 #include "core/Settings.h"
 #include "core/User.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
@@ -55,6 +56,7 @@ void GameManager::Awake() {
     hub->onRestart.Subscribe(this, &GameManager::OnGameRestart);
     hub->onRevive.Subscribe(this, &GameManager::OnPlayerRevive);
     hub->onGamePreInit.Subscribe(this, &GameManager::ShowTranstition);
+    hub->onRestartRequested.Subscribe(this, &GameManager::RestartGame);
 }
 
 GameManager::~GameManager() {
@@ -180,4 +182,8 @@ void GameManager::RestartGame(float startDelay, float delay, bool fadeIgnoreTime
         ui_tweens::Delay(*this, startDelay, logoIn);
     else
         logoIn();
+}
+
+void RegisterDirectorTypes(eng::TypeRegistry& r) {
+    r.Component<GameManager>("GameManager");
 }

@@ -14,10 +14,17 @@
 // screen. Should a revive come anyway, the level goes on (no pause: there is no menu to leave it) and a
 // failure screen still pending is cancelled.
 //
+// Leaving a level: the screens ask the hub (User::RequestRestart) and the director, subscribed to the hub's
+// onRestartRequested, runs RestartGame; the screens sit below the director and never name it.
+//
 // Lifetime: one per game scene, created after the hub; `instance` is set when created and subscribes to the
 // hub at once. Main thread only.
 #include "engine/scene/Component.h"
 #include "engine/tween/TweenHandle.h"
+
+namespace eng {
+class TypeRegistry;
+}
 
 class GameManager : public eng::Component {
 public:
@@ -50,3 +57,6 @@ private:
     // The failure screen's pending 1 s; a revive in between cancels it.
     eng::TweenHandle failScreenCall_;
 };
+
+// Lets the game scene name the director ("GameManager").
+void RegisterDirectorTypes(eng::TypeRegistry& registry);

@@ -15,7 +15,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Slider.h"
-#include "shooting/UserInput.h"
 
 void RegisterCoreTypes(eng::TypeRegistry& r) {
     r.Enum<MoneyType>(
@@ -40,9 +39,9 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("levelSettings", &Settings::levelSettings)
         .Field("gameURL", &Settings::gameURL);
 
-    // The hub's fields are references to scene singletons of other folders and the settings pointer, which
-    // the data cannot name yet; the type is registered so the game scene can place it.
-    r.Component<User>("User").Field("settings", &User::settings).Field("userInput", &User::userInput);
+    // The hub's reference to the touch input is bound by the input's own registration
+    // (RegisterUserInputTypes), which knows its type.
+    r.Component<User>("User").Field("settings", &User::settings);
 
     r.Component<Database>("Database")
         .Field("prefabs", &Database::prefabs)

@@ -4,11 +4,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/store/Prefs.h"
 #include "engine/tween/TweenManager.h"
-#include "shooting/TimeManager.h"
 
 User* User::instance = nullptr;
 bool User::gameLoaded = false;
 eng::Event<> User::onRestartGlobal;
+eng::Event<> User::onPreRestart;
 
 void User::Awake() { InitGame(); }
 
@@ -93,11 +93,15 @@ void User::Revive() {
 
 void User::Restart() {
     if (auto* tweens = eng::TweenManager::Current()) tweens->KillAll();
-    if (TimeManager::isTimeScaleChanged) TimeManager::SetTimescale(1.0f);
+    onPreRestart.Raise();
     onRestart.Raise();
     onRestartGlobal.Raise();
     SaveData();
     if (auto* e = eng::Engine::TryCurrent()) e->scenes().LoadScene(kGameSceneIndex);
+}
+
+void User::RequestRestart(float startDelay, float delay, bool fadeIgnoreTimescale) {
+    onRestartRequested.Raise(startDelay, delay, fadeIgnoreTimescale);
 }
 
 void User::SaveData() {

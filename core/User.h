@@ -56,6 +56,11 @@ public:
     eng::Event<> onRestart;
     // Class-wide: a subscriber that outlives the scene keeps receiving it.
     static eng::Event<> onRestartGlobal;
+    // Class-wide, raised by Restart once the tweens are killed and before onRestart: what runs on game time
+    // goes back to normal here (the time scale, which lives above the hub, is set back to 1).
+    static eng::Event<> onPreRestart;
+    // A screen asks to leave the level (RequestRestart); the director runs its restart transition.
+    eng::Event<float, float, bool> onRestartRequested;
     eng::Event<> onGamePaused;
     eng::Event<> onGameResume;
     eng::Event<bool> onApplicationPaused;
@@ -72,6 +77,9 @@ public:
     void ResumeGame();
     void Revive();
     void Restart();
+    // Raises onRestartRequested(startDelay, delay, fadeIgnoreTimescale): the director's RestartGame (the
+    // screens, below the director, ask for it here).
+    void RequestRestart(float startDelay, float delay, bool fadeIgnoreTimescale);
     void SaveData();
     void LoadData();
     bool InternetConnection() const;

@@ -7,9 +7,9 @@
 #include "engine/tween/Tween.h"
 #include "levels/Stage.h"
 #include "shooting/CameraManager.h"
+#include "shooting/ISkin.h"
+#include "shooting/ISkinShop.h"
 #include "shooting/PlayerGunner.h"
-#include "ui/ISkin.h"
-#include "ui/UIShop.h"
 
 bool IdleStage::skipIdleStage = false;
 
@@ -26,11 +26,10 @@ void IdleStage::OnDestroy() {
 
 void IdleStage::SubscribeToShop() {
     if (shopSelection_.Connected() || transitioned_) return;
-    UIShop* shop = world().FindObjectOfType<UIShop>(true);
+    ISkinShop* shop = world().FindObjectOfType<ISkinShop>(true);
     if (!shop) return;
-    shopSelection_ = shop->onItemSelected.Subscribe(lifetime(), [this](ISkin* skin, int category) {
-        OnItemSelected(skin, category);
-    });
+    shopSelection_ = shop->itemSelectedEvent().Subscribe(
+        lifetime(), [this](ISkin* skin, int category) { OnItemSelected(skin, category); });
 }
 
 void IdleStage::OnItemSelected(ISkin* skin, int category) {

@@ -12,7 +12,8 @@
 #include "shooting/BulletHitInfo.h"
 #include "shooting/Player.h"
 #include "shooting/SmartBullet.h"
-#include "ui/UIKeys.h"
+
+eng::Event<> Key::onKeyPickedUp;
 
 void Key::Start() {
     eng::Transform& t = transform();
@@ -49,8 +50,8 @@ bool Key::Interact(eng::GameObject* /*host*/) {
         fx->Play();
     }
     gameObject().SetActive(false);
-    if (UIKeys* keys = world().FindObjectOfType<UIKeys>(true))
-        ++keys->temporalKeys;
+    if (!onKeyPickedUp.Empty())
+        onKeyPickedUp.Raise();
     else
         eng::log::Warning("Key '{}': no keys counter in the scene; the key is not counted", name());
     if (AudioHandler* audio = AudioHandler::instance) audio->PlayClip("key_pickUp");

@@ -6,8 +6,10 @@
 // What picks it up: the gunner walking through its trigger volume (InteractKey, wired through
 // OnTriggerHandler as "Key.InteractKey"; the collider must belong to the player) and the player's bullet
 // hitting it (IHittable: the bullet passes on). Either way Interact runs once: the pickup effect is detached
-// to the scene root and played, the key is deactivated, the keys counter of the level gains 1 and
-// "key_pickUp" sounds. isDone and onInteract are not supported (throw std::logic_error). Main thread only.
+// to the scene root and played, the key is deactivated, the keys counter of the level gains 1 (through
+// onKeyPickedUp) and "key_pickUp" sounds. isDone and onInteract are not supported (throw std::logic_error).
+// Main thread only.
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "levels/IInteractable.h"
@@ -32,6 +34,10 @@ public:
 
     // This key was picked up.
     bool pickedUp() const { return pickedUp_; }
+
+    // Class-wide (the keys counter subscribes when it is created): a key was picked up. Without a
+    // subscriber the pickup is not counted (one warning).
+    static eng::Event<> onKeyPickedUp;
 
     void Start() override;
 

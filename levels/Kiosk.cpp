@@ -7,11 +7,10 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tween.h"
+#include "levels/IGunShop.h"
 #include "levels/Stage.h"
 #include "shooting/CameraManager.h"
 #include "shooting/TransformFollower.h"
-#include "ui/UIGameShop.h"
-#include "ui/UIHome.h"
 
 namespace {
 
@@ -25,10 +24,12 @@ void WinLevel() {
 
 }  // namespace
 
+eng::Event<> Kiosk::onKioskExit;
+
 bool Kiosk::GunShopAvailable() {
     eng::Engine* engine = eng::Engine::TryCurrent();
     if (!engine) return false;
-    UIGameShop* shop = engine->world().FindObjectOfType<UIGameShop>(true);
+    const IGunShop* shop = engine->world().FindObjectOfType<IGunShop>(true);
     return shop && shop->IsAvailable();
 }
 
@@ -70,7 +71,7 @@ void Kiosk::ExitKiosk() {
                                               });
             }
     }
-    UIHome::showOnApplicationResume = true;
+    onKioskExit.Raise();
     if (eng::Animator* a = animator.get()) a->SetTrigger("exit");
     PlaySound("kiosk_close");
     pending_ = eng::Tween::DelayedCall(1.7f, [] { WinLevel(); }, true).SetLink(*this);

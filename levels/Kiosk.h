@@ -4,6 +4,9 @@
 // screen closes, sends the camera back, closes ("exit", "kiosk_close") and wins 1.7 s later. Without the gun
 // shop it wins at once. It counts as complete when it ran or when the gun shop is not available, so the
 // stage wins directly in that case. Delays are real time, bound to the kiosk. Main thread only.
+//
+// The gun shop screen is found as an IGunShop; the interface hears the kiosk's exit through onKioskExit.
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -29,6 +32,10 @@ public:
 
     // Whether the gun shop can be shown now.
     static bool GunShopAvailable();
+
+    // Class-wide (the screens subscribe before any level exists): the kiosk closes and the level's win
+    // follows; leaving the application may open the pause menu again from here on.
+    static eng::Event<> onKioskExit;
 
     void OnDestroy() override;
 

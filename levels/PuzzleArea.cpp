@@ -23,11 +23,10 @@
 #include "shooting/PlayerGunner.h"
 #include "shooting/ShellBase.h"
 #include "shooting/TimeManager.h"
-#include "ui/UIGame.h"
-#include "ui/UIManager.h"
-#include "ui/UIMoneys.h"
 
 eng::Event<PuzzleArea&, std::string_view> PuzzleArea::onAnyAreaEvent;
+eng::Event<PuzzleArea&> PuzzleArea::onAnyReplayStarted;
+eng::Event<PuzzleArea&> PuzzleArea::onAnyRunOnAfterReplay;
 
 namespace {
 
@@ -322,11 +321,7 @@ void PuzzleArea::CompleteGoals() {
     goals.goalsCompleted = true;
     Raise(onAreaСompleted, kOnAreaCompleted);
     OnAreaFinished();
-    if (UIGame* hud = UIManager::GetModule<UIGame>()) {
-        if (Stage* stage = Stage::actualStage.get())
-            hud->SetSubstagePassed(stage->CompletedPuzzleAreaCount(),
-                                   static_cast<int>(stage->allStageGoals.size()));
-    }
+    if (Stage* stage = Stage::actualStage.get()) stage->MarkSubstagesPassed();
 }
 
 void PuzzleArea::OnAreaFinished() {
@@ -340,8 +335,7 @@ void PuzzleArea::ReplayArea() {
     if (!Step(TurnStep::Replay)) return;
     ResetAllPuzzles();
     // The replay is watched without the wallet display; the banner with its skip stays on the HUD.
-    if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>()) moneys->Hide();
-    if (UIGame* hud = UIManager::GetModule<UIGame>()) hud->ShowReplay();
+    onAnyReplayStarted.Raise(*this);
     PlayerGunner* player = currentPlayer.get();
     if (!player) return;
     player->enableShooting = true;
@@ -376,10 +370,9 @@ void PuzzleArea::StopAreaAction(TurnStep step) {
         return;
     }
     stage->FinishStageOrContinue();
-    // After a replay with areas still to play, the wallet display comes back for the run on (at the level's
-    // end the result screens bring it back themselves).
+    // At the level's end the result screens take over the interface themselves.
     if (afterReplay && !stage->isStageComplete() && User::instance && User::instance->gameIsRunning())
-        if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>()) moneys->Show();
+        onAnyRunOnAfterReplay.Raise(*this);
 }
 
 void PuzzleArea::ResetArea() {

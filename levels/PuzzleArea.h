@@ -128,6 +128,11 @@ public:
     // Class-wide: every area event of every area, with the event's name. Subscribers that outlive the scene
     // keep hearing the next scenes' areas.
     static eng::Event<PuzzleArea&, std::string_view> onAnyAreaEvent;
+    // Class-wide, for the interface (not area events, so not on onAnyAreaEvent): an area starts replaying
+    // its winning shot (the replay is watched under its banner, without the wallet display), and a replayed
+    // area has handed over with areas still to play in a running level (the wallet comes back for the run).
+    static eng::Event<PuzzleArea&> onAnyReplayStarted;
+    static eng::Event<PuzzleArea&> onAnyRunOnAfterReplay;
 
     // The entry trigger (wired in the level template through OnTriggerHandler).
     void ProceedEntered(eng::Collider& collider);

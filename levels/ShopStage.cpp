@@ -11,15 +11,12 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "levels/ILevelTransition.h"
 #include "levels/Kiosk.h"
 #include "levels/PuzzleArea.h"
 #include "shooting/CameraManager.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/TransformFollower.h"
-#include "ui/UIGame.h"
-#include "ui/UIHome.h"
-#include "ui/UIManager.h"
-#include "ui/UITransition.h"
 
 namespace {
 
@@ -34,6 +31,8 @@ TransformFollower* Follower() {
 
 }  // namespace
 
+eng::Event<> ShopStage::onPlayerTransit;
+
 void ShopStage::Start() {
     // The kiosk comes after the last area: no replay may delay it, in any area of the scene.
     for (PuzzleArea* area : world().FindObjectsOfType<PuzzleArea>(true)) area->enableReplay = false;
@@ -47,12 +46,10 @@ void ShopStage::TransitPlayer(PlayerGunner* player) {
     if (eng::Animator* a = player->anim.get()) a->CrossFadeInFixedTime("up", 0.2f);
     if (eng::Transform* graphic = player->graphic.get())
         eng::DoMoveY(*graphic, 10.0f, 0.3f).SetRelative(true).SetDelay(0.8f).SetIgnoreTimeScale();
-    if (UIGame* hud = UIManager::GetModule<UIGame>()) hud->Hide();
-    // Leaving the application during the flight must not open the pause screen.
-    UIHome::showOnApplicationResume = false;
+    onPlayerTransit.Raise();
 
     eng::Tween::DelayedCall(1.0f, [this] {
-        UITransition* transition = UIManager::GetModule<UITransition>();
+        ILevelTransition* transition = world().FindObjectOfType<ILevelTransition>(true);
         if (!transition) {
             eng::log::Warning("ShopStage '{}': no transition screen; the landing plays uncovered", name());
             PlayEntry();

@@ -6,9 +6,11 @@
 // player at waypoints[0] under it, sets the camera (SetCamera) and plays the entry: the camera along
 // cameraWaypoints, the player landing ("come_down", "hero_fly_land", the pad's blend shape, landFX), walking
 // to waypoints[1], and the kiosk's activation 1.3 s after the transition's middle. All delays are real time
-// and bound to the shop stage. Main thread only.
+// and bound to the shop stage. The transition is the scene's ILevelTransition; the interface hears the
+// flight through onPlayerTransit. Main thread only.
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -31,6 +33,10 @@ public:
     std::vector<eng::WeakRef<eng::Transform>> cameraWaypoints;  // camera path points
 
     void TransitPlayer(PlayerGunner* player);
+
+    // Class-wide (the screens subscribe before any level exists): the player takes off for the shop stage;
+    // the HUD leaves, and leaving the application must not open the pause menu during the flight.
+    static eng::Event<> onPlayerTransit;
     void SetCamera();
 
     // The entry animation (run by the transition's middle); public for the transition callback and tests.

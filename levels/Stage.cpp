@@ -14,9 +14,9 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "levels/ILevelTransition.h"
 #include "levels/Kiosk.h"
 #include "levels/PuzzleArea.h"
 #include "levels/ShopStage.h"
@@ -24,12 +24,12 @@
 #include "shooting/Player.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/TransformFollower.h"
-#include "ui/UIGame.h"
-#include "ui/UIManager.h"
-#include "ui/UITransition.h"
-#include "ui/UITutorial.h"
 
 eng::WeakRef<Stage> Stage::actualStage;
+eng::Event<int, int> Stage::onSubstagePassed;
+eng::Event<> Stage::onTutorialWaitStarted;
+eng::Event<> Stage::onTutorialWaitEnded;
+eng::Event<std::vector<eng::Vec3>*> Stage::onTutorialPathShown;
 
 std::string_view StageTypeName(Stage::StageType type) {
     switch (type) {
@@ -57,7 +57,11 @@ void Stage::CollectGoals() {
     allStageGoals.clear();
     for (IStageGoal* g : gameObject().GetComponentsInChildren<IStageGoal>()) allStageGoals.emplace_back(g);
     shopStage = world().FindObjectOfType<ShopStage>();
-    if (UIGame* hud = UIManager::GetModule<UIGame>()) hud->SetSubstagePassed(0, PuzzleAreaCount());
+    onSubstagePassed.Raise(0, PuzzleAreaCount());
+}
+
+void Stage::MarkSubstagesPassed() {
+    onSubstagePassed.Raise(CompletedPuzzleAreaCount(), static_cast<int>(allStageGoals.size()));
 }
 
 int Stage::PuzzleAreaCount() const {
@@ -143,7 +147,7 @@ void Stage::RunStage(bool useLogoTransition) {
         StartUp();
         return;
     }
-    UITransition* transition = UIManager::GetModule<UITransition>();
+    ILevelTransition* transition = world().FindObjectOfType<ILevelTransition>(true);
     if (!transition) {
         eng::log::Warning("Stage '{}': no transition screen; the level starts without it", name());
         StartUp();
@@ -181,8 +185,8 @@ void Stage::StartUp() {
         audio->LoadMusic("game");
         if (eng::AudioSource* music = audio->musicSource.get()) music->volume = 0.5f;
     }
-    if (UITutorial* tutorial = UIManager::GetModule<UITutorial>()) {
-        tutorial->ShowTutorialText();
+    if (!onTutorialWaitStarted.Empty()) {
+        onTutorialWaitStarted.Raise();
         waitingForTutorialPress_ = true;
     }
     if (User::instance) User::instance->RunGame();
@@ -193,7 +197,7 @@ void Stage::Update() {
     eng::Input* input = eng::Input::Current();
     if (!input || !input->GetPointerDown()) return;
     waitingForTutorialPress_ = false;
-    if (UITutorial* tutorial = UIManager::GetModule<UITutorial>()) tutorial->HideAll();
+    onTutorialWaitEnded.Raise();
 }
 
 bool Stage::CreditStageMoneys() {
@@ -225,18 +229,12 @@ void Stage::FinishStageOrContinue() {
 }
 
 void Stage::RunTutorial() {
-    UITutorial* tutorial = UIManager::GetModule<UITutorial>();
-    if (!tutorial) {
+    if (onTutorialPathShown.Empty()) {
         eng::log::Warning("Stage '{}': no tutorial screen for the finger-path hint", name());
         return;
     }
     tutorialWorldPoints_.clear();
     for (auto& t : tutorialPathPoints)
         if (eng::Transform* p = t.get()) tutorialWorldPoints_.push_back(p->position());
-    eng::WeakRef<UITutorial> tut(tutorial);
-    // The step callback clears the trail so that it does not draw the jump from the path's end to its start.
-    tutorial->ShowFingerPath(&tutorialWorldPoints_, nullptr, [tut] {
-        if (UITutorial* t = tut.get())
-            if (auto* trail = t->pathTrail.get()) trail->Clear();
-    });
+    onTutorialPathShown.Raise(&tutorialWorldPoints_);
 }

@@ -11,10 +11,15 @@
 // FinishStageOrContinue, which either sends the player on to the next area, credits the level's earnings and
 // flies the player to the shop stage's kiosk, or wins the level.
 //
+// The interface hears the stage through class-wide events (the screens subscribe when they are created,
+// before any level exists): the HUD's area markers (onSubstagePassed) and the tutorial overlay's caption and
+// finger path. The start's transition is the scene's ILevelTransition. Nothing here names a screen.
+//
 // Lifetime: lives with the level (one game scene); actualStage reads none once it is gone. Main thread only.
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -30,6 +35,18 @@ public:
 
     // The stage of the current level; set when a stage is created.
     static eng::WeakRef<Stage> actualStage;
+
+    // The HUD's area markers: the passed areas and the markers to show. Raised on the stage's first frame
+    // (none passed, one marker per puzzle area) and, through MarkSubstagesPassed, each time an area is
+    // complete.
+    static eng::Event<int, int> onSubstagePassed;
+    // The level started (RunStage): the tutorial caption shows until the first press, which raises
+    // onTutorialWaitEnded (every tutorial hint hides). The wait runs only when a screen hears it.
+    static eng::Event<> onTutorialWaitStarted;
+    static eng::Event<> onTutorialWaitEnded;
+    // RunTutorial: the finger-path hint follows these world points (the stage keeps them while it lives;
+    // the hint may turn them into its own screen points in place).
+    static eng::Event<std::vector<eng::Vec3>*> onTutorialPathShown;
 
     // Editor data.
     StageType stageType = StageType::Default;
@@ -56,6 +73,8 @@ public:
     // The number of collected goals that are puzzle areas, and how many of them are complete.
     int PuzzleAreaCount() const;
     int CompletedPuzzleAreaCount() const;
+    // Called by an area once it is complete: onSubstagePassed with the complete areas out of all the goals.
+    void MarkSubstagesPassed();
     // Credits the level's earnings (currentStageMoneys) to the wallet, counting up over 1 s; only the first
     // call of a level credits (the stage's finish and a finish line may both ask). Returns whether it did.
     bool CreditStageMoneys();

@@ -4,6 +4,8 @@
 # exactly this. Both builds go through ccache, so a run after a small change rebuilds little.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Includes run down the game's layers (README, Architecture); a file reaching up fails before the build.
+scripts/check-layers.sh
 scripts/install-deps.sh
 jobs="$(nproc)"
 

@@ -16,8 +16,8 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "shooting/IPreview.h"
 #include "shooting/SmartBullet.h"
-#include "ui/IPreview.h"
 
 namespace eng {
 class GameObject;

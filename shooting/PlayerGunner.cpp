@@ -26,14 +26,10 @@
 #include "shooting/BulletHitInfo.h"
 #include "shooting/CameraManager.h"
 #include "shooting/Gun.h"
+#include "shooting/ISkinShop.h"
 #include "shooting/TimeManager.h"
 #include "shooting/TransformFollower.h"
 #include "shooting/UserInput.h"
-#include "ui/UIGame.h"
-#include "ui/UIManager.h"
-#include "ui/UIShop.h"
-#include "ui/UIShopSlot.h"
-#include "ui/UITutorial.h"
 
 namespace {
 
@@ -65,13 +61,10 @@ TransformFollower* UserCamera() {
     return rig ? rig->userCamera.get() : nullptr;
 }
 
-// The shop is a screen module; a scene without the screen registry may still hold one.
-UIShop* FindShop(const eng::World& world) {
-    if (UIShop* shop = UIManager::GetModule<UIShop>()) return shop;
-    return world.FindObjectOfType<UIShop>(true);
-}
-
 }  // namespace
+
+eng::Event<int> PlayerGunner::onBulletsCountChanged;
+eng::Event<float> PlayerGunner::onSteeringHint;
 
 // ---------------------------------------------------------------------------------------------------------
 // Set-up and teardown
@@ -92,12 +85,10 @@ void PlayerGunner::Initialize() {
 
     if (!first) return;  // the weapon, the ragdoll and the subscriptions are set up once
 
-    if (UIShop* shop = FindShop(world())) {
-        if (UIShopSlot* slot = shop->GetSelectedItem(kWeaponCategory); slot && slot->item)
-            WearSkin(slot->item.get());
-        wearItemDelegate = shop->onItemSelected.Subscribe(lifetime(), [this](ISkin* skin, int category) {
-            OnItemSelected(skin, category);
-        });
+    if (ISkinShop* shop = world().FindObjectOfType<ISkinShop>(true)) {
+        if (ISkin* weapon = shop->GetSelectedSkin(kWeaponCategory)) WearSkin(weapon);
+        wearItemDelegate = shop->itemSelectedEvent().Subscribe(
+            lifetime(), [this](ISkin* skin, int category) { OnItemSelected(skin, category); });
     } else {
         eng::log::Warning("PlayerGunner '{}': no skin shop in the scene; the gunner keeps the gun it holds",
                           name());
@@ -225,7 +216,7 @@ void PlayerGunner::ProceedArea(PuzzleArea* area) {
 }
 
 void PlayerGunner::RefreshBulletsOnHud() {
-    if (UIGame* hud = UIManager::GetModule<UIGame>()) hud->SetBulletsCount(bulletsCount_);
+    onBulletsCountChanged.Raise(bulletsCount_);
 }
 
 void PlayerGunner::SetMovementState(MovementState state) {
@@ -311,16 +302,8 @@ eng::Routine PlayerGunner::Launch(std::optional<std::vector<SavedTrajectoryPoint
                          .SetLink(gameObject());
 
     StageManager* stages = StageManager::instance.get();
-    if (!replay && stages && stages->currentStageID <= kTutorialLastStage) {
-        if (UITutorial* tutorial = UIManager::GetModule<UITutorial>()) {
-            tutorial->Show();
-            tutorial->InfinityCursor();
-            eng::WeakRef<UITutorial> hint(tutorial);
-            eng::Tween::DelayedCall(kTutorialHintSeconds, [hint] {
-                if (UITutorial* t = hint.get()) t->HideAll();
-            }, true);
-        }
-    }
+    if (!replay && stages && stages->currentStageID <= kTutorialLastStage)
+        onSteeringHint.Raise(kTutorialHintSeconds);
 }
 
 void PlayerGunner::LaunchCompleted() {

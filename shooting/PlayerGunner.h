@@ -28,9 +28,9 @@
 #include "engine/scene/Object.h"
 #include "engine/tween/TweenHandle.h"
 #include "shooting/IHittable.h"
+#include "shooting/IPreview.h"
 #include "shooting/Player.h"
 #include "shooting/SmartBullet.h"
-#include "ui/IPreview.h"
 
 namespace eng {
 class GameObject;
@@ -82,6 +82,14 @@ public:
 
     // Shots left in the current area.
     int bulletsCount() const { return bulletsCount_; }
+
+    // --- What the interface shows of the gunner ---
+    // Class-wide, as the screens subscribe when they are created, before any gunner exists.
+    // Raised with the shots left each time an area hands the gunner its bullet or a shot spends one.
+    static eng::Event<int> onBulletsCountChanged;
+    // Raised when a shot (not a replay) is fired on one of the first stages: the steering hint shows and
+    // hides again `hideAfterSeconds` seconds of real time later.
+    static eng::Event<float> onSteeringHint;
 
     // --- Player ---
     // Assigns the player, sets the speed, wears the selected gun, prepares the ragdoll and subscribes to the

@@ -1,5 +1,6 @@
 #include "shooting/RegisterUserInputTypes.h"
 
+#include "core/User.h"
 #include "engine/assets/TypeRegistry.h"
 #include "shooting/UserInput.h"
 #include "shooting/UserInputSettings.h"
@@ -16,4 +17,6 @@ void RegisterUserInputTypes(eng::TypeRegistry& r) {
         .Field("dragMaxMagnitude", &UserInputSettings::dragMaxMagnitude)
         .Field("inputLayerMask", &UserInputSettings::inputLayerMask);
     r.Component<UserInput>("UserInput").Field("settings", &UserInput::settings);
+    // The hub (registered by RegisterCoreTypes, which runs first) refers to the scene's touch input.
+    r.MoreFields<User>("User").Field("userInput", &User::userInput);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Lets templates and data files name UserInput and UserInputSettings with their editor fields.
+// Lets templates and data files name UserInput and UserInputSettings with their editor fields, and the hub's
+// reference to the input ("userInput"). Call it after RegisterCoreTypes, which registers the hub.
 namespace eng {
 class TypeRegistry;
 }

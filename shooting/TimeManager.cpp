@@ -1,5 +1,6 @@
 #include "shooting/TimeManager.h"
 
+#include "core/User.h"
 #include "engine/scene/Engine.h"
 #include "engine/tween/Tween.h"
 
@@ -31,6 +32,13 @@ void TimeManager::Notify(float value) {
     if (instance) instance->onTimeScaleChanged.Raise(value);
 }
 
+void TimeManager::ResetOnRestart() {
+    // Class-wide on both ends: the connection lasts as long as the process.
+    static const eng::Connection reset = User::onPreRestart.Subscribe([] {
+        if (isTimeScaleChanged) SetTimescale(1.0f);
+    });
+}
+
 void TimeManager::SetTimescale(float timeScale) {
     // A running slow motion is completed first, so the scale to restore after a pause is the one the slow
     // motion was heading for, not a value caught halfway through it.
@@ -38,6 +46,7 @@ void TimeManager::SetTimescale(float timeScale) {
     SlowmotionTween = {};
     previousTimeScale = CurrentScale();
     isTimeScaleChanged = timeScale != 1.0f;
+    if (isTimeScaleChanged) ResetOnRestart();
     SetEngineScale(timeScale);
     Notify(timeScale);
 }
@@ -58,6 +67,7 @@ void TimeManager::Animate(float endValue, float duration, std::function<void(eng
                           std::function<void()> onComplete) {
     SetEngineScale(1.0f);
     isTimeScaleChanged = true;
+    ResetOnRestart();
     Notify(endValue);
     // Completing the older change sets the scale to its end value: a change started while another runs
     // begins from there.

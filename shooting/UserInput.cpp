@@ -10,8 +10,6 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"
 #include "shooting/CameraManager.h"
-#include "ui/UIInput.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -74,16 +72,12 @@ eng::Camera* RigUiCamera() {
     return rig ? rig->uiCamera.get() : nullptr;
 }
 
-// The input UI module's joystick picture, looked up in the screen registry at each use (screens are never
-// held by reference).
+// The input UI module's joystick picture, told through the class-wide events it subscribes to (the input,
+// below the interface, never names the screen).
 class InputModuleJoystick final : public IInputJoystickView {
 public:
-    void MoveJoystick(eng::Vec2 direction) override {
-        if (UIInput* module = UIManager::GetModule<UIInput>()) module->MoveJoystick(direction);
-    }
-    void FadeJoystick() override {
-        if (UIInput* module = UIManager::GetModule<UIInput>()) module->FadeJoystick();
-    }
+    void MoveJoystick(eng::Vec2 direction) override { UserInput::onJoystickMove.Raise(direction); }
+    void FadeJoystick() override { UserInput::onJoystickFade.Raise(); }
 };
 
 IInputJoystickView* InputModuleJoystickView() {
@@ -96,6 +90,8 @@ IInputJoystickView* InputModuleJoystickView() {
 std::function<eng::Camera*()> UserInput::mainCameraSource = RigMainCamera;
 std::function<eng::Camera*()> UserInput::uiCameraSource = RigUiCamera;
 std::function<IInputJoystickView*()> UserInput::joystickViewSource = InputModuleJoystickView;
+eng::Event<eng::Vec2> UserInput::onJoystickMove;
+eng::Event<> UserInput::onJoystickFade;
 
 void UserInput::ResetHooks() {
     mainCameraSource = RigMainCamera;

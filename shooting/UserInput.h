@@ -106,8 +106,12 @@ public:
     static std::function<eng::Camera*()> mainCameraSource;
     // The UI camera of the relative positions (orthographic). Default: the rig's uiCamera.
     static std::function<eng::Camera*()> uiCameraSource;
-    // The joystick picture. Default: the input UI module (UIInput) found in the screen registry.
+    // The joystick picture. Default: a view that raises onJoystickMove and onJoystickFade, which the input
+    // UI module (UIInput) hears.
     static std::function<IInputJoystickView*()> joystickViewSource;
+    // Class-wide (the screen subscribes when it is created): the default joystick view's two calls.
+    static eng::Event<eng::Vec2> onJoystickMove;
+    static eng::Event<> onJoystickFade;
     // Puts the three hooks back to their defaults (tests).
     static void ResetHooks();
 

@@ -1,6 +1,5 @@
 #include "ui/RegisterScreenTypes.h"
 
-#include "core/GameManager.h"
 #include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioListener.h"
@@ -56,7 +55,6 @@ void IconField(eng::TypeRegistry& r, const char* name, eng::SpritePtr T::*member
 }  // namespace
 
 void RegisterScreenTypes(eng::TypeRegistry& r) {
-    r.Component<GameManager>("GameManager");
     r.Component<UIManager>("UIManager")
         .Field("mainCanvas", &UIManager::mainCanvas)
         .Field("mainCanvasRect", &UIManager::mainCanvasRect)

@@ -1,7 +1,7 @@
 #include "ui/RegisterShopTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIChest.h"
 #include "ui/UIChestRoom.h"

@@ -24,7 +24,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
 #include "ui/UIChest.h"
 #include "ui/UIScreen.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/AdvertisingAdapter.h"
-#include "core/GameManager.h"
+#include "core/User.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tween.h"
@@ -64,7 +64,7 @@ void UIFailed::Failed() {
     FadeButtons(0.0f, false);
     if (StageID() >= 2) Core::Advertisement::AdvertisingAdapter::ShowInterstitialAd(kFailedInterstitial);
     IdleStage::skipIdleStage = true;
-    if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, false);
+    if (User::instance) User::instance->RequestRestart(0.0f, 0.4f, false);
 }
 
 void UIFailed::SkipLevel() {
@@ -83,7 +83,7 @@ void UIFailed::SkipLevel() {
                 return;
             }
             if (StageManager* stages = StageManager::instance.get()) stages->CompleteStage();
-            if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, false);
+            if (User::instance) User::instance->RequestRestart(0.0f, 0.4f, false);
         },
         kSkipPlacement);
 }

@@ -4,7 +4,6 @@
 
 #include "ads/AdvertisingAdapter.h"
 #include "core/AudioHandler.h"
-#include "core/GameManager.h"
 #include "core/ICurrency.h"
 #include "core/User.h"
 #include "core/UserData.h"
@@ -146,7 +145,7 @@ void UIFinish::ShowSkin(ISkin* skin) {
     if (auto* shop = UIManager::GetModule<UIShop>())
         if (UIShopSlot* slot = shop->GetSelectedItem(0); slot && slot->item) skins.push_back(slot->item.get());
     auto restart = [] {
-        if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, false);
+        if (User::instance) User::instance->RequestRestart(0.0f, 0.4f, false);
     };
     UIGiveSkin* gift = UIManager::GetModule<UIGiveSkin>();
     if (!gift) {
@@ -191,7 +190,7 @@ void UIFinish::Bonus() {
         done->interactable = false;
         ui_tweens::FadeGroup(*done, 0.0f, kCountTime);
     }
-    if (GameManager::instance) GameManager::instance->RestartGame(0.5f, 0.4f, false);
+    if (User::instance) User::instance->RequestRestart(0.5f, 0.4f, false);
 }
 
 void UIFinish::Complete() {
@@ -206,7 +205,7 @@ void UIFinish::Complete() {
     // room when the keys bar is full, the money gift after every fifth level, the rate-us panel when it may
     // show (two levels passed in this run...).
     auto restart = [] {
-        if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, false);
+        if (User::instance) User::instance->RequestRestart(0.0f, 0.4f, false);
     };
     // The win screen hands over and leaves: what follows stands alone, and its fade-out at the end shows the
     // level going, not the win screen again.
@@ -226,5 +225,5 @@ void UIFinish::Complete() {
         Hide();
         return;
     }
-    if (GameManager::instance) GameManager::instance->RestartGame(0.5f, 0.4f, false);
+    if (User::instance) User::instance->RequestRestart(0.5f, 0.4f, false);
 }

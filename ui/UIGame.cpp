@@ -15,12 +15,15 @@
 #include "engine/ui/UiImage.h"
 #include "core/User.h"
 #include "levels/PuzzleArea.h"
+#include "levels/ShopStage.h"
+#include "levels/Stage.h"
 #include "levels/StageManager.h"
 #include "shooting/Gun.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
 #include "ui/UIHome.h"
 #include "ui/UIManager.h"
+#include "ui/UIMoneys.h"
 #include "ui/UiTweens.h"
 #include "ui/LevelNumber.h"
 
@@ -31,6 +34,20 @@ void UIGame::Awake() {
     PuzzleArea::onAnyAreaEvent.Subscribe(lifetime(), [this](PuzzleArea&, std::string_view event) {
         if (event == PuzzleArea::kOnAreaTurnEnd || event == PuzzleArea::kOnAreaStarted) HideReplay();
     });
+    // What the level tells the HUD (the level sits below the interface and never names it).
+    Stage::onSubstagePassed.Subscribe(lifetime(),
+                                      [this](int passed, int total) { SetSubstagePassed(passed, total); });
+    PlayerGunner::onBulletsCountChanged.Subscribe(lifetime(), [this](int count) { SetBulletsCount(count); });
+    // The replay is watched without the wallet display; the banner with its skip stays on the HUD. After
+    // the replay, running on to the next area, the wallet comes back.
+    PuzzleArea::onAnyReplayStarted.Subscribe(lifetime(), [this](PuzzleArea&) {
+        if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>()) moneys->Hide();
+        ShowReplay();
+    });
+    PuzzleArea::onAnyRunOnAfterReplay.Subscribe(lifetime(), [](PuzzleArea&) {
+        if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>()) moneys->Show();
+    });
+    ShopStage::onPlayerTransit.Subscribe(lifetime(), [this] { Hide(); });
     if (eng::Button* b = replaySkipButton.get()) b->onClick.Subscribe(this, &UIGame::ReplaySkip);
     if (eng::Button* b = pauseButton.get()) b->onClick.Subscribe(lifetime(), [] {
         if (!User::instance || !User::instance->gameIsRunning()) return;

@@ -17,7 +17,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/ParticleSystem.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
 
 class UIPerfectButton;
 

@@ -16,7 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
 
 class UIPreviewsHandler;
 class UIPerfectButton;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "ads/AdvertisingAdapter.h"
-#include "core/GameManager.h"
 #include "core/User.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -12,6 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "levels/Kiosk.h"
+#include "levels/ShopStage.h"
 #include "levels/StageManager.h"
 #include "ui/UiTweens.h"
 #include "ui/LevelNumber.h"
@@ -29,6 +30,10 @@ void UIHome::Awake() {
     UIScreen::Awake();
     if (eng::Button* b = resumeButton.get()) b->onClick.Subscribe(this, &UIHome::ClickResume);
     if (eng::Button* b = homeButton.get()) b->onClick.Subscribe(this, &UIHome::ClickHome);
+    // Leaving the application during the flight to the shop stage must not open the menu; once the kiosk
+    // closes it may again.
+    ShopStage::onPlayerTransit.Subscribe(lifetime(), [] { showOnApplicationResume = false; });
+    Kiosk::onKioskExit.Subscribe(lifetime(), [] { showOnApplicationResume = true; });
 }
 
 void UIHome::InitializeHomeScreen() {
@@ -70,5 +75,5 @@ void UIHome::ClickResume() { Hide(); }
 void UIHome::ClickHome() {
     if (eng::CanvasGroup* g = group()) g->interactable = false;
     if (StageID() >= 2) Core::Advertisement::AdvertisingAdapter::ShowInterstitialAd(kRestartInterstitial);
-    if (GameManager::instance) GameManager::instance->RestartGame(0.0f, 0.4f, true);
+    if (User::instance) User::instance->RequestRestart(0.0f, 0.4f, true);
 }

@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "shooting/UserInput.h"
 #include "ui/UIManager.h"
 #include "ui/UiTweens.h"
 
@@ -94,6 +95,9 @@ void UIInput::Awake() {
         g->gameObject().SetActive(false);
     }
     isHidden = true;
+    // The touch input's joystick view tells the picture what to do.
+    UserInput::onJoystickMove.Subscribe(lifetime(), [this](eng::Vec2 direction) { MoveJoystick(direction); });
+    UserInput::onJoystickFade.Subscribe(lifetime(), [this] { FadeJoystick(); });
 }
 
 void UIInput::MoveJoystick(eng::Vec2 direction) {

@@ -12,6 +12,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/store/SavedInt.h"
 #include "engine/tween/TransformTweens.h"
+#include "levels/Key.h"
 #include "shooting/CameraManager.h"
 #include "ui/MetaTweens.h"
 #include "ui/UIEffects.h"
@@ -21,6 +22,7 @@
 
 void UIKeys::Awake() {
     UIScreen::Awake();
+    Key::onKeyPickedUp.Subscribe(lifetime(), [this] { ++temporalKeys; });
     if (User::instance) {
         User::instance->onApplicationSaved.Subscribe(lifetime(), [this] { SaveKeys(); });
         // Keys picked up in a level become the player's when the level is won. The hub saves after its

@@ -22,6 +22,26 @@ IPopup* FindPopupOfType(eng::GameObject& object, std::type_index type) {
 }
 }  // namespace
 
+void UIPopups::Awake() {
+    UIScreen::Awake();
+    CharacterIcons::onIconShown.Subscribe(
+        lifetime(),
+        [this](const CharacterIcons::Request& r, const eng::SpritePtr& icon) { ShowCharacterIcon(r, icon); });
+}
+
+void UIPopups::ShowCharacterIcon(const CharacterIcons::Request& request, const eng::SpritePtr& icon) {
+    DefaultPopupData data;
+    data.duration = request.duration;
+    data.size = request.size;
+    data.animationType = request.animationType;
+    data.text.clear();
+    data.color = eng::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    data.parent.Reset(request.parent);
+    data.worldPosition = request.worldPosition;
+    data.icon = icon;
+    ProceedPopup<IconPopup>(data);
+}
+
 IPopup* UIPopups::Proceed(std::type_index type, const std::string* name, const DefaultPopupData& data) {
     IPopup* source = nullptr;
     for (auto& t : availablePopups) {

@@ -5,13 +5,15 @@
 // also has the given object name, makes a copy under the manager's own object, runs it and appends to its
 // onClose a callback that drops it from activePopups. With no such template it logs "no avaialable popup of
 // this type" and shows nothing. activePopups holds exactly the copies that have not begun to close. The
-// Close forms close live popups of exactly class T (the first, one given instance, or all).
+// Close forms close live popups of exactly class T (the first, one given instance, or all). It also shows the
+// characters' icons (CharacterIcons::onIconShown, subscribed when it is created) as IconPopups.
 //
 // Lifetime: a screen of the game scene; the copies are its children and die with it. Main thread only.
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "characters/CharacterIcons.h"
 #include "engine/scene/Object.h"
 #include "ui/IPopup.h"
 #include "ui/UIScreen.h"
@@ -50,7 +52,11 @@ public:
 
     static constexpr const char* kNoPopupWarning = "no avaialable popup of this type";
 
+    void Awake() override;
+
 private:
+    // An IconPopup over the character that asked for it.
+    void ShowCharacterIcon(const CharacterIcons::Request& request, const eng::SpritePtr& icon);
     // Returns the live copy (as the component of the asked class, cast back by the caller), or null.
     IPopup* Proceed(std::type_index type, const std::string* name, const DefaultPopupData& data);
     bool IsRunning(std::type_index type) const;

@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
-#include "ui/IPreview.h"
+#include "shooting/IPreview.h"
 #include "ui/MetaTweens.h"
 
 namespace {

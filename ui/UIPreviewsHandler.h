@@ -14,7 +14,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
 
 class UIPreviewsHandler : public eng::Component {
 public:

@@ -223,6 +223,11 @@ UIShopSlot* UIShop::GetSelectedItem(int category) const {
     return categories[static_cast<size_t>(category)].selectedSlot.get();
 }
 
+ISkin* UIShop::GetSelectedSkin(int category) const {
+    UIShopSlot* slot = GetSelectedItem(category);
+    return slot ? slot->item.get() : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Obtaining items
 

@@ -41,7 +41,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
+#include "shooting/ISkinShop.h"
 #include "ui/ShopCatalogueModel.h"
 #include "ui/ShopSaveCodec.h"
 #include "ui/UIScreen.h"
@@ -53,7 +54,7 @@ class UIShopCatalogue;
 class UIPreviewsHandler;
 class UIPerfectButton;
 
-class UIShop : public UIScreen {
+class UIShop : public UIScreen, public ISkinShop {
 public:
     using ShopPage = shop_model::Page;
     using ShopCategory = shop_model::Category;
@@ -138,6 +139,9 @@ public:
     void SelectItem(const std::string& itemName);
     // The category's selected slot (null: none).
     UIShopSlot* GetSelectedItem(int category) const;
+    // ISkinShop: onItemSelected, and the item of GetSelectedItem.
+    eng::Event<ISkin*, int>& itemSelectedEvent() override { return onItemSelected; }
+    ISkin* GetSelectedSkin(int category) const override;
 
     // ---- obtaining items ----
     void Buy() { Buy(true, true); }

@@ -13,7 +13,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
 
 class UIShopSlot;
 

@@ -16,7 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
 
 class UISkinProgress : public UIScreen {
 public:

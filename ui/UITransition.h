@@ -10,6 +10,7 @@
 
 #include "engine/scene/Object.h"
 #include "engine/tween/TweenHandle.h"
+#include "levels/ILevelTransition.h"
 #include "ui/UIScreen.h"
 
 namespace eng {
@@ -18,7 +19,7 @@ class RectTransform;
 class Text;
 }  // namespace eng
 
-class UITransition : public UIScreen {
+class UITransition : public UIScreen, public ILevelTransition {
 public:
     // Full-screen image of the black fades.
     eng::WeakRef<eng::UiImage> cameraBlackFade;
@@ -39,8 +40,9 @@ public:
     void BrandLogoIn(float time, float logoBounceTime, bool ignoreTimescale,
                      std::function<void()> onComplete = nullptr);
     void BrandLogoOut(float time, float delay, bool ignoreTimescale, std::function<void()> onComplete = nullptr);
+    // ILevelTransition.
     void BrandLogoInOut(float time, float logoBounceTime, float delay, bool ignoreTimescale,
-                        std::function<void()> onTransition = nullptr);
+                        std::function<void()> onTransition = nullptr) override;
 
     void Awake() override;
 

@@ -15,7 +15,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "levels/Stage.h"
 #include "shooting/CameraManager.h"
+#include "shooting/PlayerGunner.h"
 #include "ui/UIManager.h"
 #include "ui/UiTweens.h"
 
@@ -45,6 +47,33 @@ void UITutorial::BeginHint() {
         hideFade_.Kill();
         if (eng::CanvasGroup* g = group()) g->alpha = 1.0f;
     }
+}
+
+void UITutorial::Awake() {
+    UIScreen::Awake();
+    // The hints the level asks for (the level sits below the interface and never names it).
+    Stage::onTutorialWaitStarted.Subscribe(lifetime(), [this] { ShowTutorialText(); });
+    Stage::onTutorialWaitEnded.Subscribe(lifetime(), [this] { HideAll(); });
+    // The step callback clears the trail so that it does not draw the jump from the path's end to its start.
+    Stage::onTutorialPathShown.Subscribe(lifetime(), [this](std::vector<eng::Vec3>* points) {
+        eng::WeakRef<UITutorial> self(this);
+        ShowFingerPath(points, nullptr, [self] {
+            if (UITutorial* t = self.get())
+                if (auto* trail = t->pathTrail.get()) trail->Clear();
+        });
+    });
+    // The steering hint of the first stages' shots.
+    PlayerGunner::onSteeringHint.Subscribe(lifetime(), [this](float hideAfterSeconds) {
+        Show();
+        InfinityCursor();
+        eng::WeakRef<UITutorial> self(this);
+        eng::Tween::DelayedCall(
+            hideAfterSeconds,
+            [self] {
+                if (UITutorial* t = self.get()) t->HideAll();
+            },
+            true);
+    });
 }
 
 void UITutorial::Update() {

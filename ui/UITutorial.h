@@ -70,6 +70,7 @@ public:
 
     bool isAnyTutorialRunning() const { return isAnyTutorialRunning_; }
 
+    void Awake() override;
     void Update() override;
 
 private:

@@ -128,6 +128,18 @@ class TypeRegistry {
         return FieldBinder<T>(e);
     }
 
+    // Binds more fields to the component type T registered under `name`, keeping the fields it has (the
+    // type is registered first when it is not). For a field whose type the component's own registration
+    // cannot name: the registration that knows that type adds it afterwards. A later Component<T>(name)
+    // starts the entry afresh without it.
+    template <class T>
+    FieldBinder<T> MoreFields(std::string_view name) {
+        auto it = components_.find(name);
+        if (it == components_.end() || it->second->type != std::type_index(typeid(T)))
+            return Component<T>(std::string(name));
+        return FieldBinder<T>(*it->second);
+    }
+
     template <class T>
     FieldBinder<T> Asset(std::string name) {
         static_assert(std::is_base_of_v<DataAsset, T>,

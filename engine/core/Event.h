@@ -10,8 +10,10 @@
 // are not called any more, even later in the same raise. Removal leaves a hole that is compacted once the
 // outermost raise returns, so delivery order stays stable.
 //
-// Lifetime: a handler bound with a lifetime token (see Subscribe(life, fn)) is skipped and dropped once the
-// token's owner is gone. Connections and events may die in any order. Main thread only.
+// Lifetime: a handler bound with a lifetime token (see Subscribe(life, fn)) is skipped once the token's owner
+// is gone, and dropped at the next raise or subscription (so an event that lives longer than its subscribers,
+// a class-wide one heard by each scene's screens, does not pile up their handlers while it is never raised).
+// Connections and events may die in any order. Main thread only.
 #include <array>
 #include <cstring>
 #include <functional>
@@ -178,7 +180,10 @@ private:
 
     void Compact() {
         if (depth_ > 0) return;
-        std::erase_if(slots_, [](const std::shared_ptr<Slot>& s) { return s->state->dead; });
+        std::erase_if(slots_, [](const std::shared_ptr<Slot>& s) {
+            if (s->hasLife && s->life.expired()) s->state->dead = true;
+            return s->state->dead;
+        });
     }
 
     std::vector<std::shared_ptr<Slot>> slots_;

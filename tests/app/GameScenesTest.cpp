@@ -29,6 +29,7 @@
 #include "shooting/CameraManager.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/TimeManager.h"
+#include "shooting/UserInput.h"
 #include "support/EngineTest.h"
 #include "ui/UIGame.h"
 #include "ui/UIManager.h"
@@ -148,6 +149,9 @@ TEST_F(ShippedScenes, TheGameSceneCreatesTheHubFirstThenTheDirectorThenEverySing
     EXPECT_EQ(User::instance, w.FindObjectOfType<User>());
     EXPECT_EQ(GameManager::instance, w.FindObjectOfType<GameManager>());
     EXPECT_EQ(TimeManager::instance, w.FindObjectOfType<TimeManager>());
+    ASSERT_NE(w.FindObjectOfType<UserInput>(), nullptr);
+    EXPECT_EQ(User::instance->userInput.get(), w.FindObjectOfType<UserInput>())
+        << "the hub's reference to the touch input, bound by the input's registration";
     EXPECT_EQ(Database::instance, w.FindObjectOfType<Database>());
     EXPECT_EQ(DifficultyManager::instance, w.FindObjectOfType<DifficultyManager>());
     EXPECT_NE(w.FindObjectOfType<Names>(), nullptr);

@@ -160,10 +160,13 @@ TEST_F(Hub, RestartKillsTweensResetsTheTimeScaleSavesAndReloadsTheGameScene) {
     TimeManager::SetTimescale(0.2f);
     int global = 0;
     eng::ScopedConnection c = User::onRestartGlobal.Subscribe([&] { ++global; });
+    float scaleHeardByRestart = -1.0f;
+    user->onRestart.Subscribe([&] { scaleHeardByRestart = time().timeScale(); });
     log.clear();
     user->Restart();
     EXPECT_EQ(eng::TweenManager::Current()->activeCount(), 0);
     EXPECT_FLOAT_EQ(time().timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(scaleHeardByRestart, 1.0f) << "the scale is back to normal before onRestart is raised";
     EXPECT_FALSE(TimeManager::isTimeScaleChanged);
     EXPECT_EQ(global, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"saved"}));

@@ -201,5 +201,30 @@ TEST_F(AssetsTest, RecordListOfTemplateRefsLoadsAndInstantiates) {
     EXPECT_EQ(soldier->GetComponent<Enemy>()->health, 1);
 }
 
+// A registration that runs after a component's own (one that knows a field's type the component's folder
+// cannot name) binds that field too; the fields registered first are kept, and a type nobody registered yet
+// is registered by it.
+TEST_F(AssetsTest, MoreFieldsBindsFurtherFieldsOfARegisteredComponentAndKeepsItsOwn) {
+    eng::TypeRegistry r;
+    r.Component<Probe>("Probe").Field("i", &Probe::i);
+    r.MoreFields<Probe>("Probe").Field("s", &Probe::s);
+    const eng::Json json =
+        eng::Json::parse(R"({"name": "P", "components": [{"type": "Probe", "i": 3, "s": "x"}]})");
+    eng::ParseContext ctx("probes/probe.json", r, &assets);
+    auto tpl = eng::Template::Compile("probes/probe", json, ctx, &assets);
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_TRUE(ctx.errors().empty()) << testing::PrintToString(ctx.errors());
+    const Probe* p = tpl->Instantiate(world())->GetComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->i, 3);
+    EXPECT_EQ(p->s, "x");
+
+    r.MoreFields<Aimer>("Aimer").Field("awakeSawRefs", &Aimer::awakeSawRefs);
+    const eng::ComponentType* aimer = r.FindComponent("Aimer");
+    ASSERT_NE(aimer, nullptr);
+    EXPECT_EQ(r.FindComponent(typeid(Aimer)), aimer);
+    EXPECT_EQ(aimer->fields.size(), 1u);
+}
+
 }  // namespace
 }  // namespace assets_test

@@ -96,6 +96,24 @@ TEST(Event, LifetimeBoundHandlerIsDroppedWhenItsOwnerDies) {
     EXPECT_EQ(e.Count(), 0u);
 }
 
+// An event that outlives its subscribers (a class-wide one, heard by each new scene's screens) lets go of a
+// dead subscriber's handler when the next one subscribes, even if it is never raised.
+TEST(Event, ANeverRaisedEventLetsGoOfDeadSubscribersHandlersAtTheNextSubscription) {
+    eng::Event<> e;
+    auto captured = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch(captured);
+    auto owner = std::make_shared<int>(0);
+    eng::Connection first = e.Subscribe(std::weak_ptr<const void>(owner), [captured] { ++*captured; });
+    captured.reset();
+    ASSERT_FALSE(watch.expired()) << "the handler holds what it captured";
+    owner.reset();
+    auto next = std::make_shared<int>(0);
+    e.Subscribe(std::weak_ptr<const void>(next), [] {});
+    EXPECT_TRUE(watch.expired()) << "the dead subscriber's handler is gone";
+    EXPECT_FALSE(first.Connected());
+    EXPECT_EQ(e.Count(), 1u);
+}
+
 TEST(Event, ConnectionOutlivingTheEventIsHarmless) {
     eng::Connection c;
     {

@@ -13,6 +13,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
+#include "levels/Kiosk.h"
+#include "levels/ShopStage.h"
+#include "shooting/PlayerGunner.h"
 #include "ui/UIDebug.h"
 #include "ui/UIGame.h"
 #include "ui/UIHome.h"
@@ -192,6 +195,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplicationPause,
                                            PauseCase{"DuringAnAdvert", true, true, true, false},
                                            PauseCase{"SwitchedOff", true, false, false, false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The shop stage and its kiosk sit below the interface and never name a screen: the flight to the shop
+// stage takes the head-up display away and keeps the pause menu shut, and the kiosk's close lets the menu
+// open again.
+TEST_F(Overlays, TheFlightToTheShopStageHidesTheHudAndKeepsThePauseMenuShutUntilTheKioskCloses) {
+    StartGame(2);
+    User::instance->RunGame();
+    RealSeconds(0.5);
+    ASSERT_TRUE(Shown<UIGame>());
+    eng::World& w = engine->world();
+    auto* gunner = w.CreateGameObject("Gunner")->AddComponent<PlayerGunner>();
+    auto* shopStage = w.CreateGameObject("Shop Stage")->AddComponent<ShopStage>();
+    shopStage->TransitPlayer(gunner);
+    RealSeconds(0.5);
+    EXPECT_FALSE(Shown<UIGame>()) << "the flight is watched without the HUD";
+    EXPECT_FALSE(UIHome::showOnApplicationResume);
+    engine->SetApplicationPaused(true);
+    Frames(1);
+    engine->SetApplicationPaused(false);
+    RealSeconds(1.0);
+    EXPECT_FALSE(Shown<UIHome>()) << "no pause menu during the flight";
+
+    w.CreateGameObject("Kiosk")->AddComponent<Kiosk>()->ExitKiosk();
+    EXPECT_TRUE(UIHome::showOnApplicationResume) << "once the kiosk closes the menu may open again";
+}
 
 TEST_F(Overlays, TheJoystickAppearsUnderTheFingerFollowsTheDirectionAndFadesBackOnRealTime) {
     StartGame(1);

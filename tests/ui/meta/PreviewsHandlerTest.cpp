@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Layers.h"
+#include "shooting/IPreview.h"
 #include "tests/ui/meta/MetaTestSupport.h"
-#include "ui/IPreview.h"
 #include "ui/UIGiveSkin.h"
 #include "ui/UIPreviewsHandler.h"
 

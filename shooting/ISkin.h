@@ -1,10 +1,9 @@
 #pragma once
 // Anything the skin shop can hand out: a weapon item, a wear piece or a character.
 //
-// The shop's catalogue items (UIShopItem) implement it; the gunner, the idle stage and the reward screens see
-// only this interface. An ISkin handed out by the shop (UIShop::onItemSelected, UIShopSlot::item) lives as
-// long as the shop's page objects, i.e. the game scene: keep it no longer than a call or the scene. Main
-// thread only.
+// The shop's catalogue items implement it; the gunner, the idle stage and the reward screens see only this
+// interface. An ISkin handed out by the shop (its selection event, a slot's item) lives as long as the shop's
+// page objects, i.e. the game scene: keep it no longer than a call or the scene. Main thread only.
 #include <memory>
 #include <string>
 

@@ -4,7 +4,7 @@
 // "emotion_instant", "get") to them. Main thread only.
 #include <string>
 
-#include "ui/ISkin.h"
+#include "shooting/ISkin.h"
 
 namespace eng {
 class GameObject;
