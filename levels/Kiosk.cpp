@@ -49,11 +49,17 @@ void Kiosk::ActivateKiosk() {
 }
 
 void Kiosk::ShowGunShop() {
-    // The gun shop screen (with its closed event, which would call ExitKiosk) is not built yet, and
-    // GunShopAvailable() is false until it is, so the game does not reach this today. Should a shop answer
-    // available without a screen to show, the kiosk closes at once rather than leave the level hanging.
-    eng::log::Warning("Kiosk '{}': the gun shop has no screen to show; the kiosk closes", name());
-    ExitKiosk();
+    eng::Engine* engine = eng::Engine::TryCurrent();
+    UIGameShop* shop = engine ? engine->world().FindObjectOfType<UIGameShop>(true) : nullptr;
+    if (shop) {
+        shop->onClose.Subscribe(lifetime(), [this] { ExitKiosk(); });
+        shop->Show();
+    }
+    // A shop that has nothing to offer after all (bought out meanwhile) lets the level go on at once.
+    if (!shop || !shop->isShown()) {
+        eng::log::Warning("Kiosk '{}': the gun shop could not be shown; the kiosk closes", name());
+        ExitKiosk();
+    }
 }
 
 void Kiosk::ExitKiosk() {

@@ -1,0 +1,19 @@
+#include "ui/RegisterGunShopTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "ui/ScreenRegistration.h"
+#include "ui/UIGameShop.h"
+#include "ui/UIGameShopSlot.h"
+
+void RegisterGunShopTypes(eng::TypeRegistry& r) {
+    r.Record<UIGameShop::ItemData>("UIGameShop.ItemData")
+        .Field("shopItem", &UIGameShop::ItemData::shopItem)
+        .Field("price", &UIGameShop::ItemData::price);
+    r.Record<UIGameShop::SlotsData>("UIGameShop.SlotsData").Field("slots", &UIGameShop::SlotsData::slots);
+    RegisterScreen<UIGameShop>(r, "UIGameShop")
+        .Field("shopCategory", &UIGameShop::shopCategory)
+        .Field("increasePriceEveryLoop", &UIGameShop::increasePriceEveryLoop)
+        .Field("slotsData", &UIGameShop::slotsData);
+    r.Component<UIGameShopSlot>("UIGameShopSlot");
+}
