@@ -34,6 +34,7 @@
 #include "ui/UIGift.h"
 #include "ui/UIGameShop.h"
 #include "ui/UIGiveSkin.h"
+#include "ui/UIOfflineEarnings.h"
 #include "ui/UIManager.h"
 #include "ui/UIRateUs.h"
 #include "ui/UIReviveScreen.h"
@@ -149,6 +150,10 @@ bool AutoplayBot::PressScreens(uint64_t frame) {
         }
         if (PressWidget(ButtonRectOf(room->noThanksText.get()), frame)) return true;
     }
+    // The offline earnings: the bot collects the plain coins (no video).
+    if (UIOfflineEarnings* s = ShownScreen<UIOfflineEarnings>(w);
+        s && PressWidget(RectOf(s->collectButton.get()), frame))
+        return true;
     // The kiosk's gun shop: the bot buys nothing and takes no video; its no-thanks is usable after 3 s.
     if (UIGameShop* s = ShownScreen<UIGameShop>(w); s && PressWidget(RectOf(s->noThanksButton.get()), frame))
         return true;

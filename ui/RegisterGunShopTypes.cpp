@@ -1,10 +1,12 @@
 #include "ui/RegisterGunShopTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "core/Upgrade.h"
 #include "engine/ui/Canvas.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIGameShop.h"
 #include "ui/UIGameShopSlot.h"
+#include "ui/UIOfflineEarnings.h"
 
 void RegisterGunShopTypes(eng::TypeRegistry& r) {
     r.Record<UIGameShop::ItemData>("UIGameShop.ItemData")
@@ -16,4 +18,5 @@ void RegisterGunShopTypes(eng::TypeRegistry& r) {
         .Field("increasePriceEveryLoop", &UIGameShop::increasePriceEveryLoop)
         .Field("slotsData", &UIGameShop::slotsData);
     r.Component<UIGameShopSlot>("UIGameShopSlot");
+    RegisterScreen<UIOfflineEarnings>(r, "UIOfflineEarnings").Field("offlineUpgrade", &UIOfflineEarnings::offlineUpgrade);
 }
