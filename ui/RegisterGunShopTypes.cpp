@@ -6,6 +6,7 @@
 #include "ui/ScreenRegistration.h"
 #include "ui/UIGameShop.h"
 #include "ui/UIGameShopSlot.h"
+#include "ui/UpgradesUI.h"
 #include "ui/UIOfflineEarnings.h"
 
 void RegisterGunShopTypes(eng::TypeRegistry& r) {
@@ -18,5 +19,7 @@ void RegisterGunShopTypes(eng::TypeRegistry& r) {
         .Field("increasePriceEveryLoop", &UIGameShop::increasePriceEveryLoop)
         .Field("slotsData", &UIGameShop::slotsData);
     r.Component<UIGameShopSlot>("UIGameShopSlot");
+    RegisterScreen<UpgradesUI>(r, "UpgradesUI").Field("upgrades", &UpgradesUI::upgradeAssets);
+    r.Component<UIUpgradeSlot>("UIUpgradeSlot");
     RegisterScreen<UIOfflineEarnings>(r, "UIOfflineEarnings").Field("offlineUpgrade", &UIOfflineEarnings::offlineUpgrade);
 }

@@ -79,8 +79,6 @@ int UIGameShop::SlotPrice(int listPrice, int t, int length, bool increaseEveryLo
 void UIGameShop::Awake() {
     UIScreen::Awake();
     if (slotsData.size() < kSlots) slotsData.resize(kSlots);
-    BuildScreen();
-    if (eng::Button* b = noThanksButton.get()) b->onClick.Subscribe(lifetime(), [this] { Hide(); });
 }
 
 ICurrency* UIGameShop::Wallet() const {
@@ -133,6 +131,12 @@ void UIGameShop::Reset() {
 void UIGameShop::Show() {
     if (isShown() || !IsAvailable()) return;
     closing_ = false;
+    // The panel is built the first time it is needed (most levels never show it).
+    if (!screenBuilt_) {
+        screenBuilt_ = true;
+        BuildScreen();
+        if (eng::Button* b = noThanksButton.get()) b->onClick.Subscribe(lifetime(), [this] { Hide(); });
+    }
     Reset();
     totalTryCount = eng::Prefs::GetInt(kTotalTryCountKey, 0);
     if (UIGame* hud = UIManager::GetModule<UIGame>()) hud->Hide();

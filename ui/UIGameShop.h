@@ -14,8 +14,8 @@
 // Buying grants the item through the skin shop (selected), raises the price index of the shop page that
 // holds that item, and closes the gun shop. Closing (the no-thanks, shown after 3 s, or a purchase) raises
 // onClose first — the kiosk continues the level — then saves the try count and the stage id, so the shop is
-// offered at most once per stage. Delays and slides run on real time. Code builds the panel when the data
-// leaves it unset. Main thread only.
+// offered at most once per stage. Delays and slides run on real time. Code builds the panel, when the data
+// leaves it unset, the first time the shop is shown. Main thread only.
 #include <array>
 #include <memory>
 #include <string>
@@ -111,4 +111,5 @@ private:
     eng::TweenHandle panelTween_, noThanksTween_;
     std::vector<eng::TweenHandle> slotTweens_;
     bool closing_ = false;
+    bool screenBuilt_ = false;
 };
