@@ -173,6 +173,11 @@ const UIGameShop::ItemData* UIGameShop::TakeFromQueue(int s) {
     std::vector<std::string> queue;
     for (const std::string& name : SplitNames(eng::Prefs::GetString(QueueKey(s), "")))
         if (entryNamed(name) && StillSold(name)) queue.push_back(name);
+    auto takenByAnotherSlot = [this, s](const std::string& name) {
+        for (int other = 0; other < s; ++other)
+            if (OfferedItem(other) == name) return true;
+        return false;
+    };
     if (queue.empty()) {
         for (const ItemData& d : list)
             if (StillSold(NameOf(d))) queue.push_back(NameOf(d));
@@ -182,8 +187,14 @@ const UIGameShop::ItemData* UIGameShop::TakeFromQueue(int s) {
         eng::Prefs::SetString(QueueKey(s), "");
         return nullptr;
     }
-    const ItemData* head = entryNamed(queue.front());
-    queue.erase(queue.begin());
+    // The first name no other slot shows this time (one gun is not offered twice at once); the rest stays.
+    auto pick = std::find_if(queue.begin(), queue.end(), [&](const std::string& n) { return !takenByAnotherSlot(n); });
+    if (pick == queue.end()) {
+        eng::Prefs::SetString(QueueKey(s), JoinNames(queue));
+        return nullptr;
+    }
+    const ItemData* head = entryNamed(*pick);
+    queue.erase(pick);
     eng::Prefs::SetString(QueueKey(s), JoinNames(queue));
     return head;
 }
@@ -197,7 +208,10 @@ void UIGameShop::LoadSlots() {
         const std::vector<ItemData>& list = slotsData[static_cast<size_t>(s)].slots;
         const int length = static_cast<int>(list.size());
         const ItemData* candidate = nullptr;
+        offered_[static_cast<size_t>(s)] = nullptr;
         if (t < length && StillSold(NameOf(list[static_cast<size_t>(t)]))) candidate = &list[static_cast<size_t>(t)];
+        for (int other = 0; candidate && other < s; ++other)
+            if (OfferedItem(other) == NameOf(*candidate)) candidate = nullptr;
         if (!candidate && length > 0) candidate = TakeFromQueue(s);
         offered_[static_cast<size_t>(s)] = candidate;
         prices_[static_cast<size_t>(s)] = 0;

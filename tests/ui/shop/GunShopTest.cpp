@@ -259,3 +259,19 @@ TEST_F(GunShopTest, NothingLeftToBuyMakesTheShopUnavailable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GunShopTest, OneGunIsNeverOfferedByTwoSlotsAtOnce) {
+    Build();
+    shop = MakeShop(Guns(), 5);
+    // The video slot's own entry is sold out; its queue could draw the first slot's gun.
+    MakeGunShop({{Entry("gun_a", 100)}, {Entry("gun_c", 300)}, {Entry("gun_x", 0), Entry("gun_a", 0)}});
+    shop->BuyInstant("gun_x", false, "test");
+    gunShop->Show();
+    EXPECT_EQ(gunShop->OfferedItem(0), "gun_a");
+    EXPECT_EQ(gunShop->OfferedItem(2), "") << "nothing else to offer: the slot stays empty";
+    EXPECT_EQ(eng::Prefs::GetString("GameShopItemsQueue_2"), "gun_a,") << "kept for a later showing";
+}
+
+}  // namespace
