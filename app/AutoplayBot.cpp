@@ -32,7 +32,9 @@
 #include "ui/UIFailed.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGift.h"
+#include "ui/UIGameShop.h"
 #include "ui/UIGiveSkin.h"
+#include "ui/UIOfflineEarnings.h"
 #include "ui/UIManager.h"
 #include "ui/UIRateUs.h"
 #include "ui/UIReviveScreen.h"
@@ -148,6 +150,13 @@ bool AutoplayBot::PressScreens(uint64_t frame) {
         }
         if (PressWidget(ButtonRectOf(room->noThanksText.get()), frame)) return true;
     }
+    // The offline earnings: the bot collects the plain coins (no video).
+    if (UIOfflineEarnings* s = ShownScreen<UIOfflineEarnings>(w);
+        s && PressWidget(RectOf(s->collectButton.get()), frame))
+        return true;
+    // The kiosk's gun shop: the bot buys nothing and takes no video; its no-thanks is usable after 3 s.
+    if (UIGameShop* s = ShownScreen<UIGameShop>(w); s && PressWidget(RectOf(s->noThanksButton.get()), frame))
+        return true;
     // The bot takes no video: it declines once the no-thanks is usable (after 3 s).
     if (UIReviveScreen* s = ShownScreen<UIReviveScreen>(w);
         s && PressWidget(ButtonRectOf(s->noThanks.get()), frame))

@@ -9,6 +9,7 @@
 #include "core/Names.h"
 #include "core/PoolManager.h"
 #include "core/Settings.h"
+#include "core/Upgrade.h"
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/assets/Template.h"
@@ -51,6 +52,15 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("materials", &Database::materials)
         .Field("fonts", &Database::fonts)
         .Field("cameraPresets", &Database::cameraPresets);
+
+    r.Record<Upgrade::Grade>("Upgrade.Grade").Field("value", &Upgrade::Grade::value).Field("price", &Upgrade::Grade::price);
+    r.Asset<Upgrade>("Upgrade")
+        .Field("description", &Upgrade::description)
+        .Field("baseValue", &Upgrade::baseValue)
+        .Field("autoPrice", &Upgrade::autoPrice)
+        .Field("gradePrice", &Upgrade::gradePrice)
+        .Field("maxLevel", &Upgrade::maxLevel)
+        .Field("grades", &Upgrade::grades);
 
     r.Asset<Difficulty>("Difficulty");
     r.Component<DifficultyManager>("DifficultyManager")

@@ -50,11 +50,18 @@ void Kiosk::ActivateKiosk() {
 }
 
 void Kiosk::ShowGunShop() {
-    // The gun shop screen (with its closed event, which would call ExitKiosk) is not built yet, and
-    // GunShopAvailable() is false until it is, so the game does not reach this today. Should a shop answer
-    // available without a screen to show, the kiosk closes at once rather than leave the level hanging.
-    eng::log::Warning("Kiosk '{}': the gun shop has no screen to show; the kiosk closes", name());
-    ExitKiosk();
+    eng::Engine* engine = eng::Engine::TryCurrent();
+    IGunShop* shop = engine ? engine->world().FindObjectOfType<IGunShop>(true) : nullptr;
+    bool shown = false;
+    if (shop) {
+        shop->ShopClosed().Subscribe(lifetime(), [this] { ExitKiosk(); });
+        shown = shop->OpenShop();
+    }
+    // A shop that has nothing to offer after all (bought out meanwhile) lets the level go on at once.
+    if (!shown) {
+        eng::log::Warning("Kiosk '{}': the gun shop could not be shown; the kiosk closes", name());
+        ExitKiosk();
+    }
 }
 
 void Kiosk::ExitKiosk() {

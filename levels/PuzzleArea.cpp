@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <optional>
 
 #include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
 #include "characters/EnemyShell.h"
 #include "core/Settings.h"
+#include "core/Upgrade.h"
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/core/Log.h"
@@ -353,6 +355,10 @@ void PuzzleArea::EndTurnInstant() {
     StopAreaAction(TurnStep::SkipReplay);
 }
 
+int PuzzleArea::MoneysPerKill() {
+    return kMoneysPerKill + static_cast<int>(std::lround(Upgrade::SavedValue(Upgrade::kKillRewardKey)));
+}
+
 void PuzzleArea::StopAreaAction(TurnStep step) {
     // Finished (and ReplayFinishing) are reached once, so the area pays once.
     if (!Step(step)) return;
@@ -361,7 +367,7 @@ void PuzzleArea::StopAreaAction(TurnStep step) {
     if (player) {
         player->totalKillsCount += EnemyGoalsCount();
         if (UserData* wallet = UserData::instance)
-            wallet->AddMoneys(player->totalKillsCount * kMoneysPerKill, true, MoneyType::MainCurrency, 0.0f);
+            wallet->AddMoneys(player->totalKillsCount * MoneysPerKill(), true, MoneyType::MainCurrency, 0.0f);
     }
     TimeManager::SetTimescale(1.0f);
     Stage* stage = Stage::actualStage.get();

@@ -105,6 +105,8 @@ public:
 
     // What a kill pays, times the player's running kill total for the level.
     static constexpr int kMoneysPerKill = 35;
+    // kMoneysPerKill raised by the kill-reward upgrade at its saved level.
+    static int MoneysPerKill();
     // Game seconds a lost turn waits for the enemies' shots back before it fails the level itself.
     static constexpr double kShotBackSeconds = 5.0;
 

@@ -30,6 +30,7 @@ void RegisterStageTypes(eng::TypeRegistry& r) {
     r.Component<Stage>("Stage")
         .Field("stageType", &Stage::stageType)
         .Field("spawnPoint", &Stage::spawnPoint)
+        .Field("shopStage", &Stage::shopStage)
         .Field("tutorialPath", &Stage::tutorialPath)
         .Field("tutorialPathPoints", &Stage::tutorialPathPoints);
     r.Component<PuzzleArea>("PuzzleArea")

@@ -1,11 +1,14 @@
 #include "levels/Stage.h"
 
+#include <cmath>
+
 #include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
 #include "characters/MovementBehaviour.h"
 #include "core/AudioHandler.h"
 #include "core/Extensions.h"
 #include "core/Settings.h"
+#include "core/Upgrade.h"
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/assets/Assets.h"
@@ -205,6 +208,9 @@ bool Stage::CreditStageMoneys() {
     UserData* wallet = UserData::instance;
     if (!wallet) return false;
     stageMoneysCredited_ = true;
+    // The level-bonus upgrade adds its per cent to what the level earned.
+    const float bonus = Upgrade::SavedValue(Upgrade::kLevelBonusKey);
+    wallet->currentStageMoneys += static_cast<int>(std::lround(static_cast<float>(wallet->currentStageMoneys) * bonus / 100.0f));
     wallet->AddMoneys(wallet->currentStageMoneys, false, MoneyType::MainCurrency, 1.0f);
     return true;
 }

@@ -9,7 +9,7 @@
 #include "ui/UICounterManager.h"
 #include "ui/UIEffects.h"
 #include "ui/UIFlyCoin.h"
-#include "ui/UIGameShop.h"
+#include "ui/RegisterGunShopTypes.h"
 #include "ui/UIGift.h"
 #include "ui/UIGiveSkin.h"
 #include "ui/UIKeys.h"
@@ -123,7 +123,7 @@ void RegisterShop(eng::TypeRegistry& r) {
         .Field("previewWearTarget", &UIPreviewsHandler::previewWearTarget)
         .Field("previewRays", &UIPreviewsHandler::previewRays)
         .Field("maxWearSlots", &UIPreviewsHandler::maxWearSlots);
-    r.Component<UIGameShop>("UIGameShop");
+    RegisterGunShopTypes(r);
 }
 
 void RegisterCurrency(eng::TypeRegistry& r) {
