@@ -10,19 +10,19 @@
 //              held (bullet time).
 // Prints the allocations per frame of each phase. With --where (best in the debug build), each allocation of
 // the counted frames records its call stack, and the stacks are printed grouped, most frequent first.
+#include <execinfo.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <execinfo.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "app/AppOptions.h"
 #include "app/GameEngine.h"
@@ -95,8 +95,12 @@ void* AllocateAligned(std::size_t n, std::align_val_t a) {
 
 }  // namespace
 
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n) {
+    return Allocate(n);
+}
+void* operator new[](std::size_t n) {
+    return Allocate(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     Note();
     return std::malloc(n ? n : 1);
@@ -105,16 +109,36 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     Note();
     return std::malloc(n ? n : 1);
 }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, std::align_val_t a) {
+    return AllocateAligned(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return AllocateAligned(n, a);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 // ---- the game ---------------------------------------------------------------------------------------
 
@@ -177,7 +201,9 @@ public:
 
     void Tick() { engine_->Tick(); }
     PlayerGunner* Gunner() const { return dynamic_cast<PlayerGunner*>(Player::instance); }
-    bool Over() const { return User::instance && (User::instance->gameFailed() || User::instance->gameWinned()); }
+    bool Over() const {
+        return User::instance && (User::instance->gameFailed() || User::instance->gameWinned());
+    }
 
     bool TapStart() {
         for (int i = 0; i < 3000; ++i) {
@@ -242,13 +268,16 @@ private:
         if (queue_.empty()) return;
         const Action a = queue_.front();
         queue_.erase(queue_.begin());
-        if (a.what == Action::Press) in.PushPointerDown(a.at, 0.0);
-        else in.PushPointerUp(a.at, 0.0);
+        if (a.what == Action::Press)
+            in.PushPointerDown(a.at, 0.0);
+        else
+            in.PushPointerUp(a.at, 0.0);
     }
     eng::Vec2 Centre() const {
         const eng::Vec2 size = input_->screenSize();
         eng::Vec2 p{size.x * 0.5f, size.y * 0.4f};
-        if (eng::UiSystem* ui = engine_->GetModule<eng::UiSystem>(); ui && ui->IsPointerOverUI(input_->ToTopLeft(p)))
+        if (eng::UiSystem* ui = engine_->GetModule<eng::UiSystem>();
+            ui && ui->IsPointerOverUI(input_->ToTopLeft(p)))
             p.y = size.y * 0.6f;
         return p;
     }
@@ -313,7 +342,8 @@ int main(int argc, char** argv) {
     cli.add_option("--level", o.level, "level number of the shipped pack");
     cli.add_option("--frames", o.frames, "frames counted per phase");
     cli.add_flag("--where", o.where, "record and group the call stacks of the counted allocations");
-    cli.add_option("--depth", gDepth, "stack frames kept per allocation with --where")->check(CLI::Range(1, kMaxDepth - 3));
+    cli.add_option("--depth", gDepth, "stack frames kept per allocation with --where")
+        ->check(CLI::Range(1, kMaxDepth - 3));
     cli.add_option("--top", o.top, "stacks printed with --where");
     cli.add_option("--assets", o.assets, "assets folder");
     CLI11_PARSE(cli, argc, argv);
