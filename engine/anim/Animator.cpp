@@ -420,7 +420,14 @@ void Animator::SetLookAtPosition(const Vec3& p) {
 void Animator::SolveIK() {
     for (int layer = 0; layer < layerCount(); ++layer)
         if (controller_->layers[static_cast<size_t>(layer)].ikPass)
-            for (IAnimatorIK* ik : gameObject().GetComponents<IAnimatorIK>()) ik->OnAnimatorIK(layer);
+        {
+            // The list is kept between frames (a hook that solves again gets a list of its own).
+            std::vector<IAnimatorIK*> hooks;
+            hooks.swap(ikHooks_);
+            gameObject().GetComponents(hooks);
+            for (IAnimatorIK* ik : hooks) ik->OnAnimatorIK(layer);
+            ikHooks_.swap(hooks);
+        }
     if (lookWeight_ > 0.0f && lookAtBones_[3]) {
         // The body part turns the spine and chest, the head part the neck and head; each takes a share of
         // what is still missing so the turn is spread rather than all in the neck.

@@ -204,6 +204,7 @@ class Animator : public Component {
     std::vector<std::string> bonePaths_;
     std::vector<std::string> floatNames_;
     std::vector<Transform*> bones_;
+    std::vector<IAnimatorIK*> ikHooks_;  // SolveIK's list of the object's IK hooks
     // [layer][state][child]: the state's clip, or one binding per blend-tree child (empty: rest pose).
     std::vector<std::vector<std::vector<ClipBinding>>> stateBindings_;
     Pose rest_, final_;

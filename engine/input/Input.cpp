@@ -93,8 +93,10 @@ void Input::BeginInputFrame() {
 
     if (!sources_.empty()) {
         const uint64_t frame = Engine::TryCurrent() ? Engine::Current().time().frameCount() : 0;
-        // A source may remove itself while polled: iterate over a copy of the ids.
+        // A source may remove itself while polled: iterate over a copy of the ids (kept between frames).
         std::vector<int> ids;
+        ids.swap(sourceIds_);
+        ids.clear();
         for (auto& s : sources_) ids.push_back(s.first);
         for (int id : ids) {
             auto it =
@@ -104,6 +106,7 @@ void Input::BeginInputFrame() {
                 fn(*this, frame);
             }
         }
+        sourceIds_.swap(ids);
     }
 
     StampQueue();

@@ -181,6 +181,7 @@ class Input final : public detail::InputPhaseModule {
     std::deque<Event> queue_;
     std::vector<std::pair<int, Source>> sources_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    std::vector<int> sourceIds_;  // BeginInputFrame's copy of the ids, kept for its capacity
     int nextSourceId_ = 1;
     std::array<KeyState, kKeyCount> keys_{};
     Vec2 screen_{1280.0f, 720.0f};

@@ -180,6 +180,32 @@ struct PhysicsWorld::Impl {
     std::vector<detail::ContactSnapshot> scratchContacts;
     std::vector<detail::PendingEvent> events;   // this step's, in delivery order
     std::vector<detail::PendingEvent> pending;  // exits of bodies that left the world
+    // Kept between steps so a steady step allocates nothing: the sort's index and output lists, and, per
+    // depth of nested delivery (a hook may cause another), the component snapshot and the collision record.
+    std::vector<size_t> sortOrder;
+    std::vector<detail::Pair> sortedPairs;
+    std::vector<detail::ContactSnapshot> sortedContacts;
+    struct DeliverScratch {
+        std::vector<WeakRef<Component>> comps;
+        Collision collision;
+    };
+    std::vector<std::unique_ptr<DeliverScratch>> deliverScratch;
+    size_t deliverDepth = 0;
+    std::vector<Collider*> checkScratch;  // CheckSphere's overlap list
+    // Emptied contact-point lists of delivered events, handed to the next step's snapshots.
+    std::vector<std::vector<ContactPoint>> sparePoints;
+    void Recycle(detail::ContactSnapshot& c) {
+        if (c.points.capacity() == 0) return;
+        c.points.clear();
+        sparePoints.push_back(std::move(c.points));
+        c.points = {};
+    }
+    std::vector<ContactPoint> TakePoints() {
+        if (sparePoints.empty()) return {};
+        std::vector<ContactPoint> v = std::move(sparePoints.back());
+        sparePoints.pop_back();
+        return v;
+    }
 
     PhysicsStats stats;
 

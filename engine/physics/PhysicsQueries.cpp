@@ -127,8 +127,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(Filter f, const btCollisionObject* p, bool first)
-        : filter(f), probe(p), firstOnly(first) {
+    OverlapCallback(Filter f, const btCollisionObject* p, bool first, std::vector<Collider*>& out)
+        : filter(f), probe(p), firstOnly(first), found(out) {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
     }
@@ -151,7 +151,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     Filter filter;
     const btCollisionObject* probe;
     bool firstOnly;
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found;
 };
 
 bool ValidDirection(const Vec3& d, const char* query, Vec3& out) {
@@ -231,11 +231,12 @@ std::vector<RaycastHit> StartOverlaps(btCollisionWorld& world, const Vec3& origi
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(origin)));
-    OverlapCallback cb(filter, &probe, firstOnly);
+    std::vector<Collider*> found;
+    OverlapCallback cb(filter, &probe, firstOnly, found);
     world.contactTest(&probe, cb);
-    SortById(cb.found);
+    SortById(found);
     std::vector<RaycastHit> out;
-    for (Collider* c : cb.found) {
+    for (Collider* c : found) {
         RaycastHit h;
         h.collider = c;
         h.rigidbody = c->attachedRigidbody();
@@ -299,15 +300,16 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float ra
 
 namespace {
 
-std::vector<Collider*> Overlap(btCollisionWorld& world, btCollisionShape& shape, const btTransform& pose,
-                               Filter filter, bool firstOnly) {
+// The colliders touching `shape` at `pose` into `found` (cleared first), by instance id.
+void Overlap(btCollisionWorld& world, btCollisionShape& shape, const btTransform& pose, Filter filter,
+             bool firstOnly, std::vector<Collider*>& found) {
+    found.clear();
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(pose);
-    OverlapCallback cb(filter, &probe, firstOnly);
+    OverlapCallback cb(filter, &probe, firstOnly, found);
     world.contactTest(&probe, cb);
-    SortById(cb.found);
-    return cb.found;
+    SortById(found);
 }
 
 }  // namespace
@@ -317,8 +319,10 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float rad
     if (!impl_->world || !(radius >= 0.0f)) return {};
     impl_->PrepareForQuery();
     btSphereShape shape(std::max(radius, 1e-4f));
-    return Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)),
-                   Filter{mask.value, impl_->HitsTriggers(triggers)}, false);
+    std::vector<Collider*> found;
+    Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)),
+            Filter{mask.value, impl_->HitsTriggers(triggers)}, false, found);
+    return found;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& centre, const Vec3& halfExtents,
@@ -329,8 +333,10 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& centre, const Vec3& 
     const Vec3 half = glm::max(glm::abs(halfExtents), Vec3(1e-4f));
     btBoxShape shape(ToBt(half));
     shape.setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
-    return Overlap(*impl_->world, shape, ToBt(centre, glm::normalize(rotation)),
-                   Filter{mask.value, impl_->HitsTriggers(triggers)}, false);
+    std::vector<Collider*> found;
+    Overlap(*impl_->world, shape, ToBt(centre, glm::normalize(rotation)),
+            Filter{mask.value, impl_->HitsTriggers(triggers)}, false, found);
+    return found;
 }
 
 bool PhysicsWorld::CheckSphere(const Vec3& centre, float radius, LayerMask mask,
@@ -338,9 +344,12 @@ bool PhysicsWorld::CheckSphere(const Vec3& centre, float radius, LayerMask mask,
     if (!impl_->world || !(radius >= 0.0f)) return false;
     impl_->PrepareForQuery();
     btSphereShape shape(std::max(radius, 1e-4f));
-    return !Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)),
-                    Filter{mask.value, impl_->HitsTriggers(triggers)}, true)
-                .empty();
+    // A yes/no answer: the list is the world's, kept between calls.
+    Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)),
+            Filter{mask.value, impl_->HitsTriggers(triggers)}, true, impl_->checkScratch);
+    const bool any = !impl_->checkScratch.empty();
+    impl_->checkScratch.clear();
+    return any;
 }
 
 }  // namespace eng

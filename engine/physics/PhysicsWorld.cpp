@@ -87,8 +87,10 @@ bool Doomed(const Component& c) {
 }
 
 // The contact points of a touching manifold between two solid bodies (`swap`: lo is Bullet's body 1).
-detail::ContactSnapshot Snapshot(const btPersistentManifold& m, const Body& lo, const Body& hi, bool swap) {
+detail::ContactSnapshot Snapshot(const btPersistentManifold& m, const Body& lo, const Body& hi, bool swap,
+                                 std::vector<ContactPoint> points) {
     detail::ContactSnapshot snap;
+    snap.points = std::move(points);
     // Bullet's normal on B points towards A; we want it pointing at the lower-id body.
     const float sign = swap ? -1.0f : 1.0f;
     btVector3 impulse(0, 0, 0);
@@ -290,6 +292,7 @@ void PhysicsWorld::PhysicsEvents() {
     std::vector<PendingEvent> events;
     events.swap(m.events);
     m.DeliverAll(events);
+    for (PendingEvent& e : events) m.Recycle(e.contact);
     events.clear();
     if (m.events.empty()) m.events.swap(events);  // keep the capacity
     // Objects destroyed or deactivated by the hooks leave now; their partners hear it at once.
@@ -1022,7 +1025,8 @@ void PhysicsWorld::Impl::CollectPairs() {
         p.rbLo = RigidbodyOf(*lo);  // a trigger's carrier hears its trigger's events too
         p.rbHi = RigidbodyOf(*hi);
         scratchPairs.push_back(std::move(p));
-        scratchContacts.push_back(trigger ? detail::ContactSnapshot{} : Snapshot(*m, *lo, *hi, swap));
+        scratchContacts.push_back(trigger ? detail::ContactSnapshot{}
+                                          : Snapshot(*m, *lo, *hi, swap, TakePoints()));
     }
     SortPairs();
 }
@@ -1030,15 +1034,19 @@ void PhysicsWorld::Impl::CollectPairs() {
 // Sorts this step's pairs by key; a pair seen in several manifolds (compound children) keeps its first record
 // and gathers the contact points of all.
 void PhysicsWorld::Impl::SortPairs() {
-    std::vector<size_t> order(scratchPairs.size());
+    std::vector<size_t>& order = sortOrder;
+    order.resize(scratchPairs.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const Pair& x = scratchPairs[a];
         const Pair& y = scratchPairs[b];
         return x.lo != y.lo ? x.lo < y.lo : (x.hi != y.hi ? x.hi < y.hi : a < b);
     });
-    std::vector<Pair> sorted;
-    std::vector<detail::ContactSnapshot> contacts;
+    std::vector<Pair>& sorted = sortedPairs;
+    std::vector<detail::ContactSnapshot>& contacts = sortedContacts;
+    sorted.clear();
+    for (detail::ContactSnapshot& c : contacts) Recycle(c);  // the merged duplicates of the last step
+    contacts.clear();
     sorted.reserve(order.size());
     contacts.reserve(order.size());
     for (size_t i : order) {
@@ -1057,6 +1065,7 @@ void PhysicsWorld::Impl::SortPairs() {
 }
 
 void PhysicsWorld::Impl::Diff() {
+    for (PendingEvent& e : events) Recycle(e.contact);
     events.clear();
     auto key = [](const Pair& p) { return std::pair(p.lo, p.hi); };
     size_t i = 0, j = 0;
@@ -1114,7 +1123,23 @@ void PhysicsWorld::Impl::DeliverSide(PendingEvent& e, bool loSide, Collider& sel
     GameObject* targets[2] = {&self.gameObject(), nullptr};
     if (selfRb && &selfRb->gameObject() != targets[0]) targets[1] = &selfRb->gameObject();
 
-    Collision collision;
+    // Hooks may cause a nested delivery: each depth has its own scratch.
+    if (deliverScratch.size() <= deliverDepth) deliverScratch.push_back(std::make_unique<DeliverScratch>());
+    DeliverScratch& scratch = *deliverScratch[deliverDepth];
+    struct Depth {
+        size_t& d;
+        explicit Depth(size_t& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(deliverDepth);
+
+    Collision& collision = scratch.collision;
+    collision.collider = nullptr;
+    collision.rigidbody = nullptr;
+    collision.gameObject = nullptr;
+    collision.transform = nullptr;
+    collision.relativeVelocity = Vec3(0.0f);
+    collision.impulse = Vec3(0.0f);
+    collision.contacts.clear();
     const bool contact = !e.pair.trigger;
     if (contact) {
         collision.collider = &other;
@@ -1124,7 +1149,7 @@ void PhysicsWorld::Impl::DeliverSide(PendingEvent& e, bool loSide, Collider& sel
         const float sign = loSide ? 1.0f : -1.0f;
         collision.relativeVelocity = e.contact.relVelHiMinusLo * sign;
         collision.impulse = e.contact.impulseOnLo * sign;
-        collision.contacts = e.contact.points;
+        collision.contacts.assign(e.contact.points.begin(), e.contact.points.end());
         for (ContactPoint& p : collision.contacts) {
             p.normal *= sign;
             p.thisCollider = &self;
@@ -1132,11 +1157,11 @@ void PhysicsWorld::Impl::DeliverSide(PendingEvent& e, bool loSide, Collider& sel
         }
     }
     WeakRef<Collider> otherRef(&other);
+    std::vector<WeakRef<Component>>& comps = scratch.comps;
     for (GameObject* g : targets) {
         if (!g || !g->alive() || g->destroying()) continue;
         // Hooks may add or remove components: walk a snapshot and re-check each one before calling it.
-        std::vector<WeakRef<Component>> comps;
-        comps.reserve(g->components().size());
+        comps.clear();
         for (auto& c : g->components()) comps.emplace_back(c.get());
         for (auto& w : comps) {
             Component* c = w.get();
@@ -1155,6 +1180,7 @@ void PhysicsWorld::Impl::DeliverSide(PendingEvent& e, bool loSide, Collider& sel
             }
         }
     }
+    comps.clear();
 }
 
 }  // namespace eng

@@ -68,6 +68,12 @@ public:
         AppendComponents(out);
         return out;
     }
+    // The same into `out` (cleared first), for a caller that keeps its list between frames.
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        out.clear();
+        AppendComponents(out);
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;

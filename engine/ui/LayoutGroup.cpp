@@ -36,8 +36,8 @@ LayoutSizes GetLayoutSizes(RectTransform& rect, int axis) {
     return out;
 }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren(const RectTransform& self) {
-    std::vector<RectTransform*> out;
+void LayoutGroup::LayoutChildren(const RectTransform& self, std::vector<RectTransform*>& out) {
+    out.clear();
     for (Transform* t : self.transform().children()) {
         GameObject& g = t->gameObject();
         if (!g.activeSelf() || g.destroying()) continue;
@@ -46,7 +46,6 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren(const RectTransform& sel
         if (LayoutElement* le = rt->parts().layoutElement; le && le->enabled() && le->ignoreLayout) continue;
         out.push_back(rt);
     }
-    return out;
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
@@ -84,7 +83,8 @@ LayoutSizes ChildSizes(RectTransform& child, const RectTransform& self, int axis
 }  // namespace
 
 void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self) {
-    std::vector<RectTransform*> kids = LayoutChildren(self);
+    std::vector<RectTransform*>& kids = arrangeKids_;
+    LayoutChildren(self, kids);
     if (kids.empty()) return;
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     const Vec2 size = self.rect().size();
@@ -105,7 +105,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self) {
             }
             continue;
         }
-        std::vector<LayoutSizes> ls(kids.size());
+        std::vector<LayoutSizes>& ls = sizes_;
+        ls.assign(kids.size(), LayoutSizes{});
         float totalMin = 0, totalPref = 0, totalFlex = 0;
         for (size_t i = 0; i < kids.size(); ++i) {
             ls[i] = ChildSizes(*kids[i], self, axis, control);
@@ -115,7 +116,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self) {
             totalFlex += ls[i].flexible;
         }
         const float available = inner - spacing * static_cast<float>(kids.size() - 1);
-        std::vector<float> slot(kids.size());
+        std::vector<float>& slot = slots_;
+        slot.assign(kids.size(), 0.0f);
         float used = 0;
         for (size_t i = 0; i < kids.size(); ++i) {
             if (available < totalPref) {
@@ -139,7 +141,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self) {
 }
 
 LayoutSizes HorizontalOrVerticalLayoutGroup::Measure(RectTransform& self, int axis) {
-    const std::vector<RectTransform*> kids = LayoutChildren(self);
+    std::vector<RectTransform*>& kids = measureKids_;
+    LayoutChildren(self, kids);
     const bool control = axis == 0 ? childControlWidth : childControlHeight;
     const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     LayoutSizes out;
@@ -181,7 +184,8 @@ int GridLayoutGroup::ColumnCount(float width, int n) const {
 }
 
 void GridLayoutGroup::Arrange(RectTransform& self) {
-    const std::vector<RectTransform*> kids = LayoutChildren(self);
+    std::vector<RectTransform*>& kids = arrangeKids_;
+    LayoutChildren(self, kids);
     if (kids.empty()) return;
     const int n = static_cast<int>(kids.size());
     const Vec2 size = self.rect().size();
@@ -201,7 +205,8 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
 }
 
 LayoutSizes GridLayoutGroup::Measure(RectTransform& self, int axis) {
-    const int n = static_cast<int>(LayoutChildren(self).size());
+    LayoutChildren(self, measureKids_);
+    const int n = static_cast<int>(measureKids_.size());
     LayoutSizes out;
     if (n == 0) {
         out.min = out.preferred = PadTotal(padding, axis);

@@ -49,11 +49,17 @@ class LayoutGroup : public Component {
     virtual LayoutSizes Measure(RectTransform& self, int axis) = 0;
 
   protected:
-    // The active children that take part in layout, in sibling order.
-    static std::vector<RectTransform*> LayoutChildren(const RectTransform& self);
+    // The active children that take part in layout, in sibling order, into `out` (cleared first).
+    static void LayoutChildren(const RectTransform& self, std::vector<RectTransform*>& out);
     // Pins a child to the group's upper-left corner and sets its extent along one axis; `pos` is measured
     // from the group's left (axis 0) or top (axis 1) edge.
     static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
+
+    // Lists kept between layouts so a steady layout allocates nothing (each group has its own: a group's
+    // Measure and Arrange reach its children's groups, never itself).
+    std::vector<RectTransform*> arrangeKids_, measureKids_;
+    std::vector<LayoutSizes> sizes_;
+    std::vector<float> slots_;
 };
 
 // Rows (axis 0) and columns (axis 1).

@@ -46,8 +46,20 @@ void UiSystem::Unregister(Canvas* canvas) {
 }
 
 void UiSystem::Tweens() {
+    // Layout only: the draw list waits until something draws the frame (drawList()).
     Layout();
-    BuildDrawList();
+}
+
+void UiSystem::EndFrame() {
+    itemsFresh_ = false;
+}
+
+const DrawList2D& UiSystem::drawList() {
+    if (drawListStale_) {
+        if (!itemsFresh_) Layout();
+        BuildDrawList();
+    }
+    return drawList_;
 }
 
 void UiSystem::Layout() {
@@ -58,7 +70,8 @@ void UiSystem::Layout() {
             for (Canvas* c : e->world().FindObjectsOfType<Canvas>()) Register(c);
     }
     std::erase_if(canvases_, [](const WeakRef<Canvas>& c) { return !c; });
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = roots_;
+    roots.clear();
     for (auto& w : canvases_) {
         Canvas* c = w.get();
         if (!c->isActiveAndEnabled()) continue;
@@ -67,11 +80,14 @@ void UiSystem::Layout() {
         if (p && p->gameObject().GetComponentInParent<Canvas>()) continue;
         roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+    // Ids are unique, so the order is total (and std::sort needs no buffer, unlike stable_sort).
+    std::sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->instanceId() < b->instanceId();
     });
     items_.clear();
+    drawListStale_ = true;
+    itemsFresh_ = true;
     for (Canvas* c : roots) {
         RectTransform* rt = c->rectTransform();
         if (!rt) continue;
@@ -155,6 +171,8 @@ void UiSystem::LayoutNode(RectTransform& rt, const UiRect& parentRect, const glm
 }
 
 void UiSystem::BuildDrawList() {
+    drawListStale_ = false;
+    ++drawListBuilds_;
     drawList_.Clear();
     UiMeshBuilder builder(drawList_);
     for (const Item& it : items_) {

@@ -4,8 +4,9 @@
 //
 // Frame: the window tells the screen size (SetScreenSize). In the tweens phase (after every Update and
 // LateUpdate) each active root Canvas is laid out top-down and its graphics are collected in drawing order
-// (canvases by sortingOrder, then the hierarchy depth-first, parents under children); the draw list is then
-// generated from that order. An element with a WorldAnchor is placed over its projected world point in that
+// (canvases by sortingOrder, then the hierarchy depth-first, parents under children); the draw list is
+// generated from that order when the frame is drawn (the renderer asks drawList()), so a frame nobody draws,
+// as most headless ones, builds none. An element with a WorldAnchor is placed over its projected world point in that
 // pass, and left out while the point cannot be seen (WorldAnchor.h). Hit tests and pointer entry points lay
 // the canvases out again first, so a test made in Update right after a screen was shown sees it in place.
 // Layout, hit tests and the draw list are pure CPU work: no renderer is needed.
@@ -22,6 +23,7 @@
 //
 // Lifetime: one per engine (engine.AddModule<UiSystem>()); Current() finds it through Engine::Current().
 // Canvases register themselves when enabled. Main thread only.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -59,7 +61,12 @@ class UiSystem : public EngineModule {
     void Layout();
     // Regenerates the draw list from the last layout.
     void BuildDrawList();
-    const DrawList2D& drawList() const { return drawList_; }
+    // The draw list of the current layout, built on first asking: a frame nobody draws builds none. Asked
+    // after the frame ended, it lays the canvases out again first (the frame's layout may name graphics
+    // destroyed at its end).
+    const DrawList2D& drawList();
+    // How many times the draw list was built.
+    uint64_t drawListBuilds() const { return drawListBuilds_; }
 
     // The topmost raycast graphic under a screen point (null: none); lays out first.
     Graphic* Raycast(Vec2 screen);
@@ -73,6 +80,7 @@ class UiSystem : public EngineModule {
     bool pressOnUi() const { return pressed_ && pressOnUi_; }
 
     void Tweens() override;
+    void EndFrame() override;
 
     void Register(Canvas* canvas);
     void Unregister(Canvas* canvas);
@@ -108,7 +116,11 @@ class UiSystem : public EngineModule {
     std::vector<WeakRef<Canvas>> canvases_;
     bool scanned_ = false;
     std::vector<Item> items_;
+    std::vector<Canvas*> roots_;  // Layout's, kept for its capacity
     DrawList2D drawList_;
+    bool drawListStale_ = true;  // the layout changed since the draw list was built
+    bool itemsFresh_ = false;    // items_ are this frame's (their graphics are all alive)
+    uint64_t drawListBuilds_ = 0;
 
     // The press in progress.
     bool pressed_ = false;
