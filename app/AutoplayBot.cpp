@@ -68,7 +68,7 @@ eng::RectTransform* ButtonRectOf(eng::Component* label) {
 
 // The player's live, steerable bullet, if one is in flight.
 SmartBullet* LiveBullet() {
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     Gun* gun = gunner ? gunner->currentGun.get() : nullptr;
     SmartBullet* b = gun ? gun->currentShell() : nullptr;
     return b && b->dragControl ? b : nullptr;
@@ -181,7 +181,7 @@ bool AutoplayBot::PressWidget(eng::RectTransform* widget, uint64_t frame) {
 }
 
 void AutoplayBot::Fire(uint64_t frame) {
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     if (!gunner || frame < nextFireFrame_) return;
     PuzzleArea* area = gunner->currentArea.get();
     // "turnIsRunning" stays set for the whole time the area accepts a shot, so it says nothing here.
@@ -267,7 +267,7 @@ std::optional<eng::Vec3> AutoplayBot::PlannedAimPoint(SmartBullet& bullet, uint6
 // from which that enemy is in the open (turned 20 to 80 degrees to either side, a third to three quarters
 // of the way), kept until the bullet is close to it or past it; failing both, the nearest enemy.
 std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) {
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
     if (!area) return std::nullopt;
     const eng::Transform& t = bullet.transform();

@@ -63,7 +63,7 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
         }));
     classConnections_.emplace_back(Character::onAnyDead.Subscribe([this](Character& dead) {
         // A replay shows the winning shot again, and its recorded hits kill the reset characters again.
-        auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+        auto* gunner = Player::GetInstance<PlayerGunner>();
         PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
         Write({{"event", "kill"},
                {"object", dead.gameObject().name()},

@@ -10,7 +10,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/store/Prefs.h"
 
-AudioHandler* AudioHandler::instance = nullptr;
 bool AudioHandler::soundsOn = false;
 bool AudioHandler::musicOn_ = false;
 std::set<std::string> AudioHandler::warnedKeys_;
@@ -24,8 +23,8 @@ void AudioHandler::ResetClassState() {
 }
 
 void AudioHandler::Awake() {
-    if (instance) return;  // a reloaded scene's copy: the first service of the process stays in charge
-    instance = this;
+    // A reloaded scene's copy is refused: the first service of the process stays in charge.
+    if (!ClaimInstance()) return;
     // A scene is one tree; only a root can outlive it, so the service leaves the tree (with its emitters).
     if (transform().parent()) transform().SetParent(nullptr, true);
     world().DontDestroyOnLoad(&gameObject());
@@ -65,10 +64,6 @@ void AudioHandler::ApplySwitches() {
     apply(soundLoopSource.get(), soundsOn);
     for (Channel& c : channels) apply(c.channelSource.get(), soundsOn);
     apply(musicSource.get(), musicOn());
-}
-
-void AudioHandler::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void AudioHandler::FollowCurrentHub() {
@@ -237,8 +232,4 @@ void AudioHandler::SaveAudioSettings() {
 void AudioHandler::LoadAudioSettings() {
     if (eng::Prefs::GetInt(kMusicKey, defaultMusicOnState ? 1 : 0) == 1) SetMusicOn(true);
     if (eng::Prefs::GetInt(kSoundsKey, defaultSoundOnState ? 1 : 0) == 1) soundsOn = true;
-}
-
-AudioHandler::~AudioHandler() {
-    if (instance == this) instance = nullptr;
 }

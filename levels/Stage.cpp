@@ -29,8 +29,6 @@
 #include "ui/UITransition.h"
 #include "ui/UITutorial.h"
 
-eng::WeakRef<Stage> Stage::actualStage;
-
 std::string_view StageTypeName(Stage::StageType type) {
     switch (type) {
         case Stage::StageType::Default: return "Default";
@@ -43,15 +41,11 @@ std::string_view StageTypeName(Stage::StageType type) {
 }
 
 void Stage::Awake() {
-    actualStage = this;
+    Singleton::Awake();
     ChangeEnemySkins(0);
 }
 
 void Stage::Start() { CollectGoals(); }
-
-void Stage::OnDestroy() {
-    if (actualStage == this) actualStage = nullptr;
-}
 
 void Stage::CollectGoals() {
     allStageGoals.clear();

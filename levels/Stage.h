@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "levels/IStageGoal.h"
@@ -24,12 +24,12 @@
 class ShopStage;
 class PlayerGunner;
 
-class Stage : public eng::Component {
+class Stage : public Core::Singleton<Stage> {
 public:
     enum class StageType { Default = 0, Bonus = 1, Boss = 2, Tutorial = 3, Creative = 4 };
 
-    // The stage of the current level; set when a stage is created.
-    static eng::WeakRef<Stage> actualStage;
+    // The stage of the current level; set when a stage is created (the class-wide instance, by its name).
+    static inline Core::InstanceRef<Stage>& actualStage = instance;
 
     // Editor data.
     StageType stageType = StageType::Default;
@@ -66,7 +66,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void StartUp();

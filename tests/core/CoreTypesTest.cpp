@@ -125,7 +125,7 @@ TEST_F(CoreData, GetDatabaseFindsAnUnregisteredOneInTheScene) {
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
 }
 
-class DrawingProbe : public Singleton<DrawingProbe> {};
+class DrawingProbe : public Core::Singleton<DrawingProbe> {};
 
 TEST_F(CoreData, ASingletonIsSetWhenCreatedAndClearedOnlyByItsOwnDestruction) {
     auto* first = world().CreateGameObject("A")->AddComponent<DrawingProbe>();
