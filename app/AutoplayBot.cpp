@@ -11,6 +11,7 @@
 #include "characters/Hostage.h"
 #include "core/Settings.h"
 #include "core/User.h"
+#include "core/Utilities.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -354,7 +355,7 @@ std::optional<eng::Vec3> AutoplayBot::ChooseWallPoint(const SmartBullet& bullet)
 }
 
 // What the touch input's drag smoothing will still deliver if the finger stops now: its spring steps
-// (the same critically damped step as UserInput's) run on towards zero and their outputs are summed.
+// (Utilities::SmoothDamp, as UserInput runs them) run on towards zero and their outputs are summed.
 eng::Vec2 AutoplayBot::DragStillToCome() const {
     UserInput* input = User::instance ? User::instance->userInput.get() : nullptr;
     if (!input || !held_) return eng::Vec2(0.0f);
@@ -362,17 +363,10 @@ eng::Vec2 AutoplayBot::DragStillToCome() const {
     const float smoothTime = s ? s->dragDamping : 0.0f;
     const float dt = engine_.time().deltaTime();
     if (smoothTime <= 0.0f || dt <= 0.0f) return eng::Vec2(0.0f);
-    const float omega = 2.0f / std::max(0.0001f, smoothTime);
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     eng::Vec2 current = input->dragDamped, velocity = input->dragRef, sum(0.0f);
     for (int i = 0; i < 600 && glm::dot(current, current) > 1e-6f; ++i) {
-        const eng::Vec2 temp = (velocity + omega * current) * dt;
-        velocity = (velocity - omega * temp) * decay;
-        eng::Vec2 out = (current + temp) * decay;
-        if (glm::dot(-current, out) > 0.0f) out = eng::Vec2(0.0f), velocity = eng::Vec2(0.0f);
-        current = out;
-        sum += out;
+        current = Utilities::SmoothDamp(current, eng::Vec2(0.0f), velocity, smoothTime, dt);
+        sum += current;
     }
     return sum;
 }
