@@ -2,6 +2,9 @@
 // everything back (but never the fact that it fired), the electric hit, and the fear icon on real time.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "characters/CharacterIcons.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -77,6 +80,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnemyGoalTest,
                          testing::Values(GoalCase{"NeverFired", false, false, true},
                                          GoalCase{"Fired", true, false, false},
                                          GoalCase{"FiredThenReset", true, true, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Enemies and hostages die through the one character death: once, deactivated, onDead before onAnyDead. A
+// stopped character does not die, except an enemy, which dies whatever its state.
+struct DeathCase {
+    const char* name;
+    bool enemy;
+    bool stopped;
+    bool dies;
+};
+
+class CharacterDeathTest : public EnemyTest, public testing::WithParamInterface<DeathCase> {};
+
+TEST_P(CharacterDeathTest, DiesOnceThroughTheCharacterDeath) {
+    const DeathCase& c = GetParam();
+    Build();
+    Character* victim = c.enemy ? static_cast<Character*>(enemy) : hostage;
+    if (c.stopped) victim->SetMovementState(Character::MovementState::stopped);
+    std::vector<std::string> heard;
+    victim->onDead.Subscribe([&] { heard.push_back("onDead"); });
+    const eng::ScopedConnection any = Character::onAnyDead.Subscribe([&](Character& who) {
+        if (&who == victim) heard.push_back("onAnyDead");
+    });
+
+    eng::log::Capture quiet;
+    victim->Dead();
+    victim->Dead();
+    const std::vector<std::string> once{"onDead", "onAnyDead"};
+    EXPECT_EQ(heard, c.dies ? once : std::vector<std::string>{});
+    EXPECT_EQ(victim->isDead, c.dies);
+    EXPECT_EQ(victim->gameObject().activeSelf(), !c.dies);
+    if (c.enemy) {
+        EXPECT_EQ(goalsRaised, c.dies ? 1 : 0);
+        EXPECT_EQ(enemy->gun->parent() == nullptr, c.dies) << "the gun drops with the enemy's death";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CharacterDeathTest,
+                         testing::Values(DeathCase{"Enemy", true, false, true},
+                                         DeathCase{"StoppedEnemy", true, true, true},
+                                         DeathCase{"Hostage", false, false, true},
+                                         DeathCase{"StoppedHostage", false, true, false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(EnemyTest, DeathDropsTheGunAsABodyAndTheResetPutsItBackInTheHand) {
