@@ -75,29 +75,26 @@ void AudioHandler::FollowCurrentHub() {
     subscribedHub_ = hub;
 }
 
-void AudioHandler::OnRestartGlobal() {
-    if (auto* s = soundLoopSource.get()) s->Stop();
-    if (auto* s = musicSource.get()) s->Stop();
+void AudioHandler::ForSustainedEmitters(void (eng::AudioSource::*act)(), bool withMusic) {
+    if (auto* s = soundLoopSource.get()) (s->*act)();
+    if (withMusic)
+        if (auto* s = musicSource.get()) (s->*act)();
     for (Channel& c : channels)
-        if (auto* s = c.channelSource.get()) s->Stop();
+        if (auto* s = c.channelSource.get()) (s->*act)();
+}
+
+void AudioHandler::OnRestartGlobal() {
+    ForSustainedEmitters(&eng::AudioSource::Stop, true);
 }
 
 void AudioHandler::OnGamePaused() {
-    if (auto* s = soundLoopSource.get()) s->Pause();
-    if (musicOn())
-        if (auto* s = musicSource.get()) s->Pause();
-    for (Channel& c : channels)
-        if (auto* s = c.channelSource.get()) s->Pause();
+    ForSustainedEmitters(&eng::AudioSource::Pause, musicOn());
 }
 
 // Resuming continues what the pause held; an emitter that had been stopped before the pause stays silent
 // rather than restarting a finished sound.
 void AudioHandler::OnGameResume() {
-    if (auto* s = soundLoopSource.get()) s->UnPause();
-    if (musicOn())
-        if (auto* s = musicSource.get()) s->UnPause();
-    for (Channel& c : channels)
-        if (auto* s = c.channelSource.get()) s->UnPause();
+    ForSustainedEmitters(&eng::AudioSource::UnPause, musicOn());
 }
 
 eng::AudioClipPtr AudioHandler::Clip(const std::map<std::string, std::string>& dictionary,

@@ -115,6 +115,8 @@ private:
     Channel* ChannelAt(int channel);
     eng::Routine Rapid(eng::AudioClipPtr clip, float delay);
     void FollowCurrentHub();
+    // Calls `act` on the emitters of held sounds: the loop, the music (when `withMusic`), the channels.
+    void ForSustainedEmitters(void (eng::AudioSource::*act)(), bool withMusic);
     void OnRestartGlobal();
     void OnGamePaused();
     void OnGameResume();
