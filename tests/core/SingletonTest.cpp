@@ -1,11 +1,18 @@
 // The scene-singleton helper: which object a class-wide instance names across scene reloads, under both
-// rules, and for a class that becomes the instance when assigned rather than when created.
+// rules, and for a class that becomes the instance when assigned rather than when created; and that no
+// instance outlives its world.
 #include "core/Singleton.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "core/Database.h"
+#include "core/DifficultyManager.h"
+#include "core/PoolManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -88,35 +95,67 @@ TEST_F(Singletons, OnceTheFirstCopyIsGoneTheNextOneCreatedIsRegistered) {
     EXPECT_EQ(ServiceProbe::instance, next);
 }
 
-TEST_F(Singletons, AnAssignedInstanceIsNamedFromItsAssignmentUntilThatObjectGoes) {
-    auto* a = world().CreateGameObject("A")->AddComponent<AssignedProbe>();
-    auto* b = world().CreateGameObject("B")->AddComponent<AssignedProbe>();
-    EXPECT_EQ(AssignedProbe::instance, nullptr) << "created, not yet assigned";
-    a->Assign();
-    EXPECT_EQ(AssignedProbe::instance, a);
-    b->Assign();
-    EXPECT_EQ(AssignedProbe::instance, b);
-    world().DestroyImmediate(&a->gameObject());
-    EXPECT_EQ(AssignedProbe::instance, b) << "an older one's end leaves the assigned one";
-    world().DestroyImmediate(&b->gameObject());
-    EXPECT_EQ(AssignedProbe::instance, nullptr);
+// A scene singleton is the instance from its creation, the player from its assignment; either way the newest
+// holder is named until that same object goes, and an older one's end changes nothing.
+struct HolderCase {
+    const char* name;
+    bool setOnCreation;
+    std::function<eng::Component*(eng::GameObject&)> add;
+    std::function<void(eng::Component&)> claim;
+    std::function<const eng::Component*()> instance;
+};
+
+class InstanceHolders : public testing_support::EngineTest, public testing::WithParamInterface<HolderCase> {};
+
+TEST_P(InstanceHolders, TheNewestHolderIsNamedUntilThatSameObjectGoes) {
+    const HolderCase& c = GetParam();
+    eng::Component* first = c.add(*world().CreateGameObject("A"));
+    EXPECT_EQ(c.instance(), c.setOnCreation ? first : nullptr);
+    c.claim(*first);
+    EXPECT_EQ(c.instance(), first);
+    eng::Component* second = c.add(*world().CreateGameObject("B"));
+    c.claim(*second);
+    EXPECT_EQ(c.instance(), second);
+    world().DestroyImmediate(&first->gameObject());
+    EXPECT_EQ(c.instance(), second) << "an older holder's destruction leaves the newer one registered";
+    world().DestroyImmediate(&second->gameObject());
+    EXPECT_EQ(c.instance(), nullptr);
 }
 
-TEST(SingletonTeardown, EveryRuleLeavesNoInstanceWhenAWorldGoesWithoutHooks) {
+INSTANTIATE_TEST_SUITE_P(
+    Rules, InstanceHolders,
+    testing::Values(HolderCase{"Created", true,
+                               [](eng::GameObject& g) { return g.AddComponent<SceneProbe>(); },
+                               [](eng::Component&) {}, [] { return SceneProbe::instance.get(); }},
+                    HolderCase{"Assigned", false,
+                               [](eng::GameObject& g) { return g.AddComponent<AssignedProbe>(); },
+                               [](eng::Component& c) { static_cast<AssignedProbe&>(c).Assign(); },
+                               [] { return AssignedProbe::instance.get(); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SingletonTeardown, AWorldTornDownWithoutHooksLeavesNoInstanceBehind) {
+    using Instance = std::function<const void*()>;
+    const std::pair<const char*, Instance> instances[] = {
+        {"SceneProbe", [] { return static_cast<const void*>(SceneProbe::instance); }},
+        {"ServiceProbe", [] { return static_cast<const void*>(ServiceProbe::instance); }},
+        {"AssignedProbe", [] { return static_cast<const void*>(AssignedProbe::instance); }},
+        {"Database", [] { return static_cast<const void*>(Database::instance); }},
+        {"DifficultyManager", [] { return static_cast<const void*>(DifficultyManager::instance); }},
+        {"PoolManager", [] { return static_cast<const void*>(PoolManager::instance); }}};
     {
         eng::Engine engine;
-        eng::GameObject* g = engine.world().CreateGameObject("Singletons");
+        eng::GameObject* g = engine.world().CreateGameObject("Hub");
         g->AddComponent<SceneProbe>();
         g->AddComponent<ServiceProbe>();
         g->AddComponent<AssignedProbe>()->Assign();
-        ASSERT_NE(SceneProbe::instance, nullptr);
-        ASSERT_NE(ServiceProbe::instance, nullptr);
-        ASSERT_NE(AssignedProbe::instance, nullptr);
+        g->AddComponent<Database>();
+        g->AddComponent<DifficultyManager>();
+        g->AddComponent<PoolManager>();
+        for (const auto& [name, instance] : instances) ASSERT_NE(instance(), nullptr) << name;
     }
-    EXPECT_EQ(SceneProbe::instance, nullptr);
-    EXPECT_EQ(ServiceProbe::instance, nullptr);
-    EXPECT_EQ(AssignedProbe::instance, nullptr);
-    // The next engine's first service is registered: nothing of the old one blocks it.
+    // The next engine of the process (a test, a restarted game) must not find the old ones.
+    for (const auto& [name, instance] : instances) EXPECT_EQ(instance(), nullptr) << name;
+    // Nor does anything of the old service keep the next engine's first one from registering.
     eng::Engine engine;
     auto* service = engine.world().CreateGameObject("Service")->AddComponent<ServiceProbe>();
     EXPECT_TRUE(service->registered);
