@@ -9,7 +9,6 @@
 
 namespace Core::Advertisement {
 
-eng::WeakRef<AdvertisingAdapter> AdvertisingAdapter::instance_;
 eng::WeakRef<eng::Component> AdvertisingAdapter::advertising_;
 eng::Event<const std::string&, const std::string&, const std::string&> AdvertisingAdapter::onAdRequest;
 
@@ -19,12 +18,8 @@ eng::Component* FindImplementation(const eng::GameObject& object) {
 }
 }  // namespace
 
-AdvertisingAdapter* AdvertisingAdapter::instance() {
-    return instance_.get();
-}
-
 IAdvertising* AdvertisingAdapter::advertising() {
-    AdvertisingAdapter* a = instance_.get();
+    AdvertisingAdapter* a = instance;
     if (!a) return nullptr;
     // Looked up again when missing: the implementation may be added after the adapter was created.
     if (!advertising_) advertising_ = FindImplementation(a->gameObject());
@@ -32,19 +27,18 @@ IAdvertising* AdvertisingAdapter::advertising() {
 }
 
 bool AdvertisingAdapter::adsEnabled() {
-    AdvertisingAdapter* a = instance_.get();
+    AdvertisingAdapter* a = instance;
     if (!a) return false;
     const ADSettings* s = a->settings.get();
     return s && s->enableAds && advertising();
 }
 
 void AdvertisingAdapter::Awake() {
-    if (instance_ && instance_.get() != this) {
+    if (!ClaimInstance()) {
         // A reloaded game scene brings a second adapter; the first one of the process stays.
         world().Destroy(&gameObject());
         return;
     }
-    instance_ = this;
     advertising_ = FindImplementation(gameObject());
     const ADSettings* s = settings.get();
     if (!s)
@@ -60,8 +54,8 @@ void AdvertisingAdapter::Awake() {
 }
 
 void AdvertisingAdapter::OnDestroy() {
-    if (instance_.get() != this) return;
-    instance_ = nullptr;
+    if (!instance.IsHeldBy(this)) return;
+    Singleton::OnDestroy();
     advertising_ = nullptr;
 }
 

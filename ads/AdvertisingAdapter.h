@@ -15,19 +15,17 @@
 
 #include "ads/ADSettings.h"
 #include "ads/IAdvertising.h"
+#include "core/Singleton.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Event.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
 namespace Core::Advertisement {
 
-class AdvertisingAdapter : public eng::Component {
+class AdvertisingAdapter : public Singleton<AdvertisingAdapter, InstanceRule::FirstOfProcess> {
 public:
     eng::AssetRef<ADSettings> settings;
 
-    // The adapter of the process, or null.
-    static AdvertisingAdapter* instance();
     // The implementation on the adapter's object, or null.
     static IAdvertising* advertising();
 
@@ -54,8 +52,6 @@ public:
     void OnDestroy() override;
 
 private:
-    // Weak, so that nothing dangles when an engine goes without destroying its objects one by one.
-    static eng::WeakRef<AdvertisingAdapter> instance_;
     static eng::WeakRef<eng::Component> advertising_;
 };
 

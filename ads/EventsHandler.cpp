@@ -51,7 +51,7 @@ int EventsHandler::FailScore() {
 }
 
 bool EventsHandler::LogsEnabled() {
-    AdvertisingAdapter* a = AdvertisingAdapter::instance();
+    AdvertisingAdapter* a = AdvertisingAdapter::instance;
     const Core::Advertisement::ADSettings* s = a ? a->settings.get() : nullptr;
     return s && s->enabledLogs;
 }

@@ -11,6 +11,7 @@
 #include "characters/Hostage.h"
 #include "core/Settings.h"
 #include "core/User.h"
+#include "core/Utilities.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -70,7 +71,7 @@ eng::RectTransform* ButtonRectOf(eng::Component* label) {
 
 // The player's live, steerable bullet, if one is in flight.
 SmartBullet* LiveBullet() {
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     Gun* gun = gunner ? gunner->currentGun.get() : nullptr;
     SmartBullet* b = gun ? gun->currentShell() : nullptr;
     return b && b->dragControl ? b : nullptr;
@@ -190,7 +191,7 @@ bool AutoplayBot::PressWidget(eng::RectTransform* widget, uint64_t frame) {
 }
 
 void AutoplayBot::Fire(uint64_t frame) {
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     if (!gunner || frame < nextFireFrame_) return;
     PuzzleArea* area = gunner->currentArea.get();
     // "turnIsRunning" stays set for the whole time the area accepts a shot, so it says nothing here.
@@ -276,7 +277,7 @@ std::optional<eng::Vec3> AutoplayBot::PlannedAimPoint(SmartBullet& bullet, uint6
 // from which that enemy is in the open (turned 20 to 80 degrees to either side, a third to three quarters
 // of the way), kept until the bullet is close to it or past it; failing both, the nearest enemy.
 std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) {
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
     if (!area) return std::nullopt;
     const eng::Transform& t = bullet.transform();
@@ -363,7 +364,7 @@ std::optional<eng::Vec3> AutoplayBot::ChooseWallPoint(const SmartBullet& bullet)
 }
 
 // What the touch input's drag smoothing will still deliver if the finger stops now: its spring steps
-// (the same critically damped step as UserInput's) run on towards zero and their outputs are summed.
+// (Utilities::SmoothDamp, as UserInput runs them) run on towards zero and their outputs are summed.
 eng::Vec2 AutoplayBot::DragStillToCome() const {
     UserInput* input = User::instance ? User::instance->userInput.get() : nullptr;
     if (!input || !held_) return eng::Vec2(0.0f);
@@ -371,17 +372,10 @@ eng::Vec2 AutoplayBot::DragStillToCome() const {
     const float smoothTime = s ? s->dragDamping : 0.0f;
     const float dt = engine_.time().deltaTime();
     if (smoothTime <= 0.0f || dt <= 0.0f) return eng::Vec2(0.0f);
-    const float omega = 2.0f / std::max(0.0001f, smoothTime);
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     eng::Vec2 current = input->dragDamped, velocity = input->dragRef, sum(0.0f);
     for (int i = 0; i < 600 && glm::dot(current, current) > 1e-6f; ++i) {
-        const eng::Vec2 temp = (velocity + omega * current) * dt;
-        velocity = (velocity - omega * temp) * decay;
-        eng::Vec2 out = (current + temp) * decay;
-        if (glm::dot(-current, out) > 0.0f) out = eng::Vec2(0.0f), velocity = eng::Vec2(0.0f);
-        current = out;
-        sum += out;
+        current = Utilities::SmoothDamp(current, eng::Vec2(0.0f), velocity, smoothTime, dt);
+        sum += current;
     }
     return sum;
 }

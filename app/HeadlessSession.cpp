@@ -65,7 +65,7 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
         }));
     classConnections_.emplace_back(Character::onAnyDead.Subscribe([this](Character& dead) {
         // A replay shows the winning shot again, and its recorded hits kill the reset characters again.
-        auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+        auto* gunner = Player::GetInstance<PlayerGunner>();
         PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
         Write({{"event", "kill"},
                {"object", dead.gameObject().name()},
@@ -74,7 +74,7 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
     }));
     // Traps that fire and pieces that break, with what broke them: "bullet", "blast", "body" or "trap".
     auto replaying = [] {
-        auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+        auto* gunner = Player::GetInstance<PlayerGunner>();
         PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
         return area && area->turnIsReplaying();
     };

@@ -167,8 +167,9 @@ bool Character::isGrounded() {
 }
 
 void Character::Dead() {
-    if (!isActiveAndNotDead(false)) return;
+    if (!CanDie()) return;
     isDead = true;
+    OnDying();
     gameObject().SetActive(false);
     if (AudioHandler::instance) AudioHandler::instance->PlayClip("body_fall");
     if (Ragdoll* r = ragdoll.get()) r->EnableRagdoll();

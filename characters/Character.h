@@ -89,6 +89,9 @@ public:
     void SetMoveDirection(const eng::Vec3& direction) override;
     void UpdateMovement() override;
     bool isGrounded() override;
+    // The death of every kind of character, at most once: when CanDie allows it, isDead is set, the kind's
+    // own OnDying runs while the body still stands, the object is deactivated, "body_fall" plays, the ragdoll
+    // takes the body's place, and onDead then onAnyDead are raised.
     void Dead() override;
     // The bullet's effects and the push on the nearest ragdoll bone; called by the subclasses' hit handlers
     // after the hit has killed the character (so the ragdoll is live and takes the push).
@@ -126,6 +129,10 @@ protected:
     Character();
 
     virtual void PlayEmotion(int id);
+    // Whether Dead goes ahead: a character that is alive and not stopped.
+    virtual bool CanDie() { return isActiveAndNotDead(false); }
+    // A kind's own part of its death, after isDead is set and before the object is deactivated.
+    virtual void OnDying() {}
 
     int emotionID = -1;
     // One material list per entry of allRenders, taken at the first ChangeMaterial.

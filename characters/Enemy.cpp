@@ -184,17 +184,15 @@ void Enemy::Hit(ShellBase& shell, BulletHitInfo& hitInfo) {
 }
 
 void Enemy::Dead() {
-    if (isDead) return;
-    PlaySound("body_fall");
+    if (!CanDie()) return;
+    Character::Dead();
+    if (!isShooted) goalCondition_.Raise();
+}
+
+void Enemy::OnDying() {
     HeavyPulse();
     SetGrayscale(true);
-    isDead = true;
     DropGun();
-    if (Ragdoll* r = ragdoll.get()) r->EnableRagdoll();
-    gameObject().SetActive(false);
-    onDead.Raise();
-    onAnyDead.Raise(*this);
-    if (!isShooted) goalCondition_.Raise();
 }
 
 void Enemy::DropGun() {

@@ -77,6 +77,12 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+protected:
+    // An enemy dies once, also when its state is stopped.
+    bool CanDie() override { return !isDead; }
+    // A heavy pulse, the grey tint, and the gun dropped as a body of its own.
+    void OnDying() override;
+
 private:
     // A body built by a HumanoidBody has its hand bone only from its creation on, so a template cannot name
     // it: without a holder set, the right hand becomes the holder and takes the gun with its authored local

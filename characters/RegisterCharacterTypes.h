@@ -1,21 +1,26 @@
 #pragma once
 // Registers the character base's types for templates: the movement-state enum, the electric-shock record,
 // the figure's HumanoidBody, Ragdoll, AnimatedRagdoll, IKHandler and Equipmentizer. Character itself is
-// abstract: each concrete character registers its own component and adds the base's fields with
-// RegisterCharacterFields:
+// abstract: every concrete character (enemy, hostage, the player's gunner) is registered through
+// RegisterCharacter, which binds the fields they all share, and then adds its own:
 //
-//     RegisterCharacterFields(r.Component<Enemy>("Enemy")).Field("attackBehaviour", &Enemy::attackBehaviour);
+//     RegisterCharacter<Enemy>(r, "Enemy").Field("attackBehaviour", &Enemy::attackBehaviour);
 //
 // Safe to call more than once; main thread only.
+#include <string>
+
 #include "characters/Character.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/render/MaterialFields.h"
 
 void RegisterCharacterTypes(eng::TypeRegistry& registry);
 
-// The fields every character shares, under their names in the game's data.
+// Registers the component T under `name` with the fields every character shares, under their names in the
+// game's data; the binder takes T's own fields.
 template <class T>
-eng::FieldBinder<T> RegisterCharacterFields(eng::FieldBinder<T> b) {
-    static_assert(std::is_base_of_v<Character, T>, "RegisterCharacterFields adds the fields of Character");
+eng::FieldBinder<T> RegisterCharacter(eng::TypeRegistry& r, std::string name) {
+    static_assert(std::is_base_of_v<Character, T>, "RegisterCharacter registers a Character");
+    eng::FieldBinder<T> b = r.Component<T>(std::move(name));
     b.Field("rg", &Character::rg)
         .Field("ragdoll", &Character::ragdoll)
         .Field("currentCollider", &Character::currentCollider)
@@ -39,5 +44,6 @@ eng::FieldBinder<T> RegisterCharacterFields(eng::FieldBinder<T> b) {
         .Field("currentHealth", &IDamageable::currentHealth)
         .Field("maximumHealth", &IDamageable::maximumHealth)
         .Field("electricityCondition", &Character::electricityCondition);
+    eng::BindMaterialField<T>(r, "emotions", &Character::emotions);
     return b;
 }

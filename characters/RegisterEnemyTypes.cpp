@@ -31,7 +31,7 @@ void RegisterEnemyTypes(eng::TypeRegistry& r) {
                                          {"AttackOnMovementEnd", AttackBehaviour::AttackMode::AttackOnMovementEnd},
                                          {"AttackWhileMove", AttackBehaviour::AttackMode::AttackWhileMove}});
 
-    RegisterCharacterFields(r.Component<Enemy>("Enemy"))
+    RegisterCharacter<Enemy>(r, "Enemy")
         .Field("bulletStartPoint", &Enemy::bulletStartPoint)
         .Field("gun", &Enemy::gun)
         .Field("gunHolder", &Enemy::gunHolder)
@@ -39,10 +39,7 @@ void RegisterEnemyTypes(eng::TypeRegistry& r) {
         .Field("movementBehaviour", &Enemy::movementBehaviour)
         .Field("attackBehaviour", &Enemy::attackBehaviour);
 
-    eng::BindMaterialField<Enemy>(r, "emotions", &Character::emotions);
-
-    RegisterCharacterFields(r.Component<Hostage>("Hostage"));
-    eng::BindMaterialField<Hostage>(r, "emotions", &Character::emotions);
+    RegisterCharacter<Hostage>(r, "Hostage");
 
     auto shell = r.Component<EnemyShell>("EnemyShell");
     BindShellFields(shell);

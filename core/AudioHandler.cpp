@@ -10,7 +10,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/store/Prefs.h"
 
-AudioHandler* AudioHandler::instance = nullptr;
 bool AudioHandler::soundsOn = false;
 bool AudioHandler::musicOn_ = false;
 std::set<std::string> AudioHandler::warnedKeys_;
@@ -24,8 +23,8 @@ void AudioHandler::ResetClassState() {
 }
 
 void AudioHandler::Awake() {
-    if (instance) return;  // a reloaded scene's copy: the first service of the process stays in charge
-    instance = this;
+    // A reloaded scene's copy is refused: the first service of the process stays in charge.
+    if (!ClaimInstance()) return;
     // A scene is one tree; only a root can outlive it, so the service leaves the tree (with its emitters).
     if (transform().parent()) transform().SetParent(nullptr, true);
     world().DontDestroyOnLoad(&gameObject());
@@ -67,10 +66,6 @@ void AudioHandler::ApplySwitches() {
     apply(musicSource.get(), musicOn());
 }
 
-void AudioHandler::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void AudioHandler::FollowCurrentHub() {
     User* hub = User::instance;
     if (!hub || subscribedHub_.get() == hub) return;
@@ -80,29 +75,26 @@ void AudioHandler::FollowCurrentHub() {
     subscribedHub_ = hub;
 }
 
-void AudioHandler::OnRestartGlobal() {
-    if (auto* s = soundLoopSource.get()) s->Stop();
-    if (auto* s = musicSource.get()) s->Stop();
+void AudioHandler::ForSustainedEmitters(void (eng::AudioSource::*act)(), bool withMusic) {
+    if (auto* s = soundLoopSource.get()) (s->*act)();
+    if (withMusic)
+        if (auto* s = musicSource.get()) (s->*act)();
     for (Channel& c : channels)
-        if (auto* s = c.channelSource.get()) s->Stop();
+        if (auto* s = c.channelSource.get()) (s->*act)();
+}
+
+void AudioHandler::OnRestartGlobal() {
+    ForSustainedEmitters(&eng::AudioSource::Stop, true);
 }
 
 void AudioHandler::OnGamePaused() {
-    if (auto* s = soundLoopSource.get()) s->Pause();
-    if (musicOn())
-        if (auto* s = musicSource.get()) s->Pause();
-    for (Channel& c : channels)
-        if (auto* s = c.channelSource.get()) s->Pause();
+    ForSustainedEmitters(&eng::AudioSource::Pause, musicOn());
 }
 
 // Resuming continues what the pause held; an emitter that had been stopped before the pause stays silent
 // rather than restarting a finished sound.
 void AudioHandler::OnGameResume() {
-    if (auto* s = soundLoopSource.get()) s->UnPause();
-    if (musicOn())
-        if (auto* s = musicSource.get()) s->UnPause();
-    for (Channel& c : channels)
-        if (auto* s = c.channelSource.get()) s->UnPause();
+    ForSustainedEmitters(&eng::AudioSource::UnPause, musicOn());
 }
 
 eng::AudioClipPtr AudioHandler::Clip(const std::map<std::string, std::string>& dictionary,
@@ -237,8 +229,4 @@ void AudioHandler::SaveAudioSettings() {
 void AudioHandler::LoadAudioSettings() {
     if (eng::Prefs::GetInt(kMusicKey, defaultMusicOnState ? 1 : 0) == 1) SetMusicOn(true);
     if (eng::Prefs::GetInt(kSoundsKey, defaultSoundOnState ? 1 : 0) == 1) soundsOn = true;
-}
-
-AudioHandler::~AudioHandler() {
-    if (instance == this) instance = nullptr;
 }

@@ -31,9 +31,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
 namespace eng {
@@ -41,7 +41,7 @@ class AudioSource;
 }
 class User;
 
-class AudioHandler : public eng::Component {
+class AudioHandler : public Core::Singleton<AudioHandler, Core::InstanceRule::FirstOfProcess> {
 public:
     struct Channel {
         std::string channelName;  // descriptive only
@@ -57,7 +57,6 @@ public:
         bool on = false;           // its switch (sounds, or music) was on
     };
 
-    static AudioHandler* instance;
     // Set directly or through SetSoundsOn; the emitters follow it (muted while off) within the frame.
     static bool soundsOn;
     static void SetSoundsOn(bool on);
@@ -105,8 +104,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
-    ~AudioHandler() override;  // a world torn down without hooks still leaves no dangling instance
 
 private:
     // Announces the request (`on`: its switch), and gives the clip of `key` in `dictionary` when `make`;
@@ -118,6 +115,8 @@ private:
     Channel* ChannelAt(int channel);
     eng::Routine Rapid(eng::AudioClipPtr clip, float delay);
     void FollowCurrentHub();
+    // Calls `act` on the emitters of held sounds: the loop, the music (when `withMusic`), the channels.
+    void ForSustainedEmitters(void (eng::AudioSource::*act)(), bool withMusic);
     void OnRestartGlobal();
     void OnGamePaused();
     void OnGameResume();

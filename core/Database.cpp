@@ -4,16 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 
-Database* Database::instance = nullptr;
-
-void Database::Awake() {
-    instance = this;
-}
-
-void Database::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 Database* Database::GetDatabase() {
     if (instance) return instance;
     if (eng::Engine* e = eng::Engine::TryCurrent())
@@ -35,8 +25,4 @@ const std::string& Database::Find(const std::map<std::string, std::string>& dict
     static const std::string kNone;
     auto it = dictionary.find(key);
     return it == dictionary.end() ? kNone : it->second;
-}
-
-Database::~Database() {
-    if (instance == this) instance = nullptr;
 }

@@ -11,17 +11,15 @@
 #include <map>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/assets/AssetRef.h"
-#include "engine/scene/Component.h"
 
 namespace eng {
 class Template;
 }
 
-class Database : public eng::Component {
+class Database : public Core::Singleton<Database> {
 public:
-    static Database* instance;
-
     std::map<std::string, eng::AssetRef<eng::Template>> prefabs;
     std::map<std::string, std::string> effects;
     std::map<std::string, std::string> sprites;
@@ -38,8 +36,4 @@ public:
     const eng::AssetRef<eng::Template>* Prefab(const std::string& key) const;
     static const std::string& Find(const std::map<std::string, std::string>& dictionary,
                                    const std::string& key);
-
-    void Awake() override;
-    void OnDestroy() override;
-    ~Database() override;  // a world torn down without hooks still leaves no dangling instance
 };

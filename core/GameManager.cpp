@@ -31,8 +31,6 @@
 #include "ui/UITransition.h"
 #include "ui/UiTweens.h"
 
-GameManager* GameManager::instance = nullptr;
-
 namespace {
 int CurrentStageID() {
     StageManager* stages = StageManager::instance.get();
@@ -45,7 +43,7 @@ void Haptic(eng::HapticKind kind) {
 }  // namespace
 
 void GameManager::Awake() {
-    instance = this;
+    Singleton::Awake();
     User* hub = User::instance;
     if (!hub) return;
     // Both ends live one scene; the hub's events drop handlers of destroyed subscribers themselves.
@@ -57,14 +55,6 @@ void GameManager::Awake() {
     hub->onRevive.Subscribe(this, &GameManager::OnPlayerRevive);
     hub->onGamePreInit.Subscribe(this, &GameManager::ShowTranstition);
     hub->onRestartRequested.Subscribe(this, &GameManager::RestartGame);
-}
-
-GameManager::~GameManager() {
-    if (instance == this) instance = nullptr;
-}
-
-void GameManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void GameManager::OnGameInitialize() {

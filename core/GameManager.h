@@ -19,17 +19,15 @@
 //
 // Lifetime: one per game scene, created after the hub; `instance` is set when created and subscribes to the
 // hub at once. Main thread only.
-#include "engine/scene/Component.h"
+#include "core/Singleton.h"
 #include "engine/tween/TweenHandle.h"
 
 namespace eng {
 class TypeRegistry;
 }
 
-class GameManager : public eng::Component {
+class GameManager : public Core::Singleton<GameManager> {
 public:
-    static GameManager* instance;
-
     static constexpr float kFailScreenDelay = 1.0f;
     static constexpr float kFinishAfterAdDelay = 0.1f;
     static constexpr float kMainCameraOffDelay = 0.5f;
@@ -47,9 +45,7 @@ public:
     // fadeIgnoreTimescale); `delay` s of real time after it is in, the hub restarts the scene.
     void RestartGame(float startDelay, float delay, bool fadeIgnoreTimescale);
 
-    ~GameManager() override;
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void ShowFinishScreens();

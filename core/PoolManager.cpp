@@ -4,18 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
-PoolManager* PoolManager::instance = nullptr;
-
 void PoolManager::Awake() {
-    instance = this;
+    Singleton::Awake();
     for (auto& [key, pool] : pools) {
         AddToPool(key, pool.instantlyFilledCount, false);
         AddToPool(key, pool.poolSize - pool.instantlyFilledCount, true);
     }
-}
-
-void PoolManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void PoolManager::AddToPool(const std::string& poolKey, int count, bool useDelay) {
@@ -93,8 +87,4 @@ int PoolManager::IdleCount(const std::string& poolKey) const {
     for (const PoolableInstance& p : it->second.poolInstances)
         if (p.instance) ++n;
     return n;
-}
-
-PoolManager::~PoolManager() {
-    if (instance == this) instance = nullptr;
 }

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
 namespace eng {
@@ -24,7 +24,7 @@ class Template;
 class GameObject;
 }  // namespace eng
 
-class PoolManager : public eng::Component {
+class PoolManager : public Core::Singleton<PoolManager> {
 public:
     struct PoolableInstance {
         eng::WeakRef<eng::GameObject> instance;
@@ -42,8 +42,6 @@ public:
         std::vector<PoolableInstance> poolInstances;
     };
 
-    static PoolManager* instance;
-
     std::map<std::string, PoolsSettings> pools;
 
     // Takes the oldest idle copy of the pool, places it and activates it unless `disabled`. Null when the key
@@ -60,8 +58,6 @@ public:
     int IdleCount(const std::string& poolKey) const;
 
     void Awake() override;
-    void OnDestroy() override;
-    ~PoolManager() override;  // a world torn down without hooks still leaves no dangling instance
 
 private:
     eng::Routine Fill(std::string poolKey, int count, bool useDelay);

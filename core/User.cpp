@@ -5,7 +5,6 @@
 #include "engine/store/Prefs.h"
 #include "engine/tween/TweenManager.h"
 
-User* User::instance = nullptr;
 bool User::gameLoaded = false;
 eng::Event<> User::onRestartGlobal;
 eng::Event<> User::onPreRestart;
@@ -13,7 +12,7 @@ eng::Event<> User::onPreRestart;
 void User::Awake() { InitGame(); }
 
 void User::InitGame() {
-    instance = this;
+    ClaimInstance();
     if (auto* e = eng::Engine::TryCurrent()) e->SetTargetFrameRate(60);
     if (auto* tweens = eng::TweenManager::Current()) tweens->SetCapacity(kTweenCapacity, kSequenceCapacity);
 }
@@ -37,10 +36,6 @@ void User::LateInit() {
         runAfterInit_ = false;
         RunGame();
     }
-}
-
-void User::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void User::RunGame() {
@@ -126,8 +121,4 @@ void User::OnApplicationPause(bool paused) {
 void User::OnApplicationQuit() {
     onApplicationQuit.Raise();
     SaveData();
-}
-
-User::~User() {
-    if (instance == this) instance = nullptr;
 }

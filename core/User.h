@@ -16,9 +16,9 @@
 // pay it twice (a phone kills a game in the background at any moment).
 #include <memory>
 
+#include "core/Singleton.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Event.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
 class Settings;
@@ -26,9 +26,8 @@ class StageManager;
 class UserInput;
 class Names;
 
-class User : public eng::Component {
+class User : public Core::Singleton<User> {
 public:
-    static User* instance;
     // True once the first game scene of the process has started; survives scene reloads.
     static bool gameLoaded;
 
@@ -92,8 +91,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
-    ~User() override;  // a world torn down without hooks still leaves no dangling instance
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 

@@ -8,19 +8,13 @@
 #include "engine/store/Prefs.h"
 #include "engine/store/SavedInt.h"
 
-UserData* UserData::instance = nullptr;
-
 void UserData::Awake() {
-    instance = this;
+    Singleton::Awake();
     if (User::instance)
         User::instance->onApplicationSaved.Subscribe(lifetime(), [this] { SaveValues(); });
     else
         eng::log::Warning("UserData: there is no game state hub in the scene; the wallet will not be saved");
     LoadValues();
-}
-
-void UserData::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void UserData::LoadValues() {
@@ -66,8 +60,4 @@ void UserData::Change(int64_t delta, bool countStageMoneys, MoneyType moneyType,
     currentStageMoneys = std::max(currentStageMoneys, 0);
     onWalletChanged.Raise(moneyType);
     if (animateTime > 0.0f) onMoneysChanged.Raise(moneyType, animateTime);
-}
-
-UserData::~UserData() {
-    if (instance == this) instance = nullptr;
 }

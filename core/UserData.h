@@ -14,13 +14,11 @@
 #include <string>
 
 #include "core/ICurrency.h"
+#include "core/Singleton.h"
 #include "engine/core/Event.h"
-#include "engine/scene/Component.h"
 
-class UserData : public eng::Component, public ICurrency {
+class UserData : public Core::Singleton<UserData>, public ICurrency {
 public:
-    static UserData* instance;
-
     int moneys = 0;
     int secondoryMoneys = 0;
     int currentStageMoneys = 0;
@@ -44,8 +42,6 @@ public:
     static constexpr const char* kDefaultNickname = "Player";
 
     void Awake() override;
-    void OnDestroy() override;
-    ~UserData() override;  // a world torn down without hooks still leaves no dangling instance
 
 private:
     void Change(int64_t delta, bool countStageMoneys, MoneyType moneyType, float animateTime);

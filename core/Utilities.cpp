@@ -94,24 +94,48 @@ std::string Utilities::ReturnIntegerSuffix(int number) {
     }
 }
 
-float Utilities::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+namespace {
+
+// Whether a step from `current` ended at or beyond `target`. A number passes it by crossing it (a step that
+// starts on the target counts as passing when it does not rise above it); a vector passes it when it ends on
+// the far side of the plane through the target, across the way it was heading.
+bool PassedTarget(float current, float target, float output) {
+    return (target - current > 0.0f) == (output > target);
+}
+bool PassedTarget(eng::Vec2 current, eng::Vec2 target, eng::Vec2 output) {
+    return glm::dot(target - current, output - target) > 0.0f;
+}
+
+// A critically damped spring (omega = 2 / smoothTime) integrated exactly for a constant target; the
+// exponential is the usual rational approximation of exp(-omega * dt). The one spring of the game.
+template <class V>
+V SpringStep(V current, V target, V& velocity, float smoothTime, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
-    // A critically damped spring (omega = 2 / smoothTime) integrated exactly for a constant target; the
-    // exponential is the usual rational approximation of exp(-omega * dt).
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * deltaTime;
+    const V change = current - target;
+    const V temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-    // Never overshoot: a big step lands on the target and the velocity matches it.
-    if ((target - current > 0.0f) == (output > target)) {
+    V output = target + (change + temp) * decay;
+    // Never overshoot: a big step lands on the target and stops there.
+    if (PassedTarget(current, target, output)) {
         output = target;
         velocity = (output - target) / deltaTime;
     }
     return output;
+}
+
+}  // namespace
+
+float Utilities::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+    return SpringStep(current, target, velocity, smoothTime, deltaTime);
+}
+
+eng::Vec2 Utilities::SmoothDamp(eng::Vec2 current, eng::Vec2 target, eng::Vec2& velocity, float smoothTime,
+                                float deltaTime) {
+    return SpringStep(current, target, velocity, smoothTime, deltaTime);
 }
 
 float Utilities::SmoothDampAngle(float current, float target, float& velocity, float smoothTime,

@@ -54,6 +54,10 @@ public:
     // 2 / smoothTime), the velocity carried in `velocity` between calls. Never overshoots the target. A
     // deltaTime of 0 or less leaves the value and the velocity unchanged.
     static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+    // The same spring for a 2D vector (the touch input's joystick and drag). It stops on the target once a
+    // step ends beyond it, seen from where the step started (a vector can pass its target sideways).
+    static eng::Vec2 SmoothDamp(eng::Vec2 current, eng::Vec2 target, eng::Vec2& velocity, float smoothTime,
+                                float deltaTime);
     // The same for an angle in degrees, the shortest way round (the result may leave [0, 360)).
     static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
                                  float deltaTime);

@@ -28,7 +28,6 @@
 #include "shooting/PlayerGunner.h"
 #include "shooting/TransformFollower.h"
 
-eng::WeakRef<Stage> Stage::actualStage;
 eng::Event<int, int> Stage::onSubstagePassed;
 eng::Event<> Stage::onTutorialWaitStarted;
 eng::Event<> Stage::onTutorialWaitEnded;
@@ -46,15 +45,11 @@ std::string_view StageTypeName(Stage::StageType type) {
 }
 
 void Stage::Awake() {
-    actualStage = this;
+    Singleton::Awake();
     ChangeEnemySkins(0);
 }
 
 void Stage::Start() { CollectGoals(); }
-
-void Stage::OnDestroy() {
-    if (actualStage == this) actualStage = nullptr;
-}
 
 void Stage::CollectGoals() {
     allStageGoals.clear();

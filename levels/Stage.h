@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "core/Singleton.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "levels/IStageGoal.h"
@@ -29,12 +29,12 @@
 class ShopStage;
 class PlayerGunner;
 
-class Stage : public eng::Component {
+class Stage : public Core::Singleton<Stage> {
 public:
     enum class StageType { Default = 0, Bonus = 1, Boss = 2, Tutorial = 3, Creative = 4 };
 
-    // The stage of the current level; set when a stage is created.
-    static eng::WeakRef<Stage> actualStage;
+    // The stage of the current level; set when a stage is created (the class-wide instance, by its name).
+    static inline Core::InstanceRef<Stage>& actualStage = instance;
 
     // The HUD's area markers: the passed areas and the markers to show. Raised on the stage's first frame
     // (none passed, one marker per puzzle area) and, through MarkSubstagesPassed, each time an area is
@@ -85,7 +85,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void StartUp();

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <numeric>
 
-eng::WeakRef<StageManager> StageManager::instance;
 int StageManager::currentStageNumberInPack = -1;
 int StageManager::totalLevelsStarted = 0;
 int StageManager::sessionLevelsStarted = 0;
@@ -46,7 +45,7 @@ void StageManager::ResetProcessCounters() {
 // ---- lifecycle and saved state ----
 
 void StageManager::Awake() {
-    instance = this;
+    Singleton::Awake();
     if (stagesPacks.empty() && !packList.empty()) {
         if (eng::Assets* assets = eng::Assets::TryCurrent()) {
             if (auto file = assets->Has(packList) ? assets->Resolve(packList) : std::nullopt)
@@ -60,10 +59,6 @@ void StageManager::Awake() {
         hub->onApplicationSaved.Subscribe(lifetime(), [this] { OnSave(); });
         hub->onGameRunned.Subscribe(lifetime(), [this] { OnGameRunned(); });
     }
-}
-
-void StageManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
 }
 
 void StageManager::LoadSavedState() {

@@ -34,12 +34,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/Singleton.h"
 #include "engine/core/Event.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 
-class StageManager : public eng::Component {
+class StageManager : public Core::Singleton<StageManager> {
 public:
     enum class OutType { Mix = 0, Repeat = 1 };
 
@@ -72,9 +72,6 @@ public:
     // A saved level number above this is damaged data (the loop walk and the queue grow with it): it is
     // logged and played as this number.
     static constexpr int kMaxStageID = 100'000;
-
-    // The manager of the current game scene; none between scenes.
-    static eng::WeakRef<StageManager> instance;
 
     // Editor data: the loop mode and the packs, or the resource key of a pack-list file holding both
     // ("levels/packs"), read when the manager is created if no packs are given directly.
@@ -111,7 +108,6 @@ public:
     // Lifecycle: registers `instance`, loads the pack list and the saved keys, and subscribes to the hub's
     // save pass and run event.
     void Awake() override;
-    void OnDestroy() override;
 
     // The hub's save pass (onApplicationSaved): writes the four keys ("MixedStagesQueue" only once the
     // queue exists, without the loops before the one that precedes the next level's). Does not commit; the

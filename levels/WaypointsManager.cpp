@@ -8,14 +8,14 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
 
-eng::WeakRef<WaypointsManager> WaypointsManager::Instance;
-
 eng::Vec3 WaypointsManager::ConnectedUnit::GetCurrentPosition() const {
     const WaypointsManager* m = manager.get();
     return (m && m->useCurvedPath) ? segmentPosition : pointPosition;
 }
 
-void WaypointsManager::Awake() { UpdateWaypoints(); }
+void WaypointsManager::Awake() {
+    UpdateWaypoints();
+}  // which registers the instance
 
 void WaypointsManager::Start() {
     OnWaypoint.Subscribe(this, &WaypointsManager::SetNextWaypoint);
@@ -23,12 +23,8 @@ void WaypointsManager::Start() {
     OnEndWay.Subscribe(this, &WaypointsManager::EndWay);
 }
 
-void WaypointsManager::OnDestroy() {
-    if (Instance.get() == this) Instance.Reset();
-}
-
 void WaypointsManager::UpdateWaypoints() {
-    Instance.Reset(this);
+    ClaimInstance();
     waypoints.clear();
     int number = 1;
     for (Waypoint* w : gameObject().GetComponentsInChildren<Waypoint>()) {

@@ -25,14 +25,14 @@
 #include <optional>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "levels/Waypoint.h"
 
-class WaypointsManager : public eng::Component {
+class WaypointsManager : public Core::Singleton<WaypointsManager> {
 public:
     // The line segment size used to smooth a curved route.
     static constexpr float kCurvedSegmentSize = 0.25f;
@@ -57,8 +57,9 @@ public:
         eng::Vec3 GetCurrentPosition() const;
     };
 
-    // The registered manager of the running level (none before one is created and after it is gone).
-    static eng::WeakRef<WaypointsManager> Instance;
+    // The registered manager of the running level (none before one is created and after it is gone): the
+    // class-wide instance, under the name the level code knows it by.
+    static inline Core::InstanceRef<WaypointsManager>& Instance = instance;
 
     // Editor-set: follow a smoothed line through the waypoints.
     bool useCurvedPath = false;
@@ -75,7 +76,6 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnDestroy() override;
 
     // Connects unitObject (see the top of this file); returns the new unit, owned by the manager.
     ConnectedUnit* AddUnit(eng::GameObject& unitObject, std::optional<eng::Vec3> offsetPoint = std::nullopt,

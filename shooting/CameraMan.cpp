@@ -13,14 +13,10 @@
 #include "shooting/CameraManager.h"
 #include "shooting/TransformFollower.h"
 
-CameraMan* CameraMan::instance = nullptr;
 eng::Camera* CameraMan::mainCamera = nullptr;
 
 CameraMan::~CameraMan() {
-    if (instance == this) {
-        instance = nullptr;
-        mainCamera = nullptr;
-    }
+    if (instance.IsHeldBy(this)) mainCamera = nullptr;  // the base clears the instance
 }
 
 namespace {
@@ -30,15 +26,13 @@ constexpr float kResetTime = 0.5f;
 }  // namespace
 
 void CameraMan::Awake() {
-    instance = this;
+    Singleton::Awake();
     mainCamera = GetComponent<eng::Camera>();
 }
 
 void CameraMan::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-        mainCamera = nullptr;
-    }
+    if (instance.IsHeldBy(this)) mainCamera = nullptr;
+    Singleton::OnDestroy();
 }
 
 eng::Transform& CameraMan::CameraNode() const {

@@ -9,17 +9,16 @@
 //
 // Lifetime: a scene component; `instance` and `mainCamera` are set when it is created (instance cleared when
 // destroyed). Timed moves are tweens bound to the camera's transform or camera. Main thread only.
+#include "core/Singleton.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 
 namespace eng {
 class Camera;
 class Transform;
 }  // namespace eng
 
-class CameraMan : public eng::Component {
+class CameraMan : public Core::Singleton<CameraMan> {
 public:
-    static CameraMan* instance;
     static eng::Camera* mainCamera;
 
     eng::Vec3 cameraOffset{0.0f};
@@ -35,7 +34,7 @@ public:
     void ResetZoom(float zoom, bool orthographic);
     void ResetCamera(const eng::Vec3& currentPosition);
 
-    // A world torn down without game hooks still leaves no dangling instance.
+    // Clear mainCamera with the instance (also when a world is torn down without game hooks).
     ~CameraMan() override;
 
     void Awake() override;

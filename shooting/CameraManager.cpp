@@ -17,12 +17,6 @@
 #include "shooting/SmartBullet.h"
 #include "shooting/TransformFollower.h"
 
-CameraManager* CameraManager::instance = nullptr;
-
-CameraManager::~CameraManager() {
-    if (instance == this) instance = nullptr;
-}
-
 namespace {
 // The replay shot starts up to this many whole units to either side of the area's first camera position.
 constexpr int kReplaySideRange = 2;
@@ -33,7 +27,7 @@ constexpr int kReplayPathResolution = 10;
 }  // namespace
 
 void CameraManager::Awake() {
-    instance = this;
+    Singleton::Awake();
     // The pause stops game time, but the camera's glides run on real time (to keep their pace in slow
     // motion): the hub's pause and resume hold and release them.
     if (User* hub = User::instance) {
@@ -52,10 +46,6 @@ void CameraManager::HoldCamera(bool hold) {
         else
             h->Play();
     }
-}
-
-void CameraManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 eng::Transform* CameraManager::CameraTransform() const {

@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/TweenHandle.h"
 #include "shooting/CameraFollowerPresetData.h"
@@ -41,10 +41,8 @@ class Transform;
 
 class TransformFollower;
 
-class CameraManager : public eng::Component {
+class CameraManager : public Core::Singleton<CameraManager> {
 public:
-    static CameraManager* instance;
-
     // Duration of the field-of-view animation of an animated preset, seconds of game time.
     static constexpr float kFovAnimationTime = 0.5f;
     // Duration of the corner turn and zoom glides, seconds of game time.
@@ -102,11 +100,7 @@ public:
     void SwitchCameraLocationDynamic(eng::Transform* target);
     void ReturnCameraToPlayer();
 
-    // A world torn down without game hooks still leaves no dangling instance.
-    ~CameraManager() override;
-
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     eng::Transform* CameraTransform() const;

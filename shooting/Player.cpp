@@ -3,10 +3,8 @@
 #include "shooting/CameraManager.h"
 #include "shooting/TransformFollower.h"
 
-Player* Player::instance = nullptr;
-
 Player::~Player() {
-    if (instance == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void Player::Initialize() {
@@ -16,7 +14,7 @@ void Player::Initialize() {
 
 void Player::AssignPlayer(bool enableCamera) {
     isBot = false;
-    instance = this;
+    instance.Claim(this);
     CameraManager* rig = CameraManager::instance;
     TransformFollower* follower = rig ? rig->userCamera.get() : nullptr;
     if (!follower) return;  // a scene without a camera rig (the shop preview) has nothing to follow us
@@ -27,5 +25,5 @@ void Player::AssignPlayer(bool enableCamera) {
 float Player::PlayerProgress() { return 0.0f; }
 
 void Player::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    instance.Release(this);
 }

@@ -8,11 +8,12 @@
 //
 // Lifetime: a scene component living one level. Main thread only.
 #include "characters/Character.h"
+#include "core/Singleton.h"
 
 class Player : public Character {
 public:
-    // The current player, or null.
-    static Player* instance;
+    // The current player, or null: set by AssignPlayer (not at creation), cleared when that player goes.
+    static inline Core::InstanceRef<Player> instance;
 
     ~Player() override;
 
@@ -28,7 +29,7 @@ public:
     static Player* GetInstance() { return instance; }
     template <class T>
     static T* GetInstance() {
-        return dynamic_cast<T*>(instance);
+        return dynamic_cast<T*>(instance.get());
     }
 
     void OnDestroy() override;

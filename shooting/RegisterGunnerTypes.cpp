@@ -1,6 +1,7 @@
 #include "shooting/RegisterGunnerTypes.h"
 
 #include "characters/Ragdoll.h"
+#include "characters/RegisterCharacterTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/physics/Collider.h"
@@ -11,22 +12,8 @@
 #include "shooting/PlayerGunner.h"
 
 void RegisterGunnerTypes(eng::TypeRegistry& r) {
-    // The Character part first (the editor references of the body), then the gunner's own fields.
-    r.Component<PlayerGunner>("PlayerGunner")
-        .Field("rg", &PlayerGunner::rg)
-        .Field("ragdoll", &PlayerGunner::ragdoll)
-        .Field("currentCollider", &PlayerGunner::currentCollider)
-        .Field("anim", &PlayerGunner::anim)
-        .Field("graphic", &PlayerGunner::graphic)
-        .Field("mesh", &PlayerGunner::mesh)
-        .Field("skinnedMesh", &PlayerGunner::skinnedMesh)
-        .Field("allRenders", &PlayerGunner::allRenders)
-        .Field("shootTarget", &PlayerGunner::shootTarget)
-        .Field("outline", &PlayerGunner::outline)
-        .Field("face", &PlayerGunner::face)
-        .Field("checkGroundPivot", &PlayerGunner::checkGroundPivot)
-        .Field("canMove", &PlayerGunner::canMove)
-        .Field("canRotate", &PlayerGunner::canRotate)
+    // The fields of every character, then the gunner's own.
+    RegisterCharacter<PlayerGunner>(r, "PlayerGunner")
         .Field("currentGun", &PlayerGunner::currentGun)
         .Field("gunHolder", &PlayerGunner::gunHolder)
         .Field("exitSlomotionDelay", &PlayerGunner::exitSlomotionDelay)

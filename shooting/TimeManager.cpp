@@ -4,20 +4,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/tween/Tween.h"
 
-TimeManager* TimeManager::instance = nullptr;
-
-TimeManager::~TimeManager() {
-    if (instance == this) instance = nullptr;
-}
 bool TimeManager::isTimeScaleChanged = false;
 float TimeManager::previousTimeScale = 1.0f;
 eng::TweenHandle TimeManager::SlowmotionTween;
-
-void TimeManager::Awake() { instance = this; }
-
-void TimeManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 float TimeManager::CurrentScale() {
     eng::Engine* e = eng::Engine::TryCurrent();

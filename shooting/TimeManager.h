@@ -11,15 +11,14 @@
 // time scale.
 #include <functional>
 
+#include "core/Singleton.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Event.h"
-#include "engine/scene/Component.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
 
-class TimeManager : public eng::Component {
+class TimeManager : public Core::Singleton<TimeManager> {
 public:
-    static TimeManager* instance;
     // The scale is, or is heading, away from normal.
     static bool isTimeScaleChanged;
     // The scale to restore after a pause.
@@ -39,12 +38,6 @@ public:
                                std::function<void()> onComplete = nullptr);
 
     static float CurrentScale();
-
-    // A world torn down without game hooks still leaves no dangling instance.
-    ~TimeManager() override;
-
-    void Awake() override;
-    void OnDestroy() override;
 
 private:
     static void Animate(float endValue, float duration, std::function<void(eng::TweenHandle&)> shape,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/User.h"
+#include "core/Utilities.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -24,25 +25,6 @@ bool HasNaN(eng::Vec2 v) {
 eng::Vec2 ClampMagnitude(eng::Vec2 v, float max) {
     const float len = glm::length(v);
     return (len > max && len > 0.0f) ? v * (max / len) : v;
-}
-
-// The engine's critically damped spring step for 2D vectors (no speed limit): moves `current` toward
-// `target` over about `smoothTime` seconds and never overshoots it; the velocity lives in `velocity`.
-eng::Vec2 SmoothDamp(eng::Vec2 current, eng::Vec2 target, eng::Vec2& velocity, float smoothTime, float dt) {
-    if (dt <= 0.0f) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const eng::Vec2 change = current - target;
-    const eng::Vec2 temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    eng::Vec2 out = target + (change + temp) * decay;
-    if (glm::dot(target - current, out - target) > 0.0f) {  // passed the target: stop on it
-        out = target;
-        velocity = eng::Vec2(0.0f);
-    }
-    return out;
 }
 
 float ScaledDeltaTime() {
@@ -301,17 +283,18 @@ void UserInput::Joystick(const UserInputSettings& s) {
             v = eng::Vec2(NAN);  // an offset divided by zero: no usable direction, skipped as NaN below
         }
         if (!HasNaN(v)) {
-            joystickDirection = s.joystickDamping != 0.0f
-                                    ? SmoothDamp(joystickDirection, v, joystickRef, s.joystickDamping, dt)
-                                    : v;
+            joystickDirection =
+                s.joystickDamping != 0.0f
+                    ? Utilities::SmoothDamp(joystickDirection, v, joystickRef, s.joystickDamping, dt)
+                    : v;
             onJoystick.Raise(true, joystickDirection);
         }
         if (view) view->MoveJoystick(joystickDirection);
         return;
     }
 
-    joystickDirection = s.joystickDamping != 0.0f ? SmoothDamp(joystickDirection, eng::Vec2(0.0f),
-                                                               joystickRef, s.joystickDamping, dt)
+    joystickDirection = s.joystickDamping != 0.0f ? Utilities::SmoothDamp(joystickDirection, eng::Vec2(0.0f),
+                                                                          joystickRef, s.joystickDamping, dt)
                                                   : eng::Vec2(0.0f);
     onJoystick.Raise(false, joystickDirection);
     if (glm::dot(joystickDirection, joystickDirection) < kJoystickRestSqr)
@@ -333,7 +316,7 @@ void UserInput::Drag(const UserInputSettings& s) {
 
     if (!input->GetPointer()) {
         if (s.dragDamping > 0.0f) {
-            dragDamped = SmoothDamp(dragDamped, eng::Vec2(0.0f), dragRef, s.dragDamping, dt);
+            dragDamped = Utilities::SmoothDamp(dragDamped, eng::Vec2(0.0f), dragRef, s.dragDamping, dt);
             onDrag.Raise(false, dragDamped);
         } else {
             onDrag.Raise(false, eng::Vec2(0.0f));
@@ -344,7 +327,7 @@ void UserInput::Drag(const UserInputSettings& s) {
     const eng::Vec2 delta = ClampMagnitude(p - joystickLastInputPosition, s.dragMaxMagnitude);
     if (!HasNaN(delta)) {
         if (s.dragDamping > 0.0f) {
-            dragDamped = SmoothDamp(dragDamped, delta, dragRef, s.dragDamping, dt);
+            dragDamped = Utilities::SmoothDamp(dragDamped, delta, dragRef, s.dragDamping, dt);
             onDrag.Raise(true, dragDamped);
         } else {
             onDrag.Raise(true, delta);

@@ -24,8 +24,6 @@
 #include "ui/UISelectableItem.h"
 #include "ui/UiTweens.h"
 
-UIEffects* UIEffects::instance = nullptr;
-
 namespace {
 
 void LightPulse() {
@@ -37,13 +35,9 @@ float UnscaledDelta(const eng::Component& c) { return c.world().engine()->time()
 }  // namespace
 
 void UIEffects::Awake() {
-    instance = this;
+    Singleton::Awake();
     if (!GetComponent<eng::RectTransform>())
         eng::log::Warning("UIEffects: the effects object has no RectTransform; coins will not fly");
-}
-
-void UIEffects::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 int UIEffects::CoinPictures(int coinsCount) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Curve.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/RectTransform.h"
@@ -21,10 +21,8 @@
 
 class UISelectableItem;
 
-class UIEffects : public eng::Component {
+class UIEffects : public Core::Singleton<UIEffects> {
 public:
-    static UIEffects* instance;
-
     eng::AssetRef<eng::Template> UICoin;
 
     // How many coin pictures fly for `coinsCount` coins: up to 9 as they are, 10–39 → 10, 40–499 → 15,
@@ -52,7 +50,6 @@ public:
     int launchedCoins() const { return launchedCoins_; }
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     eng::Routine CoinsRoutine(eng::WeakRef<eng::RectTransform> start, eng::WeakRef<eng::RectTransform> end,

@@ -6,22 +6,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
-UIManager* UIManager::instance = nullptr;
 float UIManager::tapticCurrentTime = 0.0f;
 
 void UIManager::Awake() {
-    instance = this;
+    Singleton::Awake();
     if (!mainCanvas) mainCanvas = GetComponent<eng::Canvas>();
     if (!mainCanvasRect) mainCanvasRect = GetComponent<eng::RectTransform>();
     if (eng::UiSystem* ui = eng::UiSystem::Current()) ui->pressableAfterShown = kPressableAfterShown;
-}
-
-UIManager::~UIManager() {
-    if (instance == this) instance = nullptr;
-}
-
-void UIManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void UIManager::ContinuousTaptic(float delay, const std::function<void()>& onTaptic) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "ui/UIScreen.h"
@@ -26,12 +26,11 @@ class Canvas;
 class RectTransform;
 }  // namespace eng
 
-class UIManager : public eng::Component {
+class UIManager : public Core::Singleton<UIManager> {
 public:
     // Seconds of real time (a reaction time): a press on a button in view for less does not count.
     static constexpr float kPressableAfterShown = 0.3f;
 
-    static UIManager* instance;
     // Accumulated step time of ContinuousTaptic, seconds.
     static float tapticCurrentTime;
 
@@ -69,7 +68,5 @@ public:
     // Input's bottom-left pixels; zero without a laid-out canvas rectangle.
     eng::Vec2 ScreenToCanvasPoint(eng::Vec2 bottomLeftScreen) const;
 
-    ~UIManager() override;
     void Awake() override;
-    void OnDestroy() override;
 };

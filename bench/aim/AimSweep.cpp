@@ -274,7 +274,7 @@ public:
 
 private:
     double Now() const { return engine_->time().realtimeSinceStartup(); }
-    PlayerGunner* Gunner() const { return dynamic_cast<PlayerGunner*>(Player::instance); }
+    PlayerGunner* Gunner() const { return Player::GetInstance<PlayerGunner>(); }
     bool Over() const {
         return User::instance && (User::instance->gameFailed() || User::instance->gameWinned());
     }

@@ -200,7 +200,7 @@ public:
     }
 
     void Tick() { engine_->Tick(); }
-    PlayerGunner* Gunner() const { return dynamic_cast<PlayerGunner*>(Player::instance); }
+    PlayerGunner* Gunner() const { return Player::GetInstance<PlayerGunner>(); }
     bool Over() const {
         return User::instance && (User::instance->gameFailed() || User::instance->gameWinned());
     }

@@ -86,7 +86,7 @@ TEST_F(AdvertisingTemplate, AdapterAndImplementationLoadWithTheirSettingsFromDat
     Core::Advertisement::VokketApp::init(assets.Load<ADSettings>("settings/ADSettings"), /*headless*/ true);
     ASSERT_NE(assets.Instantiate("prefabs/advertising"), nullptr);
 
-    auto* adapter = Core::Advertisement::AdvertisingAdapter::instance();
+    auto* adapter = Core::Advertisement::AdvertisingAdapter::instance.get();
     ASSERT_NE(adapter, nullptr);
     ASSERT_NE(adapter->settings.get(), nullptr);
     EXPECT_EQ(adapter->settings->appKey, Core::Advertisement::VokketKit::Shared().config().appKey);

@@ -49,7 +49,7 @@ protected:
     }
 
     ad::VokketAD* vokket() const {
-        auto* a = ad::AdvertisingAdapter::instance();
+        auto* a = ad::AdvertisingAdapter::instance.get();
         return a ? a->GetComponent<ad::VokketAD>() : nullptr;
     }
     ad::AdCard* card() const { return ad::VokketKit::Shared().card(); }

@@ -245,8 +245,8 @@ TEST_F(AdsTest, CardClosesExactlyOnceWhenTheSceneReloadsWhileItShowsAtTimeScaleZ
     engine.scenes().SetBuilder(scenes);
     engine.scenes().LoadScene(0);
     Frames(1);
-    ASSERT_NE(AdvertisingAdapter::instance(), nullptr);
-    AdvertisingAdapter* first = AdvertisingAdapter::instance();
+    ASSERT_NE(AdvertisingAdapter::instance, nullptr);
+    AdvertisingAdapter* first = AdvertisingAdapter::instance;
 
     // The retry path: interstitial, then at once every tween killed and the scene reloaded.
     auto& tweens = engine.AddModule<eng::TweenManager>();
@@ -256,7 +256,7 @@ TEST_F(AdsTest, CardClosesExactlyOnceWhenTheSceneReloadsWhileItShowsAtTimeScaleZ
     engine.scenes().ReloadActiveScene();
     time().SetTimeScale(0.0f);
     Frames(2);
-    EXPECT_EQ(AdvertisingAdapter::instance(), first);
+    EXPECT_EQ(AdvertisingAdapter::instance, first);
     EXPECT_EQ(world().FindObjectsOfType<AdvertisingAdapter>().size(), 1u);  // the scene's second one went
     EXPECT_EQ(hidden, 0);
     ASSERT_NE(card(), nullptr);
@@ -389,10 +389,10 @@ TEST_F(CardOverTheGame, AFingerHeldWhileTheCardClosesItselfIsReleasedOverTheInte
 TEST_F(AdsTest, SecondAdapterOfTheProcessDestroysItsOwnObject) {
     InitKit();
     MakeAdvertising(world());
-    AdvertisingAdapter* first = AdvertisingAdapter::instance();
+    AdvertisingAdapter* first = AdvertisingAdapter::instance;
     eng::GameObject* second = MakeAdvertising(world());
     Frames(1);
-    EXPECT_EQ(AdvertisingAdapter::instance(), first);
+    EXPECT_EQ(AdvertisingAdapter::instance, first);
     EXPECT_EQ(world().FindObjectsOfType<AdvertisingAdapter>().size(), 1u);
     (void)second;
 }

@@ -159,7 +159,7 @@ TEST_F(ShippedScenes, TheGameSceneCreatesTheHubFirstThenTheDirectorThenEverySing
     EXPECT_EQ(UserData::instance, w.FindObjectOfType<UserData>());
     EXPECT_EQ(StageManager::instance.get(), w.FindObjectOfType<StageManager>());
     EXPECT_EQ(AudioHandler::instance, w.FindObjectOfType<AudioHandler>());
-    EXPECT_EQ(Core::Advertisement::AdvertisingAdapter::instance(),
+    EXPECT_EQ(Core::Advertisement::AdvertisingAdapter::instance,
               w.FindObjectOfType<Core::Advertisement::AdvertisingAdapter>());
     EXPECT_NE(w.FindObjectOfType<EventsHandler>(), nullptr);
     EXPECT_EQ(CameraManager::instance, w.FindObjectOfType<CameraManager>());

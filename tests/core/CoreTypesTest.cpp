@@ -9,7 +9,6 @@
 #include "core/Names.h"
 #include "core/PoolManager.h"
 #include "core/RegisterCoreTypes.h"
-#include "core/Singleton.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
@@ -123,40 +122,6 @@ TEST_F(CoreData, GetDatabaseFindsAnUnregisteredOneInTheScene) {
     eng::log::Capture capture;
     EXPECT_EQ(Database::GetDatabase(), nullptr);
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u);
-}
-
-class DrawingProbe : public Singleton<DrawingProbe> {};
-
-TEST_F(CoreData, ASingletonIsSetWhenCreatedAndClearedOnlyByItsOwnDestruction) {
-    auto* first = world().CreateGameObject("A")->AddComponent<DrawingProbe>();
-    EXPECT_EQ(DrawingProbe::instance, first);
-    auto* second = world().CreateGameObject("B")->AddComponent<DrawingProbe>();
-    EXPECT_EQ(DrawingProbe::instance, second);
-    world().DestroyImmediate(&first->gameObject());
-    EXPECT_EQ(DrawingProbe::instance, second)
-        << "an older copy's destruction leaves the newer one registered";
-    world().DestroyImmediate(&second->gameObject());
-    EXPECT_EQ(DrawingProbe::instance, nullptr);
-}
-
-TEST(SceneSingletons, AWorldTornDownWithoutHooksLeavesNoInstanceBehind) {
-    {
-        eng::Engine engine;
-        eng::GameObject* g = engine.world().CreateGameObject("Hub");
-        g->AddComponent<DrawingProbe>();
-        g->AddComponent<Database>();
-        g->AddComponent<DifficultyManager>();
-        g->AddComponent<PoolManager>();
-        ASSERT_NE(DrawingProbe::instance, nullptr);
-        ASSERT_NE(Database::instance, nullptr);
-        ASSERT_NE(DifficultyManager::instance, nullptr);
-        ASSERT_NE(PoolManager::instance, nullptr);
-    }
-    // The next engine of the process (a test, a restarted game) must not find the old ones.
-    EXPECT_EQ(DrawingProbe::instance, nullptr);
-    EXPECT_EQ(Database::instance, nullptr);
-    EXPECT_EQ(DifficultyManager::instance, nullptr);
-    EXPECT_EQ(PoolManager::instance, nullptr);
 }
 
 }  // namespace

@@ -127,6 +127,38 @@ TEST(SmoothDamp, NoTimeChangesNothing) {
     EXPECT_EQ(v, 3.0f);
 }
 
+// The touch input's vector spring is the same spring: along one axis it moves exactly as the number does,
+// the landing on the target included.
+TEST(SmoothDamp, AVectorAlongOneAxisMovesExactlyAsTheNumberDoes) {
+    float x = 3.0f, v = -40.0f;  // rushing at the target: the spring would cross it after about 0.5 s
+    eng::Vec2 p{3.0f, 0.0f}, pv{-40.0f, 0.0f};
+    for (int i = 0; i < 45; ++i) {
+        x = Utilities::SmoothDamp(x, -1.0f, v, 0.25f, 1.0f / 60.0f);
+        p = Utilities::SmoothDamp(p, eng::Vec2{-1.0f, 0.0f}, pv, 0.25f, 1.0f / 60.0f);
+        ASSERT_EQ(p.x, x) << "step " << i;
+        ASSERT_EQ(pv.x, v) << "step " << i;
+        ASSERT_EQ(p.y, 0.0f);
+    }
+    EXPECT_EQ(x, -1.0f) << "the crossing step lands on the target";
+    EXPECT_EQ(v, 0.0f);
+}
+
+TEST(SmoothDamp, AVectorThatEndsBeyondItsTargetStopsOnItEvenWhenItPassesSideways) {
+    // Rushing right and up past (1, 0): the step ends beyond the target along the way it was heading.
+    // Axis by axis the height would be kept (y starts on its target and rises); the vector stops whole.
+    eng::Vec2 velocity{50.0f, 50.0f};
+    const eng::Vec2 p = Utilities::SmoothDamp(eng::Vec2{0.0f}, eng::Vec2{1.0f, 0.0f}, velocity, 0.3f, 0.1f);
+    EXPECT_EQ(p, (eng::Vec2{1.0f, 0.0f}));
+    EXPECT_EQ(velocity, eng::Vec2{0.0f});
+}
+
+TEST(SmoothDamp, AVectorGivenNoTimeIsLeftAsItIs) {
+    eng::Vec2 velocity{3.0f, -1.0f};
+    EXPECT_EQ(Utilities::SmoothDamp(eng::Vec2{5.0f, 2.0f}, eng::Vec2{0.0f}, velocity, 0.3f, 0.0f),
+              (eng::Vec2{5.0f, 2.0f}));
+    EXPECT_EQ(velocity, (eng::Vec2{3.0f, -1.0f}));
+}
+
 TEST(SmoothDampAngle, GoesTheShortWayRound) {
     float v = 0.0f;
     const float next = Utilities::SmoothDampAngle(350.0f, 10.0f, v, 0.3f, 0.1f);

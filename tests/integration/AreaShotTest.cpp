@@ -62,7 +62,7 @@ TEST_F(AreaShot, AMissWithAnArmedEnemyFailsTheLevelThroughThePlayersDeath) {
     ASSERT_TRUE(Happened("onGameFailed"));
     EXPECT_FALSE(Happened(kCompleted));
     for (Enemy* e : Enemies()) EXPECT_FALSE(e->isDead) << e->name() << ": the bullet went into the floor";
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     ASSERT_NE(gunner, nullptr);
     EXPECT_TRUE(gunner->isDead) << "the surviving enemies shot the gunner";
     // The failure follows the evaluation (the enemies shoot then), never the shot's own end.
@@ -84,7 +84,7 @@ TEST_F(AreaShot, AShotThatKillsTheHostageFailsAtTheEvaluation) {
     EXPECT_TRUE(hostage->isDead);
     ASSERT_EQ(Enemies().size(), 1u);
     EXPECT_TRUE(Enemies()[0]->isDead) << "the enemy beside the hostage fell to the same shot";
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     ASSERT_NE(gunner, nullptr);
     EXPECT_FALSE(gunner->isDead) << "nobody was left to shoot back: the area failed the level itself";
     // At the evaluation itself, after the settling delay.
@@ -101,7 +101,7 @@ TEST_F(AreaShot, TheReplayReappliesEachRecordedHitOnceAndHurtsNoHostage) {
     ASSERT_TRUE(TapStart());
     ASSERT_NE(FireStraight(), nullptr) << "the tap did not fire";
     ASSERT_TRUE(RunUntil([&] { return Happened(kCompleted); }, kLevelFrames)) << "the shot did not complete the area";
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     ASSERT_NE(gunner, nullptr);
     PuzzleArea* area = gunner->currentArea.get();
     ASSERT_NE(area, nullptr);
@@ -150,7 +150,7 @@ TEST_F(AreaShot, AShotBackThatNeverReachesTheGunnerStillEndsTheLostLevel) {
     // The gunner's shot ends on the cover; the armed enemy behind it shoots back into the same cover.
     ASSERT_TRUE(RunUntil([&] { return LevelEnded(); }, 60 * 20)) << "the lost level never ended";
     EXPECT_TRUE(Happened("onGameFailed"));
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     ASSERT_NE(gunner, nullptr);
     EXPECT_FALSE(gunner->isDead) << "the cover took the enemy's shot";
     ASSERT_EQ(Enemies().size(), 1u);

@@ -105,7 +105,7 @@ protected:
         eng::Screen::ResetToDefault();
     }
 
-    PlayerGunner* Gunner() const { return dynamic_cast<PlayerGunner*>(Player::instance); }
+    PlayerGunner* Gunner() const { return Player::GetInstance<PlayerGunner>(); }
     PuzzleArea* Area(const std::string& name) const {
         for (PuzzleArea* a : engine->world().FindObjectsOfType<PuzzleArea>(true))
             if (a->gameObject().name() == name) return a;

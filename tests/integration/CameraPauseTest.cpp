@@ -42,7 +42,7 @@ struct Pose {
 
 class CameraPause : public PlayedLevel, public testing::WithParamInterface<PauseBy> {
 protected:
-    PlayerGunner* Gunner() const { return dynamic_cast<PlayerGunner*>(Player::instance); }
+    PlayerGunner* Gunner() const { return Player::GetInstance<PlayerGunner>(); }
     eng::Transform& Camera() const { return CameraManager::instance->userCamera->transform(); }
     float FromTheHead() const {
         return glm::distance(Camera().position(), Gunner()->transform().position() + eng::Vec3{0, kHead, 0});

@@ -36,7 +36,7 @@ TEST_F(LevelStart, ThePlayControlStartsTheStageUnderTheLogoAndTheFirstPressHides
     ASSERT_TRUE(TapStart()) << "the play control did not start the level";
     const auto ran = Events("onGameRunned");
     ASSERT_EQ(ran.size(), 1u);
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     ASSERT_NE(gunner, nullptr);
     EXPECT_LT(glm::distance(gunner->transform().position(), stage->spawnPoint->position()), 0.05f)
         << "the gunner stands at the spawn point";

@@ -134,7 +134,7 @@ bool PlayedLevel::TapStart(int maxFrames) {
 
 SmartBullet* PlayedLevel::FireStraight(int maxFrames) {
     eng::Input& input = *engine->GetModule<eng::Input>();
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     if (!gunner) return nullptr;
     // The input may be set to swallow the first release of the level (doubleFirstActivate): tap again while
     // the gunner has not started its shot.

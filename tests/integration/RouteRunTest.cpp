@@ -46,7 +46,7 @@ protected:
         route->OnSegment.Subscribe([this](WaypointsManager::ConnectedUnit&) { ++segmentEvents; });
         route->OnEndWay.Subscribe([this](WaypointsManager::ConnectedUnit&) { ++endWays; });
     }
-    PlayerGunner* Gunner() const { return dynamic_cast<PlayerGunner*>(Player::instance); }
+    PlayerGunner* Gunner() const { return Player::GetInstance<PlayerGunner>(); }
     PuzzleArea* Area(const std::string& name) const {
         for (PuzzleArea* a : engine->world().FindObjectsOfType<PuzzleArea>(true))
             if (a->gameObject().name() == name) return a;

@@ -33,7 +33,7 @@ TEST_F(ShotTiming,
     ASSERT_TRUE(TapStart());
     SmartBullet* bullet = FireStraight();
     ASSERT_NE(bullet, nullptr) << "the tap did not fire";
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     ASSERT_NE(gunner, nullptr);
 
     // The release started the turn; the bullet left the gun half a second of game time later, at normal
@@ -94,7 +94,7 @@ TEST_F(ShotTiming, TheAreasLastEnemyFallingEndsTheFlightATenthOfARealSecondLater
 TEST_F(ShotTiming, AFingerPutDownDuringTheWindUpSteersNothingUntilItMoves) {
     Load("one_area");
     ASSERT_TRUE(TapStart());
-    auto* gunner = dynamic_cast<PlayerGunner*>(Player::instance);
+    auto* gunner = Player::GetInstance<PlayerGunner>();
     ASSERT_NE(gunner, nullptr);
     ASSERT_TRUE(RunUntil([&] { return gunner->currentArea && gunner->enableShooting; }, 600));
     // The tap fires; two frames later the finger comes down again, off the middle of the screen, ready to

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -63,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { return static_cast<const void*>(CameraManager::instance); }},
         SingletonCase{"CameraMan", [](eng::GameObject& g) { g.AddComponent<CameraMan>(); },
                       [] { return static_cast<const void*>(CameraMan::instance); }},
+        // The free camera's class-wide camera goes with its instance.
+        SingletonCase{"CameraManCamera",
+                      [](eng::GameObject& g) {
+                          g.AddComponent<eng::Camera>();
+                          g.AddComponent<CameraMan>();
+                      },
+                      [] { return static_cast<const void*>(CameraMan::mainCamera); }},
         SingletonCase{"Player",
                       [](eng::GameObject& g) { g.AddComponent<StandInPlayer>()->AssignPlayer(false); },
                       [] { return static_cast<const void*>(Player::instance); }}),

@@ -2,6 +2,10 @@
 // everything back (but never the fact that it fired), the electric hit, and the fear icon on real time.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "characters/CharacterIcons.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -78,6 +82,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnemyGoalTest,
                                          GoalCase{"Fired", true, false, false},
                                          GoalCase{"FiredThenReset", true, true, false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Enemies and hostages die through the one character death: once, deactivated, onDead before onAnyDead. A
+// stopped character does not die, except an enemy, which dies whatever its state. Parameters: whether the
+// victim is the enemy (else the hostage), whether it is stopped.
+class CharacterDeathTest : public EnemyTest, public testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(CharacterDeathTest, DiesOnceThroughTheCharacterDeath) {
+    const auto [isEnemy, stopped] = GetParam();
+    const bool dies = isEnemy || !stopped;
+    Build();
+    Character* victim = isEnemy ? static_cast<Character*>(enemy) : hostage;
+    if (stopped) victim->SetMovementState(Character::MovementState::stopped);
+    std::vector<std::string> heard;
+    victim->onDead.Subscribe([&] { heard.push_back("onDead"); });
+    const eng::ScopedConnection any = Character::onAnyDead.Subscribe([&](Character& who) {
+        if (&who == victim) heard.push_back("onAnyDead");
+    });
+
+    eng::log::Capture quiet;
+    victim->Dead();
+    victim->Dead();
+    const std::vector<std::string> once{"onDead", "onAnyDead"};
+    EXPECT_EQ(heard, dies ? once : std::vector<std::string>{});
+    EXPECT_EQ(victim->isDead, dies);
+    EXPECT_EQ(victim->gameObject().activeSelf(), !dies);
+    if (isEnemy) {
+        EXPECT_EQ(goalsRaised, dies ? 1 : 0);
+        EXPECT_EQ(enemy->gun->parent() == nullptr, dies) << "the gun drops with the enemy's death";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CharacterDeathTest, testing::Combine(testing::Bool(), testing::Bool()),
+                         [](const auto& row) {
+                             return std::string(std::get<1>(row.param) ? "Stopped" : "Running") +
+                                    (std::get<0>(row.param) ? "Enemy" : "Hostage");
+                         });
 
 TEST_F(EnemyTest, DeathDropsTheGunAsABodyAndTheResetPutsItBackInTheHand) {
     Build();
