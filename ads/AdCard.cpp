@@ -20,8 +20,8 @@ namespace Core::Advertisement {
 namespace {
 const eng::Color kBackdropColor{0.05f, 0.05f, 0.08f, 0.94f};
 
-eng::Text* AddLabel(eng::World& w, const char* name, eng::RectTransform* parent, eng::Vec2 anchor, eng::Vec2 size,
-                    float fontSize, bool wrap) {
+eng::Text* AddLabel(eng::World& w, const char* name, eng::RectTransform* parent, eng::Vec2 anchor,
+                    eng::Vec2 size, float fontSize, bool wrap) {
     eng::RectTransform* rect = eng::CreateUiObject(w, name, parent);
     rect->SetFixed(anchor, size);
     auto* text = rect->gameObject().AddComponent<eng::Text>();
@@ -197,7 +197,8 @@ std::string AdCard::KindText(Kind kind) {
 }
 
 std::string AdCard::AboutText(Kind kind) {
-    return kind == Kind::Rewarded ? "Watch it to the end\nto earn your reward" : "The game goes on\nwhen it ends";
+    return kind == Kind::Rewarded ? "Watch it to the end\nto earn your reward"
+                                  : "The game goes on\nwhen it ends";
 }
 
 std::string AdCard::CountdownText(Kind kind, float remaining, bool finished) {

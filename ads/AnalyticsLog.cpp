@@ -31,7 +31,9 @@ void AnalyticsLog::SetPath(fs::path path) {
     rotateWarned_ = false;
 }
 
-fs::path AnalyticsLog::rotatedPath() const { return path_.string() + ".1"; }
+fs::path AnalyticsLog::rotatedPath() const {
+    return path_.string() + ".1";
+}
 
 void AnalyticsLog::Rotate() {
     std::error_code ec;

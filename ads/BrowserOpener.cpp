@@ -61,8 +61,8 @@ void BrowserOpener::Reap() {
         if (pid == lastPid_ && last_ == Launch::Running) {
             last_ = *status == 0 ? Launch::Succeeded : Launch::Failed;
             if (last_ == Launch::Failed)
-                eng::log::Warning("Browser: xdg-open ended with status {} for {}; no browser showed it", *status,
-                                  lastUrl_);
+                eng::log::Warning("Browser: xdg-open ended with status {} for {}; no browser showed it",
+                                  *status, lastUrl_);
         }
         return true;
     });
@@ -83,7 +83,8 @@ std::optional<int> BrowserOpener::PollExit(int pid) {
     int status = 0;
     const pid_t r = waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
     if (r == 0) return std::nullopt;  // still running
-    if (r < 0) return errno == ECHILD ? std::optional<int>(0) : std::nullopt;  // reaped elsewhere: not ours to judge
+    if (r < 0)
+        return errno == ECHILD ? std::optional<int>(0) : std::nullopt;  // reaped elsewhere: not ours to judge
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }

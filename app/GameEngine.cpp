@@ -3,18 +3,18 @@
 #include "ads/ADSettings.h"
 #include "ads/RegisterAdsTypes.h"
 #include "ads/VokketApp.h"
+#include "characters/RegisterCharacterTypes.h"
+#include "characters/RegisterEnemyTypes.h"
 #include "core/ContentRegistration.h"
 #include "core/GameManager.h"
 #include "core/RegisterCoreTypes.h"
 #include "levels/RegisterLevelsTypes.h"
 #include "levels/RegisterStageTypes.h"
 #include "levels/RegisterWaypointTypes.h"
-#include "characters/RegisterCharacterTypes.h"
-#include "characters/RegisterEnemyTypes.h"
 #include "shooting/RegisterBulletTypes.h"
 #include "shooting/RegisterCameraTypes.h"
-#include "shooting/RegisterGunnerTypes.h"
 #include "shooting/RegisterFollowerTypes.h"
+#include "shooting/RegisterGunnerTypes.h"
 #include "shooting/RegisterShootingTypes.h"
 #include "shooting/RegisterUserInputTypes.h"
 #include "ui/RegisterScreenTypes.h"
@@ -78,7 +78,8 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     auto& ui = e.AddModule<eng::UiSystem>();
     // The pointer reaches the interface first; the game's touch input asks whether it is over a widget.
     input.SetUiHitTest([&ui](eng::Vec2 p) { return ui.IsPointerOverUI(p); });
-    input.SetUiPointerSink({[&ui](eng::Vec2 p) { ui.PointerDown(p); }, [&ui](eng::Vec2 p) { ui.PointerMove(p); },
+    input.SetUiPointerSink({[&ui](eng::Vec2 p) { ui.PointerDown(p); },
+                            [&ui](eng::Vec2 p) { ui.PointerMove(p); },
                             [&ui](eng::Vec2 p) { ui.PointerUp(p); }});
     eng::AudioOptions audio;
     if (options.headless) audio.backend = eng::AudioBackend::Null;

@@ -92,14 +92,15 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
                    {"by", std::string(by)},
                    {"replay", replaying()}});
         }));
-    classConnections_.emplace_back(AudioHandler::onAnySound.Subscribe([this](const AudioHandler::SoundRequest& r) {
-        Write({{"event", "sound"},
-               {"key", std::string(r.key)},
-               {"channel", std::string(r.channel)},
-               {"mode", std::string(r.mode)},
-               {"found", r.found},
-               {"on", r.on}});
-    }));
+    classConnections_.emplace_back(
+        AudioHandler::onAnySound.Subscribe([this](const AudioHandler::SoundRequest& r) {
+            Write({{"event", "sound"},
+                   {"key", std::string(r.key)},
+                   {"channel", std::string(r.channel)},
+                   {"mode", std::string(r.mode)},
+                   {"found", r.found},
+                   {"on", r.on}});
+        }));
     classConnections_.emplace_back(Core::Advertisement::AdvertisingAdapter::onAdRequest.Subscribe(
         [this](const std::string& kind, const std::string& placement, const std::string& outcome) {
             Write({{"event", "ad"}, {"kind", kind}, {"placement", placement}, {"outcome", outcome}});
@@ -150,7 +151,8 @@ void HeadlessSession::Attach() {
             hubConnections_.emplace_back(u->onApplicationPaused.Subscribe([this](bool paused) {
                 Write({{"event", "onApplicationPaused"}, {"paused", paused}});
             }));
-            hubConnections_.emplace_back(u->onSaveCommitted.Subscribe([this](bool ok) { OnSaveCommitted(ok); }));
+            hubConnections_.emplace_back(
+                u->onSaveCommitted.Subscribe([this](bool ok) { OnSaveCommitted(ok); }));
             // Class-wide, but tied to this hub's lifetime here so a new hub does not double it.
             hubConnections_.emplace_back(
                 User::onRestartGlobal.Subscribe([this] { OnLifecycle("onRestartGlobal"); }));

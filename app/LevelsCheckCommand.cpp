@@ -8,8 +8,10 @@
 #include <fmt/format.h>
 
 #include "app/GameEngine.h"
+#include "characters/MovementBehaviour.h"
 #include "core/User.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/ParseContext.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -17,8 +19,6 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "characters/MovementBehaviour.h"
-#include "engine/assets/ParseContext.h"
 #include "levels/ActionEvent.h"
 #include "levels/ColliderEvent.h"
 #include "levels/OnCollisionHandler.h"
@@ -48,7 +48,9 @@ struct AreaInfo {
     std::vector<eng::Collider*> entries;  // trigger colliders whose handler enters this area
 };
 
-std::string Quote(const eng::GameObject& g) { return "\"" + g.name() + "\""; }
+std::string Quote(const eng::GameObject& g) {
+    return "\"" + g.name() + "\"";
+}
 
 void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
     std::vector<Stage*> stages = root.GetComponentsInChildren<Stage>(true);
@@ -61,7 +63,8 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
     for (PuzzleArea* a : root.GetComponentsInChildren<PuzzleArea>(true)) areas.push_back({a, {}});
     if (areas.empty()) errors.push_back("error: the level has no PuzzleArea");
     // Every wired call must reach something: a target object and an operation the game knows.
-    auto checkCalls = [&](const eng::GameObject& owner, const std::vector<ColliderCall>& calls, const char* event) {
+    auto checkCalls = [&](const eng::GameObject& owner, const std::vector<ColliderCall>& calls,
+                          const char* event) {
         for (const ColliderCall& call : calls) {
             if (!call.target)
                 errors.push_back("error: the " + std::string(event) + " call \"" + call.method + "\" of " +
@@ -118,16 +121,19 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
             for (eng::Collider* c : h->gameObject().GetComponents<eng::Collider>())
                 if (c->isTrigger()) it->entries.push_back(c);
             if (it->entries.empty())
-                errors.push_back("error: the entry trigger " + Quote(h->gameObject()) + " has no trigger collider");
+                errors.push_back("error: the entry trigger " + Quote(h->gameObject()) +
+                                 " has no trigger collider");
         }
     }
     for (const AreaInfo& i : areas) {
         const std::string name = "area " + Quote(i.area->gameObject());
         if (i.area->goals.allGoals.empty()) errors.push_back("error: " + name + " has no goals");
-        const bool camera = std::any_of(i.area->cameraHolders.begin(), i.area->cameraHolders.end(),
-                                        [](const eng::WeakRef<eng::Transform>& t) { return t.get() != nullptr; });
+        const bool camera =
+            std::any_of(i.area->cameraHolders.begin(), i.area->cameraHolders.end(),
+                        [](const eng::WeakRef<eng::Transform>& t) { return t.get() != nullptr; });
         if (!camera) errors.push_back("error: " + name + " has no camera position (cameraHolders)");
-        if (i.entries.empty()) errors.push_back("error: " + name + " is wired to nothing (no entry trigger calls it)");
+        if (i.entries.empty())
+            errors.push_back("error: " + name + " is wired to nothing (no entry trigger calls it)");
     }
 
     // The route: spawn point, then the manager's waypoints in order.
@@ -147,7 +153,8 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
         for (auto& w : m->waypoints)
             if (w) points.push_back(w.get());
         if (points.empty()) points = m->gameObject().GetComponentsInChildren<Waypoint>(true);
-        if (points.empty()) errors.push_back("error: the route " + Quote(m->gameObject()) + " has no waypoints");
+        if (points.empty())
+            errors.push_back("error: the route " + Quote(m->gameObject()) + " has no waypoints");
         for (Waypoint* w : points) route.push_back(w->transform().position());
     }
     // A route point belongs to the gunner's route or to a walking character's route; any other is a route
@@ -180,7 +187,8 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
     for (size_t s = 1; s < route.size(); ++s) {
         const eng::Vec3 a = route[s - 1], b = route[s];
         const int steps = std::max(1, static_cast<int>(glm::length(b - a) / kRouteStep));
-        for (int k = 1; k <= steps; ++k) touch(a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps)));
+        for (int k = 1; k <= steps; ++k)
+            touch(a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps)));
     }
     if (route.size() > 1)
         for (const AreaInfo& i : areas)
@@ -203,7 +211,8 @@ public:
     ScratchStore() {
         std::error_code ec;
         eng::Random r(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        path_ = std::filesystem::temp_directory_path(ec) / fmt::format("slowshot-levels-check-{:08x}.db", r.NextU32());
+        path_ = std::filesystem::temp_directory_path(ec) /
+                fmt::format("slowshot-levels-check-{:08x}.db", r.NextU32());
     }
     ~ScratchStore() {
         std::error_code ec;
@@ -232,7 +241,8 @@ void CheckTemplate(eng::Engine& engine, const eng::Template& t, std::vector<std:
     engine.world().DestroyImmediate(root);
 }
 
-std::unique_ptr<eng::Engine> ScratchEngine(const ScratchStore& store, const std::filesystem::path& assetsRoot) {
+std::unique_ptr<eng::Engine> ScratchEngine(const ScratchStore& store,
+                                           const std::filesystem::path& assetsRoot) {
     AppOptions o;
     o.headless = true;
     o.storePath = store.path().string();
@@ -323,7 +333,8 @@ std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile
         for (const auto& stage : pack.stageData) {
             LevelCheckReport rep;
             rep.level = StageManager::ResourceKeyFromPath(stage.path);
-            if (std::any_of(out.begin(), out.end(), [&](const LevelCheckReport& r) { return r.level == rep.level; }))
+            if (std::any_of(out.begin(), out.end(),
+                            [&](const LevelCheckReport& r) { return r.level == rep.level; }))
                 continue;  // listed twice: checked once
             std::shared_ptr<const eng::Template> t;
             {

@@ -12,8 +12,8 @@
 // passes through every area's entry trigger; the spawn point lies inside the first area's entry trigger (the
 // gunner waits there, engaged, until the first area releases it). The pack list's own errors and warnings
 // (with the stage each names, StagePackList.h) come first, then the settings' problems:
-//   packs: warning: stage "Assets/Resources/levels/level_03.json" (pack 1 "Advanced", stage #0) is flagged ...
-//   settings: error: settings/Settings.json: /bulletSpeed: -5 is outside 1 to 100000; the default is kept
+//   packs: warning: stage "Assets/Resources/levels/level_03.json" (pack 1 "Advanced", stage #0) is flagged
+//   ... settings: error: settings/Settings.json: /bulletSpeed: -5 is outside 1 to 100000; the default is kept
 //
 // Each level is created in a scratch engine of the game (the same registered types, a throw-away store)
 // and destroyed again; nothing is played. Exit code 1 when there is an error, 0 otherwise. Main thread;

@@ -30,7 +30,7 @@ using eng::Vec3;
 
 // Circles its object around a centre (the trail's comet).
 class Orbit : public eng::Component {
-  public:
+public:
     Vec3 centre{0.0f};
     float radius = 1.0f;
     float speed = 2.0f;  // radians a second
@@ -43,7 +43,7 @@ class Orbit : public eng::Component {
 
 // Bends the worm's upper bone back and forth.
 class Wiggle : public eng::Component {
-  public:
+public:
     eng::WeakRef<eng::Transform> bone;
     void Update() override {
         if (eng::Transform* b = bone.get())

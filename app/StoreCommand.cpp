@@ -51,9 +51,10 @@ const char* TypeName(eng::Store::ValueType type) {
 // False, with one line on stderr, when the store could not be read; the file is left as it is.
 bool Readable(const eng::Store& store, const char* tool) {
     if (store.fileState() == eng::Store::FileState::Ok) return true;
-    const char* what = store.fileState() == eng::Store::FileState::Damaged   ? "is damaged"
-                       : store.fileState() == eng::Store::FileState::Foreign ? "is not a settings store of the game"
-                                                                             : "cannot be read";
+    const char* what = store.fileState() == eng::Store::FileState::Damaged ? "is damaged"
+                       : store.fileState() == eng::Store::FileState::Foreign
+                           ? "is not a settings store of the game"
+                           : "cannot be read";
     std::cerr << "slowshot " << tool << ": " << store.path().string() << ' ' << what << " ("
               << store.fileProblem() << "); the file was left as it is\n";
     return false;
@@ -74,8 +75,8 @@ int RunStoreDump(const std::filesystem::path& storePath) {
     std::string out = "{\n";
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
-        out += "  " + JsonString(e.key) + ": {\n    \"type\": \"" + TypeName(e.type) + "\",\n    \"value\": " +
-               JsonValue(e) + "\n  }" + (i + 1 < entries.size() ? ",\n" : "\n");
+        out += "  " + JsonString(e.key) + ": {\n    \"type\": \"" + TypeName(e.type) +
+               "\",\n    \"value\": " + JsonValue(e) + "\n  }" + (i + 1 < entries.size() ? ",\n" : "\n");
     }
     out += "}\n";
     std::cout << out;

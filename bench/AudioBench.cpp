@@ -18,7 +18,8 @@ void BM_SoundBank_AllRecipesOneThread(benchmark::State& state) {
     for (auto _ : state) {
         eng::SoundBank::Clear();
         game_sounds::Register(&assets, game_sounds::kPatches);
-        for (const std::string& name : eng::SoundBank::Names()) benchmark::DoNotOptimize(eng::SoundBank::Get(name));
+        for (const std::string& name : eng::SoundBank::Names())
+            benchmark::DoNotOptimize(eng::SoundBank::Get(name));
     }
 }
 BENCHMARK(BM_SoundBank_AllRecipesOneThread)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -77,7 +77,7 @@ std::vector<BaselineBody> Level() {
 }
 
 class HookCounter : public eng::Component {
-  public:
+public:
     int count = 0;
     void OnTriggerEnter(eng::Collider&) override { ++count; }
     void OnTriggerStay(eng::Collider&) override { ++count; }

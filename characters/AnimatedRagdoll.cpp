@@ -63,8 +63,8 @@ bool AnimatedRagdoll::HipsOnFloor() const {
     const eng::Rigidbody* hips = ragdollHips.get();
     const int floor = eng::Layers::NameToLayer("Floor");
     return hips && floor >= 0 &&
-           eng::Physics::CheckSphere(hips->transform().position(), kFloorCheckRadius, eng::LayerMask::Layer(floor),
-                                     eng::QueryTriggerInteraction::Ignore);
+           eng::Physics::CheckSphere(hips->transform().position(), kFloorCheckRadius,
+                                     eng::LayerMask::Layer(floor), eng::QueryTriggerInteraction::Ignore);
 }
 
 void AnimatedRagdoll::Update() {

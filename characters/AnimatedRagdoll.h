@@ -25,7 +25,7 @@ public:
     static constexpr float kFloorCheckRadius = 1.0f;
     static constexpr float kBlendSpeed = 2.0f;  // blend progress per second: 0.5 s of game time
 
-    bool ragdollEnabled = false;  // limp
+    bool ragdollEnabled = false;   // limp
     float autoEnableDelay = 1.0f;  // seconds the hips must lie on the floor before standing up
     eng::Event<> onRagdollEnabled;
     eng::Event<> onRagdollDisabled;  // the blend back has finished

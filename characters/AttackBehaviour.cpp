@@ -25,7 +25,9 @@ constexpr float kEndOfWalkShotDelay = 0.5f;  // game time between the walk's end
 constexpr float kFightBlendTime = 0.2f;
 }  // namespace
 
-void AttackBehaviour::Start() { InitializeAI(); }
+void AttackBehaviour::Start() {
+    InitializeAI();
+}
 
 void AttackBehaviour::InitializeAI() {
     if (initialized_) return;
@@ -85,7 +87,9 @@ void AttackBehaviour::OnAreaStarted() {
     }
 }
 
-void AttackBehaviour::OnTurnEnded() { attackTimeCurrent = attackTime; }
+void AttackBehaviour::OnTurnEnded() {
+    attackTimeCurrent = attackTime;
+}
 
 void AttackBehaviour::TurnHostToTarget() {
     Enemy* h = host.get();

@@ -64,7 +64,8 @@ public:
     void SetFightMode(bool state);
 
     // The stage's enemy swap copies the editor settings onto the new enemy (Core::Extensions::GetCopyOf);
-    // with excludePrivate false the countdown's state comes along too. Host, IK handler and subscriptions never do.
+    // with excludePrivate false the countdown's state comes along too. Host, IK handler and subscriptions
+    // never do.
     void CopySettingsFrom(const AttackBehaviour& other, bool excludePrivate);
 
     void Start() override;

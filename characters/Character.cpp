@@ -160,9 +160,10 @@ void Character::UpdateMovement() {
 bool Character::isGrounded() {
     eng::Transform* pivot = checkGroundPivot.get();
     const int floor = eng::Layers::NameToLayer("Floor");
-    _isGrounded = pivot && floor >= 0 &&
-                  eng::Physics::CheckSphere(pivot->position(), kGroundCheckRadius, eng::LayerMask::Layer(floor),
-                                            eng::QueryTriggerInteraction::Ignore);
+    _isGrounded =
+        pivot && floor >= 0 &&
+        eng::Physics::CheckSphere(pivot->position(), kGroundCheckRadius, eng::LayerMask::Layer(floor),
+                                  eng::QueryTriggerInteraction::Ignore);
     return _isGrounded;
 }
 
@@ -199,7 +200,8 @@ eng::Rigidbody* Character::NearestRagdollBone(const eng::Vec3& point) const {
     }
     if (!nearest) return nullptr;
     for (const auto& bone : r->allRagdollBodyParts)
-        if (eng::Rigidbody* b = bone.get(); b && b->gameObject().name() == nearest->gameObject().name()) return b;
+        if (eng::Rigidbody* b = bone.get(); b && b->gameObject().name() == nearest->gameObject().name())
+            return b;
     return nullptr;
 }
 
@@ -287,8 +289,10 @@ void Character::ResetMaterial() {
         const std::vector<eng::MaterialPtr>& saved = defaultMaterials[i];
         const size_t slots = std::max<size_t>(1, BodySlotCount(*r));
         const size_t savedSlots = std::min(saved.size(), slots);
-        std::vector<eng::MaterialPtr> restored(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(savedSlots));
-        if (list.size() > slots) restored.insert(restored.end(), list.begin() + static_cast<std::ptrdiff_t>(slots), list.end());
+        std::vector<eng::MaterialPtr> restored(saved.begin(),
+                                               saved.begin() + static_cast<std::ptrdiff_t>(savedSlots));
+        if (list.size() > slots)
+            restored.insert(restored.end(), list.begin() + static_cast<std::ptrdiff_t>(slots), list.end());
         r->SetSharedMaterials(std::move(restored));
     }
     materialChanged = false;

@@ -52,25 +52,25 @@ public:
     ~Character() override;
 
     // ---- editor-set fields ----
-    eng::WeakRef<eng::Rigidbody> rg;           // moved and turned by UpdateMovement
-    eng::WeakRef<Ragdoll> ragdoll;             // physical body shown after death; may be absent
+    eng::WeakRef<eng::Rigidbody> rg;  // moved and turned by UpdateMovement
+    eng::WeakRef<Ragdoll> ragdoll;    // physical body shown after death; may be absent
     eng::WeakRef<eng::Collider> currentCollider;
-    eng::WeakRef<eng::Animator> anim;          // may be absent
-    eng::WeakRef<eng::Transform> graphic;      // the visual root
-    eng::WeakRef<eng::MeshRenderer> mesh;      // not used by the base
-    eng::WeakRef<eng::SkinnedMeshRenderer> skinnedMesh;  // carries the outline materials
+    eng::WeakRef<eng::Animator> anim;                                // may be absent
+    eng::WeakRef<eng::Transform> graphic;                            // the visual root
+    eng::WeakRef<eng::MeshRenderer> mesh;                            // not used by the base
+    eng::WeakRef<eng::SkinnedMeshRenderer> skinnedMesh;              // carries the outline materials
     std::vector<eng::WeakRef<eng::SkinnedMeshRenderer>> allRenders;  // targets of ChangeMaterial
-    eng::WeakRef<eng::Transform> shootTarget;  // where enemy bullets and aim steer to
-    bool outline = true;                       // when false, SetOutline does nothing
+    eng::WeakRef<eng::Transform> shootTarget;                        // where enemy bullets and aim steer to
+    bool outline = true;                                             // when false, SetOutline does nothing
     eng::WeakRef<eng::SkinnedMeshRenderer> face;
-    std::vector<eng::MaterialPtr> emotions;    // indexed by emotion number
+    std::vector<eng::MaterialPtr> emotions;  // indexed by emotion number
     bool isInitialized = false;
     bool isBot = false;
     std::string nickname;
     eng::WeakRef<eng::Transform> checkGroundPivot;  // centre of the ground test, at the feet
     bool canMove = true;
     bool canRotate = true;
-    bool _isGrounded = false;                  // result of the last isGrounded()
+    bool _isGrounded = false;  // result of the last isGrounded()
     ElectricityCharacterCondition electricityCondition;
 
     // When true, bullet hits also spawn blood; the settings screen sets it from the player's blood switch.

@@ -36,8 +36,9 @@ void CharacterIcons::Show(const Request& request) {
     } else {
         static std::set<std::string> reported;
         if (reported.insert(request.spriteKey).second)
-            eng::log::Warning("character icon: no Database sprite \"{}\"; the icon popup shows without an icon",
-                              request.spriteKey);
+            eng::log::Warning(
+                "character icon: no Database sprite \"{}\"; the icon popup shows without an icon",
+                request.spriteKey);
     }
     onIconShown.Raise(request, icon);
 }

@@ -36,7 +36,8 @@ bool FirstTime(const std::string& what) {
     return told.insert(what).second;
 }
 
-std::string DatabaseValue(const std::map<std::string, std::string> Database::*dictionary, const std::string& key) {
+std::string DatabaseValue(const std::map<std::string, std::string> Database::*dictionary,
+                          const std::string& key) {
     Database* db = Database::instance ? Database::instance : Database::GetDatabase();
     if (!db) return {};
     return Database::Find(db->*dictionary, key);
@@ -50,11 +51,12 @@ eng::MaterialPtr CharacterMaterials::Get(const std::string& key) {
         shader = BuiltInShader(key);
         // The x-ray double is the characters' own look; a Database entry may only replace it.
         if (key != "xray" && FirstTime("material " + key))
-            eng::log::Warning("Database has no material \"{}\"; using the built-in shader {} instead", key, shader);
+            eng::log::Warning("Database has no material \"{}\"; using the built-in shader {} instead", key,
+                              shader);
     } else if (!eng::Shader::Exists(shader)) {
         if (FirstTime("material " + key))
-            eng::log::Warning("Database material \"{}\" names no shader (\"{}\"); using {} instead", key, shader,
-                              BuiltInShader(key));
+            eng::log::Warning("Database material \"{}\" names no shader (\"{}\"); using {} instead", key,
+                              shader, BuiltInShader(key));
         shader = BuiltInShader(key);
     }
     auto& cache = Cache();
@@ -73,8 +75,9 @@ std::string CharacterMaterials::EffectPreset(const std::string& key) {
             eng::log::Warning("Database has no effect \"{}\"; playing the preset \"{}\" instead", key,
                               BuiltInEffect(key));
         else
-            eng::log::Warning("Database effect \"{}\" names no particle preset (\"{}\"); playing \"{}\" instead",
-                              key, preset, BuiltInEffect(key));
+            eng::log::Warning(
+                "Database effect \"{}\" names no particle preset (\"{}\"); playing \"{}\" instead", key,
+                preset, BuiltInEffect(key));
     }
     return BuiltInEffect(key);
 }

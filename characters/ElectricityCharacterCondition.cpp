@@ -35,7 +35,8 @@ void ElectricityCharacterCondition::ElectricHit(bool kill) {
         const float offset = eng::Random::Shared().Range(0.0f, kMaxAnimationOffset);
         animator->Play("electric", 0, 0.0f);
         const eng::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
-        if (info.IsName("electric") && info.length > 0.0f) animator->Play("electric", 0, offset / info.length);
+        if (info.IsName("electric") && info.length > 0.0f)
+            animator->Play("electric", 0, offset / info.length);
     }
     if (eng::ParticleSystem* fx = hitFX.get()) fx->Play();
 

@@ -24,11 +24,11 @@ public:
     static constexpr float kKillDelay = 1.2f;    // game seconds from the hit to the end of the shock
     static constexpr float kMaxAnimationOffset = 0.5f;
 
-    Character* character = nullptr;          // the owner (set by Character)
-    eng::WeakRef<eng::GameObject> skelet;    // x-ray skeleton shown in flashes; optional
+    Character* character = nullptr;           // the owner (set by Character)
+    eng::WeakRef<eng::GameObject> skelet;     // x-ray skeleton shown in flashes; optional
     eng::WeakRef<eng::ParticleSystem> hitFX;  // shock sparks; optional
-    eng::Event<> onElectricHit;              // raised when a shock starts
-    bool isDone = false;                     // a shock is in progress or over (until Reset)
+    eng::Event<> onElectricHit;               // raised when a shock starts
+    bool isDone = false;                      // a shock is in progress or over (until Reset)
     eng::RoutineHandle flashCor;
     eng::TweenHandle killDelay;
 

@@ -47,8 +47,12 @@ void HeavyPulse() {
 }
 }  // namespace
 
-PuzzleArea* Enemy::puzzleArea() const { return puzzleArea_.get(); }
-void Enemy::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+PuzzleArea* Enemy::puzzleArea() const {
+    return puzzleArea_.get();
+}
+void Enemy::SetPuzzleArea(PuzzleArea* area) {
+    puzzleArea_.Reset(area);
+}
 
 void Enemy::Awake() {
     Character::Awake();
@@ -65,7 +69,9 @@ void Enemy::PutGunInHand() {
     }
 }
 
-void Enemy::Start() { Initialize(); }
+void Enemy::Start() {
+    Initialize();
+}
 
 void Enemy::Initialize() {
     if (isInitialized) return;
@@ -131,7 +137,8 @@ void Enemy::PlayFearEmotion() {
     icon.parent = &transform();
     icon.size = 0.7f;
     eng::Transform* hip = ragdoll ? ragdoll->originalHip.get() : nullptr;
-    icon.worldPosition = (hip ? hip->position() : transform().position()) + eng::Vec3{0.0f, kFearIconHeight, 0.0f};
+    icon.worldPosition =
+        (hip ? hip->position() : transform().position()) + eng::Vec3{0.0f, kFearIconHeight, 0.0f};
     CharacterIcons::Show(icon);
 }
 
@@ -148,12 +155,15 @@ EnemyShell* Enemy::Shoot(Character* target) {
     if (const eng::Template* tpl = enemyShell.get()) {
         if (eng::GameObject* obj = tpl->Instantiate(world(), nullptr, start, rotation)) {
             shell = obj->GetComponent<EnemyShell>();
-            if (!shell) eng::log::Warning("Enemy \"{}\": the enemy bullet template \"{}\" has no EnemyShell; the "
-                                          "shot flies without a target", name(), enemyShell.key());
+            if (!shell)
+                eng::log::Warning(
+                    "Enemy \"{}\": the enemy bullet template \"{}\" has no EnemyShell; the "
+                    "shot flies without a target",
+                    name(), enemyShell.key());
         }
     } else {
-        eng::log::Warning("Enemy \"{}\": no enemy bullet template (\"{}\"); it fires without a bullet", name(),
-                          enemyShell.key());
+        eng::log::Warning("Enemy \"{}\": no enemy bullet template (\"{}\"); it fires without a bullet",
+                          name(), enemyShell.key());
     }
 
     if (MovementBehaviour* walk = movementBehaviour.get()) walk->DisableAI();
@@ -232,7 +242,8 @@ void Enemy::SetGrayscale(bool enable) {
     if (Ragdoll* rd = ragdoll.get())
         if (eng::GameObject* copy = rd->ragdoll.get())
             for (eng::SkinnedMeshRenderer* r : copy->GetComponentsInChildren<eng::SkinnedMeshRenderer>(true))
-                if (std::none_of(allRenders.begin(), allRenders.end(), [r](const auto& a) { return a.get() == r; }))
+                if (std::none_of(allRenders.begin(), allRenders.end(),
+                                 [r](const auto& a) { return a.get() == r; }))
                     tint(*r);
 }
 

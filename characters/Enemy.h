@@ -7,11 +7,11 @@
 // not even by a reset, so an enemy that fired once no longer counts as a reached goal for the rest of the
 // level.
 //
-// Reset (area reset or replay): a dead enemy comes back with its gun in hand, its colours and its AI; a living
-// one only loses its electric state and, if armed, re-enters the instant aim idle.
+// Reset (area reset or replay): a dead enemy comes back with its gun in hand, its colours and its AI; a
+// living one only loses its electric state and, if armed, re-enters the instant aim idle.
 //
-// Lifetime: a component of the enemy's template; the two subscriptions kept on its area are removed when it is
-// destroyed. The fear timer runs on real time. Main thread only.
+// Lifetime: a component of the enemy's template; the two subscriptions kept on its area are removed when it
+// is destroyed. The fear timer runs on real time. Main thread only.
 #include <string>
 
 #include "characters/Character.h"

@@ -12,7 +12,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
-void EnemyShell::SetTarget(Character* target) { characterTarget.Reset(target); }
+void EnemyShell::SetTarget(Character* target) {
+    characterTarget.Reset(target);
+}
 
 void EnemyShell::SetDirection(const eng::Vec3& direction) {
     if (glm::dot(direction, direction) <= 1e-12f) return;

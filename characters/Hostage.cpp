@@ -13,8 +13,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/render/Mesh.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -35,8 +35,12 @@ void PlaySound(const char* key) {
 }
 }  // namespace
 
-PuzzleArea* Hostage::puzzleArea() const { return puzzleArea_.get(); }
-void Hostage::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+PuzzleArea* Hostage::puzzleArea() const {
+    return puzzleArea_.get();
+}
+void Hostage::SetPuzzleArea(PuzzleArea* area) {
+    puzzleArea_.Reset(area);
+}
 
 void Hostage::Start() {
     Initialize();
@@ -64,9 +68,10 @@ void Hostage::Initialize() {
 
 void Hostage::ChangeSkin(int id) {
     if (allRenders.size() < 2 * kVariants || id < 0 || id >= kVariants) {
-        eng::log::Warning("Hostage '{}': skin {} of {} renderers (four variants and their second parts are "
-                          "eight); it keeps the look it has",
-                          name(), id, allRenders.size());
+        eng::log::Warning(
+            "Hostage '{}': skin {} of {} renderers (four variants and their second parts are "
+            "eight); it keeps the look it has",
+            name(), id, allRenders.size());
         return;
     }
     skinID = id;
@@ -77,7 +82,8 @@ void Hostage::ChangeSkin(int id) {
             r->gameObject().SetActive(true);
 
     // Emotions show on the chosen variant's face, and the body that falls wears the same clothes.
-    if (auto* chosenFace = allRenders[static_cast<size_t>(id + kVariants)].get(); chosenFace && face != chosenFace) {
+    if (auto* chosenFace = allRenders[static_cast<size_t>(id + kVariants)].get();
+        chosenFace && face != chosenFace) {
         const int shown = emotionID;
         face = chosenFace;
         emotionID = -1;
@@ -92,7 +98,9 @@ void Hostage::ChangeSkin(int id) {
         copyRenderer->SetSharedMaterials(chosen->sharedMaterials());
 }
 
-void Hostage::Update() { UpdateMovement(); }
+void Hostage::Update() {
+    UpdateMovement();
+}
 
 void Hostage::OnAreaStarted() {
     MovementBehaviour* walk = movementBehaviour.get();
@@ -118,11 +126,14 @@ void Hostage::ShowHelpIcon() {
     icon.parent = &transform();
     icon.size = 1.0f;
     eng::Transform* hip = ragdoll ? ragdoll->originalHip.get() : nullptr;
-    icon.worldPosition = (hip ? hip->position() : transform().position()) + eng::Vec3{0.0f, kHelpIconHeight, 0.0f};
+    icon.worldPosition =
+        (hip ? hip->position() : transform().position()) + eng::Vec3{0.0f, kHelpIconHeight, 0.0f};
     CharacterIcons::Show(icon);
 }
 
-void Hostage::StartIdleRoutine() { idleRoutine = StartRoutine(IdleRoutine()); }
+void Hostage::StartIdleRoutine() {
+    idleRoutine = StartRoutine(IdleRoutine());
+}
 
 void Hostage::StopIdleRoutine() {
     if (idleRoutine) StopRoutine(idleRoutine);

@@ -7,8 +7,8 @@
 //
 // Replays: while the area replays a turn, bullets pass through without effect.
 //
-// Lifetime: a component of the hostage's template; the idle routine belongs to it. The help icon's 0.5 s delay
-// runs on real time, the idle waits on game time. Main thread only.
+// Lifetime: a component of the hostage's template; the idle routine belongs to it. The help icon's 0.5 s
+// delay runs on real time, the idle waits on game time. Main thread only.
 #include <string>
 
 #include "characters/Character.h"

@@ -57,15 +57,16 @@ const std::unordered_map<std::string, HumanoidStyle>& Styles() {
     return styles;
 }
 
-// One body of the ragdoll copy. Sizes are in metres of a 1.8 m figure of build 1 (scaled by height and build).
+// One body of the ragdoll copy. Sizes are in metres of a 1.8 m figure of build 1 (scaled by height and
+// build).
 enum class Shape { Box, Sphere, Capsule };
 enum class JointKind { None, Cone, Hinge };
 struct PartDef {
     const char* bone;
     const char* parentBody;  // the body this one hangs from (none for the hips)
     Shape shape;
-    Vec3 centre;       // in the bone's space
-    Vec3 size;         // box: full size; sphere: x = radius; capsule: x = radius, y = height
+    Vec3 centre;  // in the bone's space
+    Vec3 size;    // box: full size; sphere: x = radius; capsule: x = radius, y = height
     JointKind joint;
     float swing1, swing2, lowTwist, highTwist;  // cone (twist about the bone); hinge uses lowTwist..highTwist
     float massShare;
@@ -76,24 +77,116 @@ using namespace humanoid;
 // forward and knees back only (negative X swings a limb forward in this skeleton).
 const PartDef kParts[] = {
     {kHips, nullptr, Shape::Box, {0, 0.01f, 0}, {0.26f, 0.18f, 0.20f}, JointKind::None, 0, 0, 0, 0, 0.20f},
-    {kSpine, kHips, Shape::Box, {0, 0.20f, 0}, {0.24f, 0.40f, 0.20f}, JointKind::Cone, 20, 20, -15, 15, 0.25f},
-    {kHead, kSpine, Shape::Sphere, {0, 0.12f, 0.005f}, {0.105f, 0, 0}, JointKind::Cone, 35, 35, -40, 40, 0.08f},
-    {kLeftUpperArm, kSpine, Shape::Capsule, {0, -0.14f, 0}, {0.05f, 0.28f, 0}, JointKind::Cone, 70, 70, -30, 30,
+    {kSpine,
+     kHips,
+     Shape::Box,
+     {0, 0.20f, 0},
+     {0.24f, 0.40f, 0.20f},
+     JointKind::Cone,
+     20,
+     20,
+     -15,
+     15,
+     0.25f},
+    {kHead,
+     kSpine,
+     Shape::Sphere,
+     {0, 0.12f, 0.005f},
+     {0.105f, 0, 0},
+     JointKind::Cone,
+     35,
+     35,
+     -40,
+     40,
+     0.08f},
+    {kLeftUpperArm,
+     kSpine,
+     Shape::Capsule,
+     {0, -0.14f, 0},
+     {0.05f, 0.28f, 0},
+     JointKind::Cone,
+     70,
+     70,
+     -30,
+     30,
      0.05f},
-    {kLeftLowerArm, kLeftUpperArm, Shape::Capsule, {0, -0.19f, 0}, {0.035f, 0.38f, 0}, JointKind::Hinge, 0, 0,
-     -120, 4, 0.04f},
-    {kRightUpperArm, kSpine, Shape::Capsule, {0, -0.14f, 0}, {0.05f, 0.28f, 0}, JointKind::Cone, 70, 70, -30, 30,
+    {kLeftLowerArm,
+     kLeftUpperArm,
+     Shape::Capsule,
+     {0, -0.19f, 0},
+     {0.035f, 0.38f, 0},
+     JointKind::Hinge,
+     0,
+     0,
+     -120,
+     4,
+     0.04f},
+    {kRightUpperArm,
+     kSpine,
+     Shape::Capsule,
+     {0, -0.14f, 0},
+     {0.05f, 0.28f, 0},
+     JointKind::Cone,
+     70,
+     70,
+     -30,
+     30,
      0.05f},
-    {kRightLowerArm, kRightUpperArm, Shape::Capsule, {0, -0.19f, 0}, {0.035f, 0.38f, 0}, JointKind::Hinge, 0, 0,
-     -120, 4, 0.04f},
-    {kLeftUpperLeg, kHips, Shape::Capsule, {0, -0.21f, 0}, {0.055f, 0.42f, 0}, JointKind::Cone, 50, 30, -15, 15,
+    {kRightLowerArm,
+     kRightUpperArm,
+     Shape::Capsule,
+     {0, -0.19f, 0},
+     {0.035f, 0.38f, 0},
+     JointKind::Hinge,
+     0,
+     0,
+     -120,
+     4,
+     0.04f},
+    {kLeftUpperLeg,
+     kHips,
+     Shape::Capsule,
+     {0, -0.21f, 0},
+     {0.055f, 0.42f, 0},
+     JointKind::Cone,
+     50,
+     30,
+     -15,
+     15,
      0.10f},
-    {kLeftLowerLeg, kLeftUpperLeg, Shape::Capsule, {0, -0.22f, 0}, {0.045f, 0.45f, 0}, JointKind::Hinge, 0, 0, -4,
-     120, 0.07f},
-    {kRightUpperLeg, kHips, Shape::Capsule, {0, -0.21f, 0}, {0.055f, 0.42f, 0}, JointKind::Cone, 50, 30, -15, 15,
+    {kLeftLowerLeg,
+     kLeftUpperLeg,
+     Shape::Capsule,
+     {0, -0.22f, 0},
+     {0.045f, 0.45f, 0},
+     JointKind::Hinge,
+     0,
+     0,
+     -4,
+     120,
+     0.07f},
+    {kRightUpperLeg,
+     kHips,
+     Shape::Capsule,
+     {0, -0.21f, 0},
+     {0.055f, 0.42f, 0},
+     JointKind::Cone,
+     50,
+     30,
+     -15,
+     15,
      0.10f},
-    {kRightLowerLeg, kRightUpperLeg, Shape::Capsule, {0, -0.22f, 0}, {0.045f, 0.45f, 0}, JointKind::Hinge, 0, 0, -4,
-     120, 0.07f},
+    {kRightLowerLeg,
+     kRightUpperLeg,
+     Shape::Capsule,
+     {0, -0.22f, 0},
+     {0.045f, 0.45f, 0},
+     JointKind::Hinge,
+     0,
+     0,
+     -4,
+     120,
+     0.07f},
 };
 
 MaterialPtr LitMaterial(const Color& c) {
@@ -260,8 +353,8 @@ void HumanoidBody::BuildRagdoll(const HumanoidStyle& s, const std::vector<Materi
         if (named >= 0)
             layer = named;
         else
-            log::Warning("HumanoidBody on \"{}\": no layer \"{}\"; the ragdoll keeps layer {}", gameObject().name(),
-                         ragdollLayer, layer);
+            log::Warning("HumanoidBody on \"{}\": no layer \"{}\"; the ragdoll keeps layer {}",
+                         gameObject().name(), ragdollLayer, layer);
     }
     root->SetLayer(layer);
     ragdollRoot_ = root;

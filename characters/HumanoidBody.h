@@ -9,8 +9,8 @@
 //     Face               (separateFace) the face mask in its own SkinnedMeshRenderer, so a face material can
 //                        be swapped without touching the rest of the body
 //   Ragdoll              (ragdoll) a second skeleton whose eleven main bones (hips, spine, head, upper and
-//                        lower arms and legs) carry a Rigidbody, a collider named like the bone and a joint to
-//                        the bone above; the same mesh and materials; all bodies kinematic
+//                        lower arms and legs) carry a Rigidbody, a collider named like the bone and a joint
+//                        to the bone above; the same mesh and materials; all bodies kinematic
 // The copy stays active for the first physics step, so the joints take the standing rest pose as their
 // neutral frame (their limits are measured from it), and then hides itself — unless something has made a
 // bone dynamic by then. Its renderer is off during that step. Tuned to settle: damping, sleep thresholds and
@@ -37,7 +37,7 @@ class SkinnedMeshRenderer;
 }  // namespace eng
 
 class HumanoidBody : public eng::Component {
-  public:
+public:
     // Another look of the same body: the colours that differ (alpha 0 keeps the body's own).
     struct Look {
         eng::Color skin{0, 0, 0, 0};
@@ -48,9 +48,9 @@ class HumanoidBody : public eng::Component {
 
     // ---- template fields ----
     std::string style = "default";
-    float height = 0.0f;    // 0: the style's
-    float build = 0.0f;     // 0: the style's
-    float headSize = 0.0f;  // 0: the style's
+    float height = 0.0f;          // 0: the style's
+    float build = 0.0f;           // 0: the style's
+    float headSize = 0.0f;        // 0: the style's
     eng::Color skin{0, 0, 0, 0};  // alpha 0: the style's
     eng::Color shirt{0, 0, 0, 0};
     eng::Color trousers{0, 0, 0, 0};
@@ -59,7 +59,7 @@ class HumanoidBody : public eng::Component {
     std::string state;       // state to start in; empty: the controller's default
     bool separateFace = true;
     bool ragdoll = false;
-    std::string ragdollLayer;  // layer name of the copy's bones
+    std::string ragdollLayer;   // layer name of the copy's bones
     float ragdollMass = 20.0f;  // total mass of the copy's bodies
     // Extra looks on the same skeleton (a hostage's skin variants). With any, every look's body renderer
     // sits on a child of its own under Visual ("Look 1" is the body's own colours, then "Look 2"...), each
@@ -96,25 +96,24 @@ class HumanoidBody : public eng::Component {
     void Awake() override;
     void Start() override;
 
-  private:
-      eng::MeshPtr SeparateFace(eng::GameObject& vis, eng::MeshPtr& bodyMesh,
-                                const std::vector<eng::MaterialPtr>& materials, int faceSlot);
-      void BuildLooks(eng::GameObject& vis, const HumanoidStyle& s, const eng::MeshPtr& bodyMesh,
-                      const eng::MeshPtr& faceMesh, int faceSlot);
-      void BuildAnimator(eng::GameObject& vis);
-      eng::Routine HideRagdollAfterFirstStep();
-      void BuildRagdoll(const HumanoidStyle& style, const std::vector<eng::MaterialPtr>& materials);
+private:
+    eng::MeshPtr SeparateFace(eng::GameObject& vis, eng::MeshPtr& bodyMesh,
+                              const std::vector<eng::MaterialPtr>& materials, int faceSlot);
+    void BuildLooks(eng::GameObject& vis, const HumanoidStyle& s, const eng::MeshPtr& bodyMesh,
+                    const eng::MeshPtr& faceMesh, int faceSlot);
+    void BuildAnimator(eng::GameObject& vis);
+    eng::Routine HideRagdollAfterFirstStep();
+    void BuildRagdoll(const HumanoidStyle& style, const std::vector<eng::MaterialPtr>& materials);
 
-      bool built_ = false;
-      bool buildFailed_ = false;
-      HumanoidRig rig_;
-      eng::WeakRef<eng::GameObject> visual_;
-      eng::WeakRef<eng::SkinnedMeshRenderer> bodyRenderer_;
-      eng::WeakRef<eng::SkinnedMeshRenderer> faceRenderer_;
-      std::vector<eng::WeakRef<eng::SkinnedMeshRenderer>> lookRenderers_;
-      std::vector<eng::WeakRef<eng::SkinnedMeshRenderer>> lookFaceRenderers_;
-      eng::WeakRef<eng::Animator> animator_;
-      eng::WeakRef<eng::GameObject> ragdollRoot_;
-      std::vector<eng::WeakRef<eng::Rigidbody>> ragdollBodies_;
+    bool built_ = false;
+    bool buildFailed_ = false;
+    HumanoidRig rig_;
+    eng::WeakRef<eng::GameObject> visual_;
+    eng::WeakRef<eng::SkinnedMeshRenderer> bodyRenderer_;
+    eng::WeakRef<eng::SkinnedMeshRenderer> faceRenderer_;
+    std::vector<eng::WeakRef<eng::SkinnedMeshRenderer>> lookRenderers_;
+    std::vector<eng::WeakRef<eng::SkinnedMeshRenderer>> lookFaceRenderers_;
+    eng::WeakRef<eng::Animator> animator_;
+    eng::WeakRef<eng::GameObject> ragdollRoot_;
+    std::vector<eng::WeakRef<eng::Rigidbody>> ragdollBodies_;
 };
-

@@ -24,17 +24,17 @@
 namespace {
 
 using eng::BoneWeight;
-using eng::ComputeSkinMatrices;
 using eng::Color;
+using eng::ComputeSkinMatrices;
 using eng::GameObject;
+using eng::kForward;
+using eng::kRight;
 using eng::Mat4;
 using eng::MeshData;
 using eng::Transform;
 using eng::Vec2;
 using eng::Vec3;
 using eng::Vec4;
-using eng::kForward;
-using eng::kRight;
 namespace log = eng::log;
 
 }  // namespace

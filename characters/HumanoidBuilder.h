@@ -69,7 +69,7 @@ inline constexpr const char* kSlotHair = "hair";
 }  // namespace humanoid
 
 class HumanoidBuilder {
-  public:
+public:
     // Creates the bones under `parent` and the body mesh. `parent` must have no humanoid under it yet.
     static HumanoidRig Build(eng::GameObject& parent, const HumanoidStyle& style = {});
     // The styles of assets/anim/humanoid.json by name ("gunner", "enemy", "hostage"...); defaults and one log
@@ -79,4 +79,3 @@ class HumanoidBuilder {
     // The skeleton's limbs and look-at chain, for an Animator that poses it (Animator::SetAvatar).
     static const eng::AvatarBones& Avatar();
 };
-

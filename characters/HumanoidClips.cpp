@@ -13,10 +13,10 @@
 
 namespace {
 
-using eng::AnimProperty;
 using eng::AnimationClip;
 using eng::AnimationCurve;
 using eng::AnimatorController;
+using eng::AnimProperty;
 using eng::ClipLibrary;
 using eng::ClipPtr;
 using eng::ControllerPtr;
@@ -32,7 +32,7 @@ constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 // Builds one clip.
 class Maker {
-  public:
+public:
     Maker(std::string name, float length, bool loop) {
         clip_ = std::make_shared<AnimationClip>();
         clip_->name = std::move(name);
@@ -83,7 +83,7 @@ class Maker {
     }
     ClipPtr Done() { return clip_; }
 
-  private:
+private:
     std::shared_ptr<AnimationClip> clip_;
 };
 

@@ -11,7 +11,7 @@
 #include "engine/anim/AnimatorController.h"
 
 class HumanoidClips {
-  public:
+public:
     // Every clip, by name: "idle", "walk", "run", "jump", "attack_2", "attack_3", "shoot_idle",
     // "aim_enter_1", "aim_enter_2", "Shoot", "sit1", "sit2", "Save", "get", "up", "come_down", "fly",
     // "idle_1", "idle_2", "electric", "emotion_wave", "emotion_cheer", "emotion_shrug", "face_happy",
@@ -28,4 +28,3 @@ class HumanoidClips {
     static int SaveAll(const std::string& folder);
     static std::string AssetsFolder();
 };
-

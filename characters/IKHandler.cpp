@@ -60,7 +60,8 @@ void IKHandler::LookHandToPlayer() {
     const eng::Vec3 h = a->GetIKPosition(eng::AvatarIKGoal::RightHand);
     const eng::Vec3 towards = p - h;
     if (glm::length(towards) > 1e-6f) {
-        const eng::Quat rotation = eng::LookRotation(glm::normalize(towards), eng::kUp) * eng::Euler(rightHandEulerOffset);
+        const eng::Quat rotation =
+            eng::LookRotation(glm::normalize(towards), eng::kUp) * eng::Euler(rightHandEulerOffset);
         a->SetIKRotation(eng::AvatarIKGoal::RightHand, rotation);
     }
     a->SetIKPositionWeight(eng::AvatarIKGoal::RightHand, rightHandWeight_);

@@ -20,7 +20,9 @@ constexpr float kReachWaypoint = 0.35f;  // a waypoint's pause starts within thi
 constexpr float kSegmentSize = 0.1f;     // spacing of the smoothed route's samples
 }  // namespace
 
-void MovementBehaviour::Start() { InitializeAI(); }
+void MovementBehaviour::Start() {
+    InitializeAI();
+}
 
 void MovementBehaviour::InitializeAI() {
     if (initialized_) return;
@@ -50,7 +52,9 @@ void MovementBehaviour::InitializeAI() {
         turnStartConnection_ = area->onAreaTurnStart.Subscribe(lifetime(), [this] { SavePosition(); });
 }
 
-void MovementBehaviour::OnDestroy() { turnStartConnection_.Disconnect(); }
+void MovementBehaviour::OnDestroy() {
+    turnStartConnection_.Disconnect();
+}
 
 PuzzleArea* MovementBehaviour::HostArea() const {
     Character* h = host.get();
@@ -136,7 +140,8 @@ eng::Routine MovementBehaviour::Walk(bool hasResumePause, float resumePause) {
             Waypoint* next = nullptr;
             if (currentWayPoint >= 0 && currentWayPoint < static_cast<int>(movementPoints.size()))
                 next = movementPoints[static_cast<size_t>(currentWayPoint)].get();
-            if (next && glm::distance(p, next->transform().position()) < kReachWaypoint && waitOnPoint > 0.0f) {
+            if (next && glm::distance(p, next->transform().position()) < kReachWaypoint &&
+                waitOnPoint > 0.0f) {
                 h->canMove = false;
                 h->SetMovementState(MoveableStates::MovementState::idle);
                 waitTime = hasResumePause ? resumePause : waitOnPoint;
@@ -162,7 +167,8 @@ eng::Routine MovementBehaviour::Walk(bool hasResumePause, float resumePause) {
             onEndPath.Raise();
             currentPoint = 0;
             if (!movementLooped) {
-                if (Character* still = host.get()) still->SetMovementState(MoveableStates::MovementState::stopped);
+                if (Character* still = host.get())
+                    still->SetMovementState(MoveableStates::MovementState::stopped);
                 movementIsRunning = false;
                 StopAllRoutines();
                 co_return;

@@ -32,7 +32,8 @@ void SpawnEffect(eng::World& world, const std::string& key, const eng::Vec3& pos
     const std::string& preset = db ? Database::Find(db->effects, key) : std::string();
     if (preset.empty()) {
         static bool reported = false;
-        if (!reported) eng::log::Warning("Pigeon: no Database effect \"{}\"; the bird flies off without it", key);
+        if (!reported)
+            eng::log::Warning("Pigeon: no Database effect \"{}\"; the bird flies off without it", key);
         reported = true;
         return;
     }
@@ -40,7 +41,9 @@ void SpawnEffect(eng::World& world, const std::string& key, const eng::Vec3& pos
 }
 }  // namespace
 
-PuzzleArea* Pigeon::puzzleArea() const { return puzzleArea_.get(); }
+PuzzleArea* Pigeon::puzzleArea() const {
+    return puzzleArea_.get();
+}
 
 void Pigeon::SetPuzzleArea(PuzzleArea* area) {
     puzzleArea_.Reset(area);
@@ -63,7 +66,8 @@ void Pigeon::Start() {
 
 eng::Routine Pigeon::Pecking() {
     while (true) {
-        if (eng::Animator* a = animator.get()) a->SetTrigger("idle_" + std::to_string(eng::Random::Shared().Range(1, 3)));
+        if (eng::Animator* a = animator.get())
+            a->SetTrigger("idle_" + std::to_string(eng::Random::Shared().Range(1, 3)));
         co_await eng::WaitSeconds(eng::Random::Shared().Range(1.0f, 3.0f));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A decorative bird of a puzzle area: it pecks about and flies off when the bullet hits it, when a falling
-// body (a shape on the "Ragdoll" layer) enters its trigger volume, or when a chosen trap fires; a reset brings
-// it back pecking.
+// body (a shape on the "Ragdoll" layer) enters its trigger volume, or when a chosen trap fires; a reset
+// brings it back pecking.
 //
 // Replays: the flight offset is drawn at each turn start but not while the area replays a turn, so a replayed
 // turn repeats the very flight of the recorded one.

@@ -4,12 +4,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/core/Time.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ void Descendants(eng::Transform& t, std::vector<eng::Transform*>& out) {
 
 template <class T>
 void SortByName(std::vector<eng::WeakRef<T>>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const eng::WeakRef<T>& a, const eng::WeakRef<T>& b) { return NameOf(a) < NameOf(b); });
+    std::stable_sort(list.begin(), list.end(), [](const eng::WeakRef<T>& a, const eng::WeakRef<T>& b) {
+        return NameOf(a) < NameOf(b);
+    });
 }
 
 }  // namespace
@@ -131,7 +132,8 @@ void Ragdoll::EnableRagdoll() {
     for (size_t i = 0; i < n; ++i) {
         eng::Transform* from = allCharacterBodyParts[i].get();
         eng::Rigidbody* to = allRagdollBodyParts[i].get();
-        if (from && to) to->transform().SetLocalPositionAndRotation(from->localPosition(), from->localRotation());
+        if (from && to)
+            to->transform().SetLocalPositionAndRotation(from->localPosition(), from->localRotation());
     }
     CopyJointsBetweenBodies();
     SetResting(false);  // a new fall starts with the damping of a falling body
@@ -160,7 +162,8 @@ void Ragdoll::CopyJointsBetweenBodies() {
     for (eng::Transform* t : copied) {
         if (t->gameObject().GetComponent<eng::Rigidbody>()) continue;  // the listed bones were copied above
         auto it = byName.find(t->gameObject().name());
-        if (it != byName.end()) t->SetLocalPositionAndRotation(it->second->localPosition(), it->second->localRotation());
+        if (it != byName.end())
+            t->SetLocalPositionAndRotation(it->second->localPosition(), it->second->localRotation());
     }
 }
 

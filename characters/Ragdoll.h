@@ -5,10 +5,10 @@
 // detaches it to the scene root, hides the animated visual (`character`), copies the living pose bone by
 // bone (bones pair up by equal object names: both lists are sorted by name in InitializeRagdoll; the bones
 // between them that carry no body take the pose of the animated bone of their name too, so the copy stands
-// exactly where the living body stood) and hands the bones to physics. DisableRagdoll puts it away again. The copy's collision shapes carry their bones'
-// names (the character finds the bone nearest a bullet by them), and this component sits on the copy's root
-// or between it and the hip, so every bone still finds it by walking up its parents once the copy is
-// detached.
+// exactly where the living body stood) and hands the bones to physics. DisableRagdoll puts it away again. The
+// copy's collision shapes carry their bones' names (the character finds the bone nearest a bullet by them),
+// and this component sits on the copy's root or between it and the hip, so every bone still finds it by
+// walking up its parents once the copy is detached.
 //
 // Settling: with the damping of a falling body, limbs that come down on their joints' limits, or lie
 // pressed between the floor and the trunk, keep swinging and twitching for seconds after the body has
@@ -32,12 +32,12 @@ class Transform;
 
 class Ragdoll : public eng::Component {
 public:
-    bool ragdollEnabled = false;                     // the physical copy is shown
-    eng::WeakRef<eng::Transform> ragdollParent;      // where the copy hangs while not in use
-    eng::WeakRef<eng::GameObject> character;         // the animated visual, hidden while the copy is shown
-    eng::WeakRef<eng::GameObject> ragdoll;           // root of the physical copy
-    eng::WeakRef<eng::Transform> originalHip;        // hip bone of the animated skeleton
-    eng::WeakRef<eng::Rigidbody> ragdollHip;         // hip bone of the copy; every bone of the copy is below
+    bool ragdollEnabled = false;                 // the physical copy is shown
+    eng::WeakRef<eng::Transform> ragdollParent;  // where the copy hangs while not in use
+    eng::WeakRef<eng::GameObject> character;     // the animated visual, hidden while the copy is shown
+    eng::WeakRef<eng::GameObject> ragdoll;       // root of the physical copy
+    eng::WeakRef<eng::Transform> originalHip;    // hip bone of the animated skeleton
+    eng::WeakRef<eng::Rigidbody> ragdollHip;     // hip bone of the copy; every bone of the copy is below
     std::vector<eng::WeakRef<eng::Transform>> allCharacterBodyParts;  // animated bones to copy from
     std::vector<eng::WeakRef<eng::Rigidbody>> allRagdollBodyParts;    // bones of the copy
 
@@ -51,10 +51,10 @@ public:
     virtual void ColorMesh(const eng::Color& color);
 
     // Settling of a shown copy (see the top of the file).
-    static constexpr float kRestSpeed = 0.15f;      // units per second, mass-weighted over the bones
-    static constexpr float kRestDelay = 0.3f;       // seconds of game time below kRestSpeed: resting damping
-    static constexpr float kSleepDelay = 1.0f;      // seconds of game time below kRestSpeed: asleep
-    static constexpr float kWakeSpeed = 2.0f;       // a bone shoved this fast makes the body fall again
+    static constexpr float kRestSpeed = 0.15f;  // units per second, mass-weighted over the bones
+    static constexpr float kRestDelay = 0.3f;   // seconds of game time below kRestSpeed: resting damping
+    static constexpr float kSleepDelay = 1.0f;  // seconds of game time below kRestSpeed: asleep
+    static constexpr float kWakeSpeed = 2.0f;   // a bone shoved this fast makes the body fall again
     static constexpr float kRestDrag = 1.0f;
     static constexpr float kRestAngularDrag = 10.0f;
     bool bodyAtRest() const { return resting_; }

@@ -15,10 +15,10 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MaterialFields.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "levels/Waypoint.h"
@@ -27,9 +27,10 @@
 void RegisterEnemyTypes(eng::TypeRegistry& r) {
     // The body machinery the characters' templates use (Ragdoll, IKHandler...) comes with them.
     RegisterCharacterTypes(r);
-    r.Enum<AttackBehaviour::AttackMode>({{"AttackAndStay", AttackBehaviour::AttackMode::AttackAndStay},
-                                         {"AttackOnMovementEnd", AttackBehaviour::AttackMode::AttackOnMovementEnd},
-                                         {"AttackWhileMove", AttackBehaviour::AttackMode::AttackWhileMove}});
+    r.Enum<AttackBehaviour::AttackMode>(
+        {{"AttackAndStay", AttackBehaviour::AttackMode::AttackAndStay},
+         {"AttackOnMovementEnd", AttackBehaviour::AttackMode::AttackOnMovementEnd},
+         {"AttackWhileMove", AttackBehaviour::AttackMode::AttackWhileMove}});
 
     RegisterCharacter<Enemy>(r, "Enemy")
         .Field("bulletStartPoint", &Enemy::bulletStartPoint)

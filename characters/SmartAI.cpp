@@ -19,7 +19,9 @@ const char* StatusName(eng::NavPathStatus s) {
 }
 }  // namespace
 
-void SmartAI::Start() { InitializeAI(); }
+void SmartAI::Start() {
+    InitializeAI();
+}
 
 void SmartAI::InitializeAI() {
     SetEnabled(true);
@@ -89,8 +91,10 @@ void SmartAI::StopPath() {
 }
 
 void SmartAI::EnableAI() {
-    eng::log::Error("SmartAI \"{}\": EnableAI is not implemented; use CalculatePathToDestination and "
-                    "MoveAlongPath", name());
+    eng::log::Error(
+        "SmartAI \"{}\": EnableAI is not implemented; use CalculatePathToDestination and "
+        "MoveAlongPath",
+        name());
 }
 
 void SmartAI::DisableAI() {

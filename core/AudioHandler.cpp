@@ -108,13 +108,15 @@ eng::AudioClipPtr AudioHandler::Clip(const std::map<std::string, std::string>& d
         const char* kind = isMusic ? "music" : "effect";
         if (warnedKeys_.insert(std::string(kind) + ":" + key).second) {
             if (it == dictionary.end())
-                eng::log::Warning("AudioHandler: no {} clip for the key '{}' (the scene's \"{}\" has none); "
-                                  "it is not heard",
-                                  kind, key, isMusic ? "music" : "clips");
+                eng::log::Warning(
+                    "AudioHandler: no {} clip for the key '{}' (the scene's \"{}\" has none); "
+                    "it is not heard",
+                    kind, key, isMusic ? "music" : "clips");
             else
-                eng::log::Warning("AudioHandler: the {} key '{}' names the sound '{}', which the sound bank "
-                                  "does not have; it is not heard",
-                                  kind, key, it->second);
+                eng::log::Warning(
+                    "AudioHandler: the {} key '{}' names the sound '{}', which the sound bank "
+                    "does not have; it is not heard",
+                    kind, key, it->second);
         }
         return nullptr;
     }

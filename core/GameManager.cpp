@@ -62,7 +62,8 @@ void GameManager::OnGameInitialize() {
     if (auto* settings = UIManager::GetModule<UISettings>()) settings->InitializeSettings();
     if (auto* rateUs = UIManager::GetModule<UIRateUs>()) rateUs->InitializeRateUs();
     if (auto* home = UIManager::GetModule<UIHome>()) home->InitializeHomeScreen();
-    if (auto* moneys = UIManager::GetModule<UIMoneys>()) moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 1, -1);
+    if (auto* moneys = UIManager::GetModule<UIMoneys>())
+        moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 1, -1);
     if (auto* path = UIManager::GetModule<UIStagesProgress>())
         path->InitializeUI(stageID - 1, "LEVEL " + std::to_string(stageID));
     if (auto* start = UIManager::GetModule<UIStart>()) start->Show();
@@ -71,7 +72,8 @@ void GameManager::OnGameInitialize() {
         if (auto* debug = UIManager::GetModule<UIDebug>()) debug->Show();
     if (User* hub = User::instance) {
         hub->onGamePaused.Subscribe(lifetime(), [] { TimeManager::SetTimescale(0.0f); });
-        hub->onGameResume.Subscribe(lifetime(), [] { TimeManager::SetTimescale(TimeManager::previousTimeScale); });
+        hub->onGameResume.Subscribe(lifetime(),
+                                    [] { TimeManager::SetTimescale(TimeManager::previousTimeScale); });
     }
     if (StageManager* stages = StageManager::instance.get()) stages->InstantiateStageAuto();
     if (AudioHandler* audio = AudioHandler::instance) {
@@ -96,7 +98,8 @@ void GameManager::OnGameWin() {
         eng::WeakRef<GameManager> self(this);
         Core::Advertisement::AdvertisingAdapter::ShowInterstitialAd(kWinInterstitial, [self] {
             if (GameManager* gm = self.get())
-                ui_tweens::Delay(*gm, kFinishAfterAdDelay, [gm] { gm->ShowFinishScreens(); }, false);
+                ui_tweens::Delay(
+                    *gm, kFinishAfterAdDelay, [gm] { gm->ShowFinishScreens(); }, false);
         });
     } else {
         ShowFinishScreens();
@@ -144,7 +147,8 @@ void GameManager::OnPlayerRevive() {
     // goes on instead (the revive screen is not opened by the game, see UIReviveScreen).
     ui_tweens::Delay(*this, kReviveDelay, [] {
         if (CameraManager::instance)
-            if (TransformFollower* follower = CameraManager::instance->userCamera.get()) follower->SetEnabled(true);
+            if (TransformFollower* follower = CameraManager::instance->userCamera.get())
+                follower->SetEnabled(true);
     });
 }
 

@@ -53,7 +53,9 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("fonts", &Database::fonts)
         .Field("cameraPresets", &Database::cameraPresets);
 
-    r.Record<Upgrade::Grade>("Upgrade.Grade").Field("value", &Upgrade::Grade::value).Field("price", &Upgrade::Grade::price);
+    r.Record<Upgrade::Grade>("Upgrade.Grade")
+        .Field("value", &Upgrade::Grade::value)
+        .Field("price", &Upgrade::Grade::price);
     r.Asset<Upgrade>("Upgrade")
         .Field("description", &Upgrade::description)
         .Field("baseValue", &Upgrade::baseValue)

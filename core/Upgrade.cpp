@@ -32,9 +32,13 @@ int Upgrade::ClampLevel(int level, bool warn) const {
     return clamped;
 }
 
-void Upgrade::LoadLevel() { currentLevel = ClampLevel(eng::Prefs::GetInt(GradeKey(name), 0), true); }
+void Upgrade::LoadLevel() {
+    currentLevel = ClampLevel(eng::Prefs::GetInt(GradeKey(name), 0), true);
+}
 
-void Upgrade::SaveLevel() const { eng::Prefs::SetInt(GradeKey(name), currentLevel); }
+void Upgrade::SaveLevel() const {
+    eng::Prefs::SetInt(GradeKey(name), currentLevel);
+}
 
 float Upgrade::SavedValue(const char* key) {
     eng::Assets* assets = eng::Assets::TryCurrent();

@@ -43,7 +43,8 @@ public:
     int NextPrice() const;
     // baseValue × currentLevel.
     float GetAutoUpgradeValue() const { return baseValue * static_cast<float>(currentLevel); }
-    // What the current level gives: the formula's value, or the value of the last grade reached (0 at level 0).
+    // What the current level gives: the formula's value, or the value of the last grade reached (0 at level
+    // 0).
     float Value() const;
     bool AtMax() const { return currentLevel >= MaxLevel(); }
 

@@ -9,7 +9,9 @@ bool User::gameLoaded = false;
 eng::Event<> User::onRestartGlobal;
 eng::Event<> User::onPreRestart;
 
-void User::Awake() { InitGame(); }
+void User::Awake() {
+    InitGame();
+}
 
 void User::InitGame() {
     ClaimInstance();
@@ -17,7 +19,9 @@ void User::InitGame() {
     if (auto* tweens = eng::TweenManager::Current()) tweens->SetCapacity(kTweenCapacity, kSequenceCapacity);
 }
 
-void User::Start() { LateInit(); }
+void User::Start() {
+    LateInit();
+}
 
 void User::LateInit() {
     onGamePreInit.Raise();
@@ -111,7 +115,9 @@ void User::LoadData() {
     dataLoaded_ = true;
 }
 
-bool User::InternetConnection() const { return eng::Network::IsReachable(); }
+bool User::InternetConnection() const {
+    return eng::Network::IsReachable();
+}
 
 void User::OnApplicationPause(bool paused) {
     onApplicationPaused.Raise(paused);

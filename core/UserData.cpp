@@ -31,7 +31,8 @@ void UserData::SaveValues() {
 
 int UserData::GetMoneys(bool getStageMoneys, MoneyType moneyType) {
     switch (moneyType) {
-        case MoneyType::MainCurrency: return eng::AddSaturated(moneys, getStageMoneys ? currentStageMoneys : 0);
+        case MoneyType::MainCurrency:
+            return eng::AddSaturated(moneys, getStageMoneys ? currentStageMoneys : 0);
         case MoneyType::SecondoryCurrency:
             return eng::AddSaturated(secondoryMoneys, getStageMoneys ? currentStageSecondoryMoneys : 0);
     }

@@ -28,7 +28,8 @@ public:
     // Raised by AddMoneys/RemoveMoneys with an animation time above 0: the currency display counts to the new
     // balance of the type over that many seconds.
     eng::Event<MoneyType, float> onMoneysChanged;
-    // Raised by every AddMoneys/RemoveMoneys, animated or not, after the clamp (diagnostics and the event log).
+    // Raised by every AddMoneys/RemoveMoneys, animated or not, after the clamp (diagnostics and the event
+    // log).
     eng::Event<MoneyType> onWalletChanged;
 
     int GetMoneys(bool getStageMoneys, MoneyType moneyType) override;

@@ -83,14 +83,10 @@ float Utilities::SecondsPassedFromTimestamp(const std::string& timestamp) {
 
 std::string Utilities::ReturnIntegerSuffix(int number) {
     switch (number) {
-        case 1:
-            return "ST";
-        case 2:
-            return "ND";
-        case 3:
-            return "RD";
-        default:
-            return "TH";
+        case 1: return "ST";
+        case 2: return "ND";
+        case 3: return "RD";
+        default: return "TH";
     }
 }
 

@@ -14,7 +14,9 @@ std::map<std::string, std::function<bool(eng::GameObject&)>, std::less<>>& Colli
     return owners;
 }
 
-bool ColliderReceivers::Has(std::string_view name) { return Table().find(name) != Table().end(); }
+bool ColliderReceivers::Has(std::string_view name) {
+    return Table().find(name) != Table().end();
+}
 
 bool ColliderReceivers::Call(std::string_view name, eng::GameObject& target, eng::Collider& other) {
     auto it = Table().find(name);
@@ -41,8 +43,8 @@ void InvokeColliderCalls(std::vector<ColliderCall>& calls, eng::Collider& other,
         if (called || i >= calls.size() || calls[i].reported) continue;
         calls[i].reported = true;
         if (!ColliderReceivers::Has(method))
-            eng::log::Warning("'{}' {}: no receiver named \"{}\"; the call is skipped", owner.name(), eventName,
-                              method);
+            eng::log::Warning("'{}' {}: no receiver named \"{}\"; the call is skipped", owner.name(),
+                              eventName, method);
         else if (!target)
             eng::log::Warning("'{}' {}: the target of \"{}\" is missing; the call is skipped", owner.name(),
                               eventName, method);

@@ -12,9 +12,10 @@ bool DynamicObjectsEditor::Spawn(size_t groupIndex, const eng::Vec3& position) {
         if (reportedGroups_.size() < groups.size()) reportedGroups_.resize(groups.size(), false);
         if (!reportedGroups_[groupIndex]) {
             reportedGroups_[groupIndex] = true;
-            eng::log::Warning("DynamicObjectsEditor \"{}\": group {} has no loadable template \"{}\"; "
-                              "its points spawn nothing.",
-                              name(), groupIndex, group.prefab.key());
+            eng::log::Warning(
+                "DynamicObjectsEditor \"{}\": group {} has no loadable template \"{}\"; "
+                "its points spawn nothing.",
+                name(), groupIndex, group.prefab.key());
         }
         return false;
     }

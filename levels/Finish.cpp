@@ -28,4 +28,6 @@ bool Finish::Interact(eng::GameObject* /*host*/) {
     return true;
 }
 
-eng::Event<>& Finish::onInteract() { throw std::logic_error("not implemented"); }
+eng::Event<>& Finish::onInteract() {
+    throw std::logic_error("not implemented");
+}

@@ -7,9 +7,13 @@
 #include "engine/scene/Layers.h"
 #include "shooting/ShellBase.h"
 
-void ForbiddenArea::OnTriggerEnter(eng::Collider& other) { TurnShell(other); }
+void ForbiddenArea::OnTriggerEnter(eng::Collider& other) {
+    TurnShell(other);
+}
 
-void ForbiddenArea::OnTriggerStay(eng::Collider& other) { TurnShell(other); }
+void ForbiddenArea::OnTriggerStay(eng::Collider& other) {
+    TurnShell(other);
+}
 
 void ForbiddenArea::TurnShell(eng::Collider& other) {
     eng::GameObject& object = other.gameObject();

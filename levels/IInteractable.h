@@ -9,7 +9,7 @@ namespace eng {
 class GameObject;
 template <class... Args>
 class Event;
-}
+}  // namespace eng
 
 class IInteractable {
 public:

@@ -13,11 +13,15 @@
 
 bool IdleStage::skipIdleStage = false;
 
-void IdleStage::Awake() { SubscribeToShop(); }
+void IdleStage::Awake() {
+    SubscribeToShop();
+}
 
 // The shop may come later in the scene than the idle stage; its saved selection is sent during the
 // director's init, on the hub's first frame, after every Start of the scene's first pass.
-void IdleStage::Start() { SubscribeToShop(); }
+void IdleStage::Start() {
+    SubscribeToShop();
+}
 
 void IdleStage::OnDestroy() {
     shopSelection_.Disconnect();
@@ -80,13 +84,16 @@ PlayerGunner* IdleStage::SpawnPlayer(const eng::Template& characterTemplate) {
 void IdleStage::TransitionToStage() {
     Stage* stage = Stage::actualStage.get();
     if (!stage) {
-        eng::log::Warning("IdleStage: there is no level to start (its template is missing); the start does "
-                          "nothing");
+        eng::log::Warning(
+            "IdleStage: there is no level to start (its template is missing); the start does "
+            "nothing");
         return;
     }
     if (transitioned_) return;
     transitioned_ = true;
     shopSelection_.Disconnect();
     stage->RunStage(!skipIdleStage);
-    hideCall_ = eng::Tween::DelayedCall(1.0f, [this] { gameObject().SetActive(false); }, true).SetLink(*this);
+    hideCall_ = eng::Tween::DelayedCall(
+                    1.0f, [this] { gameObject().SetActive(false); }, true)
+                    .SetLink(*this);
 }

@@ -26,7 +26,9 @@ void Key::Start() {
         .SetEase(eng::Ease::InOutSine)
         .SetLoops(-1, eng::LoopType::Yoyo);
     if (eng::GameObject* glow = keySfx.get())
-        eng::DoScale(glow->transform(), 1.1f, 0.4f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+        eng::DoScale(glow->transform(), 1.1f, 0.4f)
+            .SetEase(eng::Ease::InOutSine)
+            .SetLoops(-1, eng::LoopType::Yoyo);
 }
 
 void Key::InteractKey(eng::Collider& collider) {
@@ -58,6 +60,12 @@ bool Key::Interact(eng::GameObject* /*host*/) {
     return true;
 }
 
-bool Key::isDone() const { throw std::logic_error("not implemented"); }
-void Key::SetIsDone(bool) { throw std::logic_error("not implemented"); }
-eng::Event<>& Key::onInteract() { throw std::logic_error("not implemented"); }
+bool Key::isDone() const {
+    throw std::logic_error("not implemented");
+}
+void Key::SetIsDone(bool) {
+    throw std::logic_error("not implemented");
+}
+eng::Event<>& Key::onInteract() {
+    throw std::logic_error("not implemented");
+}

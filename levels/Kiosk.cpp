@@ -33,7 +33,9 @@ bool Kiosk::GunShopAvailable() {
     return shop && shop->IsAvailable();
 }
 
-bool Kiosk::IsComplete() const { return isDone || !GunShopAvailable(); }
+bool Kiosk::IsComplete() const {
+    return isDone || !GunShopAvailable();
+}
 
 void Kiosk::OnTrigger(eng::Collider& /*collider*/) {}
 
@@ -46,7 +48,9 @@ void Kiosk::ActivateKiosk() {
     }
     if (eng::Animator* a = animator.get()) a->SetTrigger("run");
     PlaySound("kiosk_open");
-    pending_ = eng::Tween::DelayedCall(0.7f, [this] { ShowGunShop(); }, true).SetLink(*this);
+    pending_ = eng::Tween::DelayedCall(
+                   0.7f, [this] { ShowGunShop(); }, true)
+                   .SetLink(*this);
 }
 
 void Kiosk::ShowGunShop() {
@@ -81,7 +85,11 @@ void Kiosk::ExitKiosk() {
     onKioskExit.Raise();
     if (eng::Animator* a = animator.get()) a->SetTrigger("exit");
     PlaySound("kiosk_close");
-    pending_ = eng::Tween::DelayedCall(1.7f, [] { WinLevel(); }, true).SetLink(*this);
+    pending_ = eng::Tween::DelayedCall(
+                   1.7f, [] { WinLevel(); }, true)
+                   .SetLink(*this);
 }
 
-void Kiosk::OnDestroy() { pending_.Kill(); }
+void Kiosk::OnDestroy() {
+    pending_.Kill();
+}

@@ -2,8 +2,9 @@
 // Kiosk: the gun-shop stand of the shop stage. The shop stage activates it once the player has landed;
 // with the gun shop available it opens ("run", "kiosk_open"), shows the gun shop 0.7 s later and, when that
 // screen closes (its onClose), sends the camera back, closes ("exit", "kiosk_close") and wins 1.7 s later.
-// Without the gun shop it wins at once. It counts as complete when it ran or when the gun shop is not available, so the
-// stage wins directly in that case. Delays are real time, bound to the kiosk. Main thread only.
+// Without the gun shop it wins at once. It counts as complete when it ran or when the gun shop is not
+// available, so the stage wins directly in that case. Delays are real time, bound to the kiosk. Main thread
+// only.
 //
 // The gun shop screen is found as an IGunShop; the interface hears the kiosk's exit through onKioskExit.
 #include "engine/core/Event.h"

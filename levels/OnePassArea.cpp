@@ -29,4 +29,6 @@ void OnePassArea::SetUnpassable(bool enable) {
     }
 }
 
-void OnePassArea::SetPuzzleArea(PuzzleArea* area) { puzzleArea_.Reset(area); }
+void OnePassArea::SetPuzzleArea(PuzzleArea* area) {
+    puzzleArea_.Reset(area);
+}

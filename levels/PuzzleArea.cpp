@@ -150,16 +150,22 @@ bool PuzzleArea::Step(TurnStep step, StepMode mode) {
     return false;
 }
 
-void PuzzleArea::Awake() { SetUpArea(); }
+void PuzzleArea::Awake() {
+    SetUpArea();
+}
 
-void PuzzleArea::Start() { isReady_ = true; }
+void PuzzleArea::Start() {
+    isReady_ = true;
+}
 
 void PuzzleArea::OnDestroy() {
     for (auto& c : goalConnections_) c.Disconnect();
     goalConnections_.clear();
 }
 
-void PuzzleArea::RefreshArena() { SetUpArea(); }
+void PuzzleArea::RefreshArena() {
+    SetUpArea();
+}
 
 void PuzzleArea::SetUpArea() {
     if (!SettingEnableReplay()) enableReplay = false;
@@ -189,7 +195,8 @@ void PuzzleArea::AddGoal(IGoal* goal) {
     goalConnections_.push_back(goal->goalCondition().Subscribe(lifetime(), [this, ref] {
         if (goals.goalsCompleted) return;
         IGoal* reached = ref.get();
-        std::erase_if(goals.allGoalsToComplete, [reached](const eng::WeakRef<IGoal>& g) { return g == reached; });
+        std::erase_if(goals.allGoalsToComplete,
+                      [reached](const eng::WeakRef<IGoal>& g) { return g == reached; });
         goals.onGoalReached.Raise();
     }));
 }
@@ -301,8 +308,8 @@ void PuzzleArea::ShootBackOrFail() {
 
 eng::Routine PuzzleArea::AwaitShotsBack(std::vector<eng::WeakRef<ShellBase>> shots) {
     // The hit on the player or a hostage fails the level. A shot that never gets there (it ends on cover, or
-    // flies on after its target died) would leave the lost level standing for ever: once every shot has ended,
-    // or after kShotBackSeconds of game time, a level still running is failed here.
+    // flies on after its target died) would leave the lost level standing for ever: once every shot has
+    // ended, or after kShotBackSeconds of game time, a level still running is failed here.
     eng::Time& time = world().time();
     const double start = time.time();
     co_await eng::WaitUntil([&shots, &time, start] {
@@ -314,7 +321,8 @@ eng::Routine PuzzleArea::AwaitShotsBack(std::vector<eng::WeakRef<ShellBase>> sho
     co_await eng::NextFrame();  // the hit's own consequences (the death, its fail) come first
     User* hub = User::instance;
     if (!hub || !hub->gameIsRunning() || hub->gameFailed() || hub->gameWinned()) co_return;
-    eng::log::Info("PuzzleArea '{}': the enemies' shots back did not end the lost level; it fails now", name());
+    eng::log::Info("PuzzleArea '{}': the enemies' shots back did not end the lost level; it fails now",
+                   name());
     hub->Fail();
 }
 
@@ -343,8 +351,8 @@ void PuzzleArea::ReplayArea() {
     player->enableShooting = true;
     Gun* gun = player->currentGun.get();
     if (!gun) {
-        eng::log::Warning("PuzzleArea '{}': the player holds no gun to replay the shot; the replay is skipped",
-                          name());
+        eng::log::Warning(
+            "PuzzleArea '{}': the player holds no gun to replay the shot; the replay is skipped", name());
         EndTurnInstant();
         return;
     }
@@ -400,7 +408,9 @@ void PuzzleArea::ResetAllPuzzles() {
         if (IPuzzle* puzzle = p.get()) puzzle->ResetPuzzle();
 }
 
-void PuzzleArea::SetResetDelay(float delay) { resetDelay = std::max(resetDelay, delay); }
+void PuzzleArea::SetResetDelay(float delay) {
+    resetDelay = std::max(resetDelay, delay);
+}
 
 int PuzzleArea::EnemyGoalsCount() const {
     int n = 0;

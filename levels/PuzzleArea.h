@@ -1,5 +1,6 @@
 #pragma once
-// PuzzleArea: one zone of a level with its own enemies, hostages, traps and props, and the turns played in it.
+// PuzzleArea: one zone of a level with its own enemies, hostages, traps and props, and the turns played in
+// it.
 //
 // Set-up (Awake; the stage above has already swapped its enemies): collect every IPuzzle among the area's
 // active descendants, adopt each, and add those that are goals, chaining a handler onto each goal's

@@ -4,7 +4,8 @@
 #include "levels/StageManager.h"
 
 void RegisterLevelsTypes(eng::TypeRegistry& r) {
-    r.Enum<StageManager::OutType>({{"Mix", StageManager::OutType::Mix}, {"Repeat", StageManager::OutType::Repeat}});
+    r.Enum<StageManager::OutType>(
+        {{"Mix", StageManager::OutType::Mix}, {"Repeat", StageManager::OutType::Repeat}});
     r.Record<StageManager::StageData>("StageData")
         .Field("eventsNumber", &StageManager::StageData::eventsNumber)
         .Field("exludeFromLoop", &StageManager::StageData::exludeFromLoop)

@@ -9,8 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "levels/ILevelTransition.h"
 #include "levels/Kiosk.h"
 #include "levels/PuzzleArea.h"
@@ -48,20 +48,29 @@ void ShopStage::TransitPlayer(PlayerGunner* player) {
         eng::DoMoveY(*graphic, 10.0f, 0.3f).SetRelative(true).SetDelay(0.8f).SetIgnoreTimeScale();
     onPlayerTransit.Raise();
 
-    eng::Tween::DelayedCall(1.0f, [this] {
-        ILevelTransition* transition = world().FindObjectOfType<ILevelTransition>(true);
-        if (!transition) {
-            eng::log::Warning("ShopStage '{}': no transition screen; the landing plays uncovered", name());
-            PlayEntry();
-            return;
-        }
-        eng::WeakRef<ShopStage> self(this);
-        transition->BrandLogoInOut(0.15f, 0.3f, 0.3f, false, [self] {
-            if (ShopStage* s = self.get())
-                eng::Tween::DelayedCall(0.4f, [s] { s->PlayEntry(); }, true).SetLink(*s);
-        });
-    }, true).SetLink(*this);
-    eng::Tween::DelayedCall(1.2f, [this] { PlacePlayer(); }, true).SetLink(*this);
+    eng::Tween::DelayedCall(
+        1.0f,
+        [this] {
+            ILevelTransition* transition = world().FindObjectOfType<ILevelTransition>(true);
+            if (!transition) {
+                eng::log::Warning("ShopStage '{}': no transition screen; the landing plays uncovered",
+                                  name());
+                PlayEntry();
+                return;
+            }
+            eng::WeakRef<ShopStage> self(this);
+            transition->BrandLogoInOut(0.15f, 0.3f, 0.3f, false, [self] {
+                if (ShopStage* s = self.get())
+                    eng::Tween::DelayedCall(
+                        0.4f, [s] { s->PlayEntry(); }, true)
+                        .SetLink(*s);
+            });
+        },
+        true)
+        .SetLink(*this);
+    eng::Tween::DelayedCall(
+        1.2f, [this] { PlacePlayer(); }, true)
+        .SetLink(*this);
 }
 
 void ShopStage::PlacePlayer() {
@@ -108,7 +117,9 @@ void ShopStage::PlayEntry() {
         for (auto& w : cameraWaypoints)
             if (eng::Transform* t = w.get()) path.push_back(t->position());
         if (!path.empty())
-            eng::DoPath(follower->transform(), path, 2.0f, 10).SetEase(eng::Ease::InOutSine).SetIgnoreTimeScale();
+            eng::DoPath(follower->transform(), path, 2.0f, 10)
+                .SetEase(eng::Ease::InOutSine)
+                .SetIgnoreTimeScale();
     }
     PlaySound("hero_fly_land");
     PlayerGunner* player = player_.get();
@@ -125,27 +136,36 @@ void ShopStage::PlayEntry() {
             .SetIgnoreTimeScale()
             .SetLink(*pad);
     }
-    eng::Tween::DelayedCall(0.7f, [this] {
-        if (eng::ParticleSystem* fx = landFX.get()) fx->Play();
-    }, true).SetLink(*this);
-    eng::Tween::DelayedCall(1.3f, [this] {
-        if (PlayerGunner* p = player_.get()) {
-            p->SetMovementState(MoveableStates::MovementState::running);
-            eng::Transform* standing = waypoints.size() > 1 ? waypoints[1].get() : nullptr;
-            if (standing) {
-                eng::WeakRef<PlayerGunner> ref(p);
-                eng::DoMove(p->transform(), standing->position(), 1.0f)
-                    .SetEase(eng::Ease::Linear)
-                    .SetIgnoreTimeScale()
-                    .OnComplete([ref] {
-                        if (PlayerGunner* q = ref.get()) q->SetMovementState(MoveableStates::MovementState::idle);
-                    });
-            } else {
-                p->SetMovementState(MoveableStates::MovementState::idle);
+    eng::Tween::DelayedCall(
+        0.7f,
+        [this] {
+            if (eng::ParticleSystem* fx = landFX.get()) fx->Play();
+        },
+        true)
+        .SetLink(*this);
+    eng::Tween::DelayedCall(
+        1.3f,
+        [this] {
+            if (PlayerGunner* p = player_.get()) {
+                p->SetMovementState(MoveableStates::MovementState::running);
+                eng::Transform* standing = waypoints.size() > 1 ? waypoints[1].get() : nullptr;
+                if (standing) {
+                    eng::WeakRef<PlayerGunner> ref(p);
+                    eng::DoMove(p->transform(), standing->position(), 1.0f)
+                        .SetEase(eng::Ease::Linear)
+                        .SetIgnoreTimeScale()
+                        .OnComplete([ref] {
+                            if (PlayerGunner* q = ref.get())
+                                q->SetMovementState(MoveableStates::MovementState::idle);
+                        });
+                } else {
+                    p->SetMovementState(MoveableStates::MovementState::idle);
+                }
             }
-        }
-        if (eng::Transform* target = cameraTarget.get())
-            eng::DoMoveY(*target, 2.0f, 0.8f).SetRelative(true).SetIgnoreTimeScale();
-        if (Kiosk* k = kiosk.get()) k->ActivateKiosk();
-    }, true).SetLink(*this);
+            if (eng::Transform* target = cameraTarget.get())
+                eng::DoMoveY(*target, 2.0f, 0.8f).SetRelative(true).SetIgnoreTimeScale();
+            if (Kiosk* k = kiosk.get()) k->ActivateKiosk();
+        },
+        true)
+        .SetLink(*this);
 }

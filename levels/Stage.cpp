@@ -49,7 +49,9 @@ void Stage::Awake() {
     ChangeEnemySkins(0);
 }
 
-void Stage::Start() { CollectGoals(); }
+void Stage::Start() {
+    CollectGoals();
+}
 
 void Stage::CollectGoals() {
     allStageGoals.clear();
@@ -95,8 +97,8 @@ void Stage::ChangeEnemySkins(int skinsPreset) {
     const auto& prefabs = settings->levelSettings[static_cast<size_t>(skinsPreset)].enemyPrefabs;
     eng::Assets* assets = eng::Assets::TryCurrent();
     if (!assets) {
-        eng::log::Warning("Stage '{}': no asset service to create enemy skins; the level keeps its own enemies",
-                          name());
+        eng::log::Warning(
+            "Stage '{}': no asset service to create enemy skins; the level keeps its own enemies", name());
         return;
     }
 
@@ -105,7 +107,8 @@ void Stage::ChangeEnemySkins(int skinsPreset) {
         eng::Transform* parent = oldObject.transform().parent();
         const eng::Vec3 position = oldObject.transform().position();
         const eng::Quat rotation = oldObject.transform().rotation();
-        const std::string& key = prefabs[static_cast<size_t>(eng::Random::Shared().Range(0, static_cast<int>(prefabs.size())))];
+        const std::string& key =
+            prefabs[static_cast<size_t>(eng::Random::Shared().Range(0, static_cast<int>(prefabs.size())))];
 
         oldObject.SetActive(false);
         eng::GameObject* created = assets->Instantiate(key, nullptr, position, rotation);
@@ -160,7 +163,8 @@ void Stage::RunStage(bool useLogoTransition) {
 void Stage::StartUp() {
     PlayerGunner* player = Player::GetInstance<PlayerGunner>();
     if (!player) {
-        eng::log::Error("Stage '{}': no player gunner to start the level with; the level does not start", name());
+        eng::log::Error("Stage '{}': no player gunner to start the level with; the level does not start",
+                        name());
         return;
     }
     player->SetPlayerEngaged(true);
@@ -205,7 +209,8 @@ bool Stage::CreditStageMoneys() {
     stageMoneysCredited_ = true;
     // The level-bonus upgrade adds its per cent to what the level earned.
     const float bonus = Upgrade::SavedValue(Upgrade::kLevelBonusKey);
-    wallet->currentStageMoneys += static_cast<int>(std::lround(static_cast<float>(wallet->currentStageMoneys) * bonus / 100.0f));
+    wallet->currentStageMoneys +=
+        static_cast<int>(std::lround(static_cast<float>(wallet->currentStageMoneys) * bonus / 100.0f));
     wallet->AddMoneys(wallet->currentStageMoneys, false, MoneyType::MainCurrency, 1.0f);
     return true;
 }

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "core/Singleton.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Treasure: a reward record of the roulette (a data asset). The roulette adds each treasure to its draw list
-// `chance` times (once per whole unit below chance) unless its asset name (DataAsset::name) is banned, shuffles the list with
-// the shared generator and takes the first; the amount is a whole number drawn uniformly from
-// [count.x, count.y). The other fields dress the reward screen. Main thread only.
+// `chance` times (once per whole unit below chance) unless its asset name (DataAsset::name) is banned,
+// shuffles the list with the shared generator and takes the first; the amount is a whole number drawn
+// uniformly from [count.x, count.y). The other fields dress the reward screen. Main thread only.
 #include <memory>
 #include <string>
 #include <vector>

@@ -36,7 +36,9 @@ void WaypointsManager::UpdateWaypoints() {
     BuildLine();
 }
 
-void WaypointsManager::OnWaypointMoved() { BuildLine(); }
+void WaypointsManager::OnWaypointMoved() {
+    BuildLine();
+}
 
 void WaypointsManager::BuildLine() {
     std::vector<eng::Vec3> points;
@@ -49,9 +51,8 @@ void WaypointsManager::BuildLine() {
 void WaypointsManager::RemoveWaypoint(Waypoint* waypoint) {
     // Units keep their indices: one targeting a later waypoint skips the one that moved into its place,
     // as the level's route has always behaved.
-    std::erase_if(waypoints, [waypoint](const eng::WeakRef<Waypoint>& w) {
-        return w.get() == waypoint || !w.get();
-    });
+    std::erase_if(waypoints,
+                  [waypoint](const eng::WeakRef<Waypoint>& w) { return w.get() == waypoint || !w.get(); });
     BuildLine();
 }
 
@@ -85,9 +86,10 @@ WaypointsManager::ConnectedUnit* WaypointsManager::AddUnit(eng::GameObject& unit
     unit.manager.Reset(this);
     unit.waypointNumber = StartWaypointIndex(unitObject.transform().position());
     if (unit.waypointNumber < 0)
-        eng::log::Warning("WaypointsManager: \"{}\" has no waypoint ahead of it on the route of {} "
-                          "waypoints; it gets no target and will not move along the route.",
-                          unitObject.name(), waypoints.size());
+        eng::log::Warning(
+            "WaypointsManager: \"{}\" has no waypoint ahead of it on the route of {} "
+            "waypoints; it gets no target and will not move along the route.",
+            unitObject.name(), waypoints.size());
     if (offsetPoint) SetOffset(unit, *offsetPoint);
     if (!notSetWaypoint) {
         SetNextWaypoint(unit);
@@ -131,7 +133,9 @@ void WaypointsManager::SetPointPosition(ConnectedUnit& unit, const eng::Vec3& po
     unit.pointPosition = point + unit.offset;
 }
 
-void WaypointsManager::SetOffset(ConnectedUnit& unit, const eng::Vec3& offset) { unit.offset = offset; }
+void WaypointsManager::SetOffset(ConnectedUnit& unit, const eng::Vec3& offset) {
+    unit.offset = offset;
+}
 
 void WaypointsManager::EndWay(ConnectedUnit& unit) {
     unit.endWay = true;
@@ -152,8 +156,7 @@ void WaypointsManager::FixedUpdate() {
         if (!unit.unit) continue;  // a move handler destroyed the unit's object
         const eng::Vec3 position = object->transform().position();
         if (glm::distance(position, unit.pointPosition) < unit.radiusTrigger) OnWaypoint.Raise(unit);
-        if (useCurvedPath && unit.unit &&
-            glm::distance(position, unit.segmentPosition) < unit.radiusTrigger)
+        if (useCurvedPath && unit.unit && glm::distance(position, unit.segmentPosition) < unit.radiusTrigger)
             OnSegment.Raise(unit);
     }
 }

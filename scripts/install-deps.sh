@@ -2,7 +2,7 @@
 # Installs the Debian packages Slowshot builds and runs with. Safe to run again: present packages are skipped.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config clang-format
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-dev
   libbullet-dev librecast-dev libopenal-dev libsqlite3-dev
   nlohmann-json3-dev libspdlog-dev libcli11-dev libglm-dev libstb-dev libimgui-dev

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 # Includes run down the game's layers (README, Architecture); a file reaching up fails before the build.
 scripts/check-layers.sh
 scripts/install-deps.sh
+# Every C++ source is laid out as .clang-format says (scripts/check-format.sh --fix lays them out).
+scripts/check-format.sh
 jobs="$(nproc)"
 
 # Tests never touch the player's save or sound card: a private home, offscreen video, silent audio.

@@ -7,8 +7,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "shooting/CameraManager.h"
 #include "shooting/TransformFollower.h"
@@ -47,7 +47,8 @@ eng::Camera* CameraMan::TheCamera() const {
     return GetComponent<eng::Camera>();
 }
 
-void CameraMan::UpdateCamera(eng::Vec2 moveDirection, const eng::Vec3& currentPosition, float offsetMagnitude) {
+void CameraMan::UpdateCamera(eng::Vec2 moveDirection, const eng::Vec3& currentPosition,
+                             float offsetMagnitude) {
     eng::Transform& node = CameraNode();
     auto* tweens = eng::TweenManager::Current();
     if (tweens && tweens->IsTweening(&node)) return;

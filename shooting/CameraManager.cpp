@@ -9,8 +9,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "shooting/Gun.h"
 #include "shooting/Player.h"
 #include "shooting/PlayerGunner.h"
@@ -57,14 +57,16 @@ eng::Transform* CameraManager::CameraTransform() const {
 std::shared_ptr<const CameraFollowerPresetData> CameraManager::GetPreset(const std::string& name) {
     Database* db = Database::GetDatabase();
     if (!db) {
-        eng::log::Warning("CameraManager: no database in the scene; camera preset \"{}\" is not applied", name);
+        eng::log::Warning("CameraManager: no database in the scene; camera preset \"{}\" is not applied",
+                          name);
         return nullptr;
     }
     const std::string& key = Database::Find(db->cameraPresets, name);
     if (key.empty()) {
-        eng::log::Warning("CameraManager: the database lists no camera preset \"{}\"; the camera keeps its "
-                          "settings",
-                          name);
+        eng::log::Warning(
+            "CameraManager: the database lists no camera preset \"{}\"; the camera keeps its "
+            "settings",
+            name);
         return nullptr;
     }
     eng::Assets* assets = eng::Assets::TryCurrent();
@@ -205,8 +207,9 @@ void CameraManager::AnimateCameraUp(eng::Transform* target) {
     if (f) replayShotActive_ = true;
     eng::Transform* holder = locationHolders.empty() ? nullptr : locationHolders[0].get();
     if (!holder || !camera) {
-        eng::log::Warning("CameraManager: the area has no camera position for the replay shot; the camera "
-                          "only looks at the area");
+        eng::log::Warning(
+            "CameraManager: the area has no camera position for the replay shot; the camera "
+            "only looks at the area");
         return;
     }
     const int side = eng::Random::Shared().Range(-kReplaySideRange, kReplaySideRange + 1);
@@ -215,7 +218,8 @@ void CameraManager::AnimateCameraUp(eng::Transform* target) {
     std::vector<eng::Vec3> waypoints = GetCameraUpPath(*holder);
     for (eng::Vec3& p : waypoints) p += start;
     replayPath_.Kill();
-    replayPath_ = eng::DoPath(*camera, waypoints, kReplayShotTime, kReplayPathResolution).SetIgnoreTimeScale();
+    replayPath_ =
+        eng::DoPath(*camera, waypoints, kReplayShotTime, kReplayPathResolution).SetIgnoreTimeScale();
     if (held_) replayPath_.Pause();
     replayShotActive_ = true;
 }

@@ -14,7 +14,9 @@ void Gun::Awake() {
     if (throwableWeapon) clip = "throw";
 }
 
-SmartBullet* Gun::currentShell() const { return currentShell_.get(); }
+SmartBullet* Gun::currentShell() const {
+    return currentShell_.get();
+}
 
 void Gun::Shoot(const std::vector<SavedTrajectoryPoint>* trajectory, Character* shooter,
                 std::function<void(eng::Collider*)> onKill, std::function<void()> onDestroy) {
@@ -34,8 +36,9 @@ void Gun::Shoot(const std::vector<SavedTrajectoryPoint>* trajectory, Character* 
     eng::GameObject* made = tpl->Instantiate(world(), nullptr, muzzle->position(), rotation);
     SmartBullet* bullet = made ? made->GetComponent<SmartBullet>() : nullptr;
     if (!bullet) {
-        eng::log::Error("Gun '{}': bullet template '{}' has no SmartBullet at its root; the shot ends at once",
-                        name(), shell.key());
+        eng::log::Error(
+            "Gun '{}': bullet template '{}' has no SmartBullet at its root; the shot ends at once", name(),
+            shell.key());
         if (made) world().Destroy(made);
         if (onDestroy) onDestroy();
         return;
@@ -62,13 +65,14 @@ void Gun::Shoot(const std::vector<SavedTrajectoryPoint>* trajectory, Character* 
 void Gun::SetWearPreview(ISkin* /*skin*/, eng::GameObject* target) {
     PlayerGunner* gunner = target ? target->GetComponentInChildren<PlayerGunner>(true) : nullptr;
     if (!gunner) {
-        eng::log::Warning("Gun '{}': the preview target has no gunner to hold the gun; nothing is worn", name());
+        eng::log::Warning("Gun '{}': the preview target has no gunner to hold the gun; nothing is worn",
+                          name());
         return;
     }
     gunner->WearGun(this);
 }
 
 void Gun::SendCustomMessage(const std::string& message) {
-    eng::log::Error("Gun '{}': SendCustomMessage(\"{}\") is not implemented for guns; nothing happens", name(),
-                    message);
+    eng::log::Error("Gun '{}': SendCustomMessage(\"{}\") is not implemented for guns; nothing happens",
+                    name(), message);
 }

@@ -22,7 +22,9 @@ void Player::AssignPlayer(bool enableCamera) {
     follower->SetTarget(&transform(), TransformFollower::InitialUpdateType::UpdateInstantly);
 }
 
-float Player::PlayerProgress() { return 0.0f; }
+float Player::PlayerProgress() {
+    return 0.0f;
+}
 
 void Player::OnDestroy() {
     instance.Release(this);

@@ -8,8 +8,8 @@
 #include "core/Settings.h"
 #include "core/User.h"
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -54,7 +54,9 @@ constexpr float kTokenHideAfter = 1.35f;
 // The weapons category of the skin shop.
 constexpr int kWeaponCategory = 0;
 
-bool GameIsRunning() { return User::instance && User::instance->gameIsRunning(); }
+bool GameIsRunning() {
+    return User::instance && User::instance->gameIsRunning();
+}
 
 TransformFollower* UserCamera() {
     CameraManager* rig = CameraManager::instance;
@@ -282,13 +284,14 @@ eng::Routine PlayerGunner::Launch(std::optional<std::vector<SavedTrajectoryPoint
         co_return;
     }
     eng::WeakRef<PlayerGunner> self(this);
-    gun->Shoot(trajectory ? &*trajectory : nullptr, this,
-               [self](eng::Collider*) {
-                   if (PlayerGunner* g = self.get()) ++g->killsCombo;
-               },
-               [self] {
-                   if (PlayerGunner* g = self.get()) g->LaunchCompleted();
-               });
+    gun->Shoot(
+        trajectory ? &*trajectory : nullptr, this,
+        [self](eng::Collider*) {
+            if (PlayerGunner* g = self.get()) ++g->killsCombo;
+        },
+        [self] {
+            if (PlayerGunner* g = self.get()) g->LaunchCompleted();
+        });
     if (!replay)
         if (SmartBullet* bullet = gun->currentShell()) bullet->CountDragSince(firedAt);
     if (!replay) EnableBulletCamera();
@@ -296,10 +299,11 @@ eng::Routine PlayerGunner::Launch(std::optional<std::vector<SavedTrajectoryPoint
     // The attack animation may have turned the body; face the way the shot was aimed again.
     turnBackTween_.Kill();
     eng::Transform* body = &transform();
-    turnBackTween_ = eng::Tween::To([body] { return body->rotation(); },
-                                    [body](const eng::Quat& q) { body->SetRotation(q); }, facing, kTurnBackSeconds)
-                         .SetDelay(kTurnBackDelay)
-                         .SetLink(gameObject());
+    turnBackTween_ =
+        eng::Tween::To([body] { return body->rotation(); },
+                       [body](const eng::Quat& q) { body->SetRotation(q); }, facing, kTurnBackSeconds)
+            .SetDelay(kTurnBackDelay)
+            .SetLink(gameObject());
 
     StageManager* stages = StageManager::instance.get();
     if (!replay && stages && stages->currentStageID <= kTutorialLastStage)
@@ -339,12 +343,12 @@ void PlayerGunner::EnableBulletCamera() {
     follower->SetTarget(bullet ? &bullet->transform() : nullptr);
 
     eng::WeakRef<TransformFollower> weakFollower(follower);
-    follower->ContiniousAnimate(kBulletCameraGlideSeconds, eng::Ease::InOutSine,
-                                TransformFollower::AnimateType::PositionAndRotation,
-                                [weakFollower] {
-                                    if (TransformFollower* f = weakFollower.get()) f->SetEnabled(true);
-                                },
-                                true);
+    follower->ContiniousAnimate(
+        kBulletCameraGlideSeconds, eng::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
+        [weakFollower] {
+            if (TransformFollower* f = weakFollower.get()) f->SetEnabled(true);
+        },
+        true);
 
     follower->positionSmoothDamp = 0.0f;
     follower->rotationSmoothDamp = 0.0f;
@@ -382,12 +386,12 @@ void PlayerGunner::DisableBulletCamera() {
 
     follower->SetEnabled(false);
     eng::WeakRef<TransformFollower> weakFollower(follower);
-    follower->ContiniousAnimate(kCameraReturnSeconds, eng::Ease::InOutSine,
-                                TransformFollower::AnimateType::PositionAndRotation,
-                                [weakFollower] {
-                                    if (TransformFollower* f = weakFollower.get()) f->SetEnabled(true);
-                                },
-                                true);
+    follower->ContiniousAnimate(
+        kCameraReturnSeconds, eng::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
+        [weakFollower] {
+            if (TransformFollower* f = weakFollower.get()) f->SetEnabled(true);
+        },
+        true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -408,9 +412,12 @@ void PlayerGunner::SetBulletTime(bool autoDisable) {
     TimeManager::PlaySlowmotion(kBulletTimeScale, kBulletTimeEnterSeconds, eng::Ease::Linear);
     if (!autoDisable) return;
     eng::WeakRef<PlayerGunner> self(this);
-    disableBulletTimeTween = eng::Tween::DelayedCall(kBulletTimeAutoEndSeconds, [self] {
-        if (PlayerGunner* g = self.get()) g->EndBulletTime();
-    }, true);
+    disableBulletTimeTween = eng::Tween::DelayedCall(
+        kBulletTimeAutoEndSeconds,
+        [self] {
+            if (PlayerGunner* g = self.get()) g->EndBulletTime();
+        },
+        true);
 }
 
 void PlayerGunner::EndBulletTime() {
@@ -452,9 +459,10 @@ void PlayerGunner::WearSkin(const ISkin* skin) {
     eng::GameObject* made = tpl ? tpl->Instantiate(world()) : nullptr;
     Gun* gun = made ? made->GetComponentInChildren<Gun>(true) : nullptr;
     if (!gun) {
-        eng::log::Error("PlayerGunner '{}': weapon skin '{}' has no gun template with a Gun ('{}'); the gunner "
-                        "keeps its gun",
-                        name(), skin->GetName(), skin->GetPrefab().key());
+        eng::log::Error(
+            "PlayerGunner '{}': weapon skin '{}' has no gun template with a Gun ('{}'); the gunner "
+            "keeps its gun",
+            name(), skin->GetName(), skin->GetPrefab().key());
         if (made) world().Destroy(made);
         return;
     }

@@ -3,4 +3,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "shooting/TimeManager.h"
 
-void RegisterShootingTypes(eng::TypeRegistry& r) { r.Component<TimeManager>("TimeManager"); }
+void RegisterShootingTypes(eng::TypeRegistry& r) {
+    r.Component<TimeManager>("TimeManager");
+}

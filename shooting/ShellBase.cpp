@@ -12,8 +12,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "shooting/BulletHitInfo.h"
 #include "shooting/IHittable.h"
 
@@ -35,11 +35,17 @@ void ShellBase::CallHit(IHittable& hittable, BulletHitInfo& hitInfo) {
     hittable.Hit(*this, hitInfo);
 }
 
-void ShellBase::SetShellHost(Character* host) { shellHost_.Reset(host); }
+void ShellBase::SetShellHost(Character* host) {
+    shellHost_.Reset(host);
+}
 
-Character* ShellBase::shellHost() const { return shellHost_.get(); }
+Character* ShellBase::shellHost() const {
+    return shellHost_.get();
+}
 
-eng::Vec3 ShellBase::bulletDirection() const { return transform().forward(); }
+eng::Vec3 ShellBase::bulletDirection() const {
+    return transform().forward();
+}
 
 bool ShellBase::OnHitLayer(const eng::Collider& coll) const {
     const auto settings = Settings::GetSettings();

@@ -66,9 +66,9 @@ public:
     eng::Event<> onDestroy;
     // Raised for every registered hit on an object of another class than the shooter.
     eng::Event<eng::Collider*> onKill;
-    // Class-wide: raised once for every IHittable::Hit call any shell makes (live hits and replayed ones), just
-    // before the call, with the hittable's component. For diagnostics (the headless event log); subscribers
-    // that outlive the scene keep hearing the next one's shells.
+    // Class-wide: raised once for every IHittable::Hit call any shell makes (live hits and replayed ones),
+    // just before the call, with the hittable's component. For diagnostics (the headless event log);
+    // subscribers that outlive the scene keep hearing the next one's shells.
     static eng::Event<ShellBase&, eng::Component&> onAnyHit;
 
     // ---- state ----

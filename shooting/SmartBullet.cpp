@@ -61,13 +61,15 @@ void SmartBullet::EnableDrag() {
     goalConnection_.Disconnect();
     if (auto* gunner = Player::GetInstance<PlayerGunner>())
         if (PuzzleArea* area = gunner->currentArea.get())
-            goalConnection_ = area->goals.onGoalReached.Subscribe(lifetime(), [this] { CheckEnemiesAlive(); });
+            goalConnection_ =
+                area->goals.onGoalReached.Subscribe(lifetime(), [this] { CheckEnemiesAlive(); });
 
     if (CameraManager::instance)
-        if (TransformFollower* follower = CameraManager::instance->userCamera.get()) follower->SetEnabled(true);
+        if (TransformFollower* follower = CameraManager::instance->userCamera.get())
+            follower->SetEnabled(true);
 
     UserInput* input = (User::instance && User::instance->userInput) ? User::instance->userInput.get()
-                                                                       : world().FindObjectOfType<UserInput>();
+                                                                     : world().FindObjectOfType<UserInput>();
     steeringInput_ = input;
     if (!input) {
         eng::log::Warning("SmartBullet: no touch input in the scene; the bullet flies straight, unsteered");
@@ -274,7 +276,9 @@ void SmartBullet::DestroyShell() {
     // would otherwise run the return flight and the end twice.
     if (destroyed || endRequested_) return;
     endRequested_ = true;
-    endStepCall_ = eng::Tween::DelayedCall(kEndStepDelay, [this] { EndOfFlightStep(); }, true).SetLink(*this);
+    endStepCall_ = eng::Tween::DelayedCall(
+                       kEndStepDelay, [this] { EndOfFlightStep(); }, true)
+                       .SetLink(*this);
     if (!endStepCall_) EndOfFlightStep();  // no tween manager: end now rather than never
 }
 
@@ -289,9 +293,10 @@ void SmartBullet::EndOfFlightStep() {
     Character* host = shellHost();
     eng::Transform* aim = host ? host->shootTarget.get() : nullptr;
     if (returnAtEnd && !aim)
-        eng::log::Warning("SmartBullet \"{}\": the shooter has no aiming point to return to; the bullet ends "
-                          "where it is",
-                          name());
+        eng::log::Warning(
+            "SmartBullet \"{}\": the shooter has no aiming point to return to; the bullet ends "
+            "where it is",
+            name());
     if (returnAtEnd && aim) {
         if (eng::SphereCollider* collider = currentCollider.get()) collider->SetEnabled(false);
         destroyed = true;
@@ -308,7 +313,8 @@ void SmartBullet::EndOfFlightStep() {
 }
 
 void SmartBullet::AfterReturnFlight() {
-    endStepCall_ = eng::Tween::DelayedCall(kEndStepDelay, [this] { ShellBase::DestroyShell(); }, true)
+    endStepCall_ = eng::Tween::DelayedCall(
+                       kEndStepDelay, [this] { ShellBase::DestroyShell(); }, true)
                        .SetLink(*this);
     if (!endStepCall_) ShellBase::DestroyShell();
 }

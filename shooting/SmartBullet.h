@@ -62,9 +62,9 @@ class SmartBullet : public ShellBase {
 public:
     // One sample of a flight (value type).
     struct SavedTrajectoryPoint {
-        eng::Vec3 nextPoint{0.0f};                          // world position
-        eng::Quat nextRotation{1.0f, 0.0f, 0.0f, 0.0f};     // world rotation
-        float passedTime = 0.0f;                            // game seconds since steering began
+        eng::Vec3 nextPoint{0.0f};                       // world position
+        eng::Quat nextRotation{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation
+        float passedTime = 0.0f;                         // game seconds since steering began
         // Every hit registered after this sample was taken and before the next one, in order.
         std::vector<eng::WeakRef<IHittable>> hitted;
     };
@@ -113,7 +113,8 @@ public:
 
     // Routines on the physics step: the replay of recorded samples, and the flight along a polyline at
     // `speed` world units a second of game time. onComplete runs when each is done (may be empty).
-    eng::Routine MoveOnPathLerp(std::vector<SavedTrajectoryPoint> trajectory, std::function<void()> onComplete);
+    eng::Routine MoveOnPathLerp(std::vector<SavedTrajectoryPoint> trajectory,
+                                std::function<void()> onComplete);
     eng::Routine MoveOnPath(std::vector<eng::Vec3> trajectory, float speed, std::function<void()> onComplete);
 
     // An end request was taken (the end-of-flight step is pending or has run).

@@ -43,13 +43,15 @@ void TimeManager::SetTimescale(float timeScale) {
 void TimeManager::PlaySlowmotion(float endValue, float duration, const eng::AnimationCurve& curve,
                                  std::function<void()> onComplete) {
     previousTimeScale = CurrentScale();
-    Animate(endValue, duration, [&curve](eng::TweenHandle& t) { t.SetEase(curve); }, std::move(onComplete));
+    Animate(
+        endValue, duration, [&curve](eng::TweenHandle& t) { t.SetEase(curve); }, std::move(onComplete));
 }
 
 void TimeManager::PlaySlowmotion(float endValue, float duration, eng::Ease ease,
                                  std::function<void()> onComplete) {
     previousTimeScale = endValue;
-    Animate(endValue, duration, [ease](eng::TweenHandle& t) { t.SetEase(ease); }, std::move(onComplete));
+    Animate(
+        endValue, duration, [ease](eng::TweenHandle& t) { t.SetEase(ease); }, std::move(onComplete));
 }
 
 void TimeManager::Animate(float endValue, float duration, std::function<void(eng::TweenHandle&)> shape,

@@ -4,7 +4,8 @@
 //
 // The state is class-wide, so the operations work before (and between) scenes; the change notification goes
 // to the current scene's instance only. An animated change runs on real time, so it keeps its pace while the
-// game clock is slowed, and it can be completed early: it jumps to its end value and runs its completion step.
+// game clock is slowed, and it can be completed early: it jumps to its end value and runs its completion
+// step.
 //
 // A restart sets a changed scale back to 1 (the hub's class-wide onPreRestart, before its onRestart): the
 // first change away from normal subscribes that reset, once per process, so the hub below never names the

@@ -152,7 +152,8 @@ void TransformFollower::GlideStep(AnimateType animateType) {
         const Vec3 goal = ComputePosition();
         Vec3 start = glideStartPosition_;
         if (glideWithTarget_)
-            if (const eng::Transform* followed = target_.get()) start += followed->position() - glideStartTarget_;
+            if (const eng::Transform* followed = target_.get())
+                start += followed->position() - glideStartTarget_;
         self.SetPosition(start + (goal - start) * t + shakeVector);
     }
     if (animateType != AnimateType::Position)

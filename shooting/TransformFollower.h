@@ -91,7 +91,8 @@ public:
     // moveWithTarget, the start position goes along with the target as it moves (a glide while the followed
     // object runs then never falls behind it); otherwise it stays where the glide began.
     void ContiniousAnimate(float time, eng::Ease ease, AnimateType animateType,
-                           std::function<void()> onComplete, bool ignoreTimeScale, bool moveWithTarget = false);
+                           std::function<void()> onComplete, bool ignoreTimeScale,
+                           bool moveWithTarget = false);
     // A random positional shake of `strength` world units for `time` seconds, `vibrato` direction changes,
     // randomness 90 degrees, none along z, fading out. Replaces a running shake.
     void Shake(float strength, float time, int vibrato);

@@ -129,9 +129,10 @@ eng::Vec2 UserInput::RelativePosition(eng::Vec2 screen) {
         // it): a drag would steer harder, softer or backwards as the camera moves.
         if (!warnedNoUiCamera_) {
             warnedNoUiCamera_ = true;
-            eng::log::Warning("UserInput: the UI camera '{}' is not orthographic; swipe, joystick and drag use "
-                              "screen pixels instead",
-                              ui->gameObject().name());
+            eng::log::Warning(
+                "UserInput: the UI camera '{}' is not orthographic; swipe, joystick and drag use "
+                "screen pixels instead",
+                ui->gameObject().name());
         }
         return screen;
     }

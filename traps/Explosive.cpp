@@ -150,8 +150,7 @@ void Explosive::OnExplosionItem(bool playSound, bool shakeCamera) {
     traps::LightPulse();
     if (playSound) traps::PlaySound("TNT");
     if (!FXKey.empty()) traps::SpawnEffect(world(), FXKey, p);
-    if (auto* gunner = Player::GetInstance<PlayerGunner>())
-        gunner->exitSlomotionDelay = kExitSlomotionDelay;
+    if (auto* gunner = Player::GetInstance<PlayerGunner>()) gunner->exitSlomotionDelay = kExitSlomotionDelay;
     if (shakeCamera && CameraManager::instance)
         if (TransformFollower* cam = CameraManager::instance->userCamera.get())
             cam->Shake(kShakeStrength, kShakeTime, kShakeVibrato);

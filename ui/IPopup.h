@@ -25,11 +25,11 @@ public:
 
 // Passed by copy.
 struct DefaultPopupData : IPopupData {
-    float duration = 1.0f;      // seconds of the popup's life
-    std::string text;           // the text shown (the prefix of the count for CountIconPopup)
-    float value = 0.0f;         // added to the running count (CountIconPopup)
-    float size = 0.0f;          // text: font size; IconPopup: uniform local scale; 0 keeps the template's
-    int animationType = 0;      // 0 float upwards, 1 punch the scale, other: no motion
+    float duration = 1.0f;  // seconds of the popup's life
+    std::string text;       // the text shown (the prefix of the count for CountIconPopup)
+    float value = 0.0f;     // added to the running count (CountIconPopup)
+    float size = 0.0f;      // text: font size; IconPopup: uniform local scale; 0 keeps the template's
+    int animationType = 0;  // 0 float upwards, 1 punch the scale, other: no motion
     eng::Color color = eng::Color::White();
     eng::WeakRef<eng::Transform> parent;  // IconPopup: the new parent
     std::optional<eng::Vec3> anchoredPosition;

@@ -21,6 +21,8 @@ inline int Shown() {
 }
 
 // "LEVEL " and the shown number.
-inline std::string Title() { return "LEVEL " + std::to_string(Shown()); }
+inline std::string Title() {
+    return "LEVEL " + std::to_string(Shown());
+}
 
 }  // namespace level_number

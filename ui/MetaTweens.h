@@ -22,7 +22,8 @@ void Kill(eng::GameObject* object);
 // Sets a group's alpha and whether it takes input (interactable and blocking raycasts together).
 void SetGroup(eng::CanvasGroup* group, float alpha, bool interactable);
 // Turns `t` about `axis` by a full turn every `secondsPerTurn`, forever (linear, real time).
-eng::TweenHandle SpinForever(eng::Transform* t, float secondsPerTurn, eng::Vec3 axis = eng::Vec3{0.0f, 1.0f, 0.0f});
+eng::TweenHandle SpinForever(eng::Transform* t, float secondsPerTurn,
+                             eng::Vec3 axis = eng::Vec3{0.0f, 1.0f, 0.0f});
 // A "no thanks" button: pressable or not, and the alpha of its label and picture.
 void SetButtonLook(eng::Button* button, bool interactable, float alpha);
 void FadeButton(eng::Button* button, float alpha, float duration);

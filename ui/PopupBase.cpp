@@ -50,7 +50,8 @@ void PopupBase::ProceedPopup(DefaultPopupData data) {
         motionTween_.SetIgnoreTimeScale();
     } else if (data_.animationType == 0) {
         if (auto* rect = GetComponent<eng::RectTransform>())
-            motionTween_ = ui_tweens::MoveAnchored(*rect, rect->anchoredPosition + eng::Vec2{0.0f, kFloatDistance}, d);
+            motionTween_ =
+                ui_tweens::MoveAnchored(*rect, rect->anchoredPosition + eng::Vec2{0.0f, kFloatDistance}, d);
     }
     closeTween_ = ui_tweens::Delay(*this, d * closeFactor(), [this] { ClosePopup(); });
 }
@@ -93,14 +94,18 @@ void PopupBase::SetIcon(eng::UiImage* image) {
     image->preserveAspect = true;
 }
 
-void TextPopup::Fill() { SetText(popupText.get(), data_.text); }
+void TextPopup::Fill() {
+    SetText(popupText.get(), data_.text);
+}
 
 void TextIconPopup::Fill() {
     SetText(popupText.get(), data_.text);
     SetIcon(sprite.get());
 }
 
-void IconPopup::Fill() { SetIcon(sprite.get()); }
+void IconPopup::Fill() {
+    SetIcon(sprite.get());
+}
 
 void IconPopup::Place(const eng::Vec3& worldPoint) {
     // The icon stays in the popup manager's canvas (the canvas draws only under its screen-space root) and

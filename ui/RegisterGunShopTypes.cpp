@@ -1,13 +1,13 @@
 #include "ui/RegisterGunShopTypes.h"
 
-#include "engine/assets/TypeRegistry.h"
 #include "core/Upgrade.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIGameShop.h"
 #include "ui/UIGameShopSlot.h"
-#include "ui/UpgradesUI.h"
 #include "ui/UIOfflineEarnings.h"
+#include "ui/UpgradesUI.h"
 
 void RegisterGunShopTypes(eng::TypeRegistry& r) {
     r.Record<UIGameShop::ItemData>("UIGameShop.ItemData")
@@ -21,5 +21,6 @@ void RegisterGunShopTypes(eng::TypeRegistry& r) {
     r.Component<UIGameShopSlot>("UIGameShopSlot");
     RegisterScreen<UpgradesUI>(r, "UpgradesUI").Field("upgrades", &UpgradesUI::upgradeAssets);
     r.Component<UIUpgradeSlot>("UIUpgradeSlot");
-    RegisterScreen<UIOfflineEarnings>(r, "UIOfflineEarnings").Field("offlineUpgrade", &UIOfflineEarnings::offlineUpgrade);
+    RegisterScreen<UIOfflineEarnings>(r, "UIOfflineEarnings")
+        .Field("offlineUpgrade", &UIOfflineEarnings::offlineUpgrade);
 }

@@ -24,9 +24,9 @@
 #include "ui/UIHome.h"
 #include "ui/UIInput.h"
 #include "ui/UIManager.h"
+#include "ui/UIParticleBurst.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIPopups.h"
-#include "ui/UIParticleBurst.h"
 #include "ui/UIPopupsOverlay.h"
 #include "ui/UIProgress.h"
 #include "ui/UIRateUs.h"
@@ -68,7 +68,8 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
     Popup<CountIconPopup>(r, "CountIconPopup")
         .Field("popupText", &CountIconPopup::popupText)
         .Field("sprite", &CountIconPopup::sprite);
-    RegisterScreen<Core::UIPopups>(r, "Core.UIPopups").Field("availablePopups", &Core::UIPopups::availablePopups);
+    RegisterScreen<Core::UIPopups>(r, "Core.UIPopups")
+        .Field("availablePopups", &Core::UIPopups::availablePopups);
 
     r.Component<UIParticleBurst>("UIParticleBurst")
         .Field("count", &UIParticleBurst::count)

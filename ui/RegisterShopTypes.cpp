@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "shooting/ISkin.h"
+#include "ui/RegisterGunShopTypes.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIChest.h"
 #include "ui/UIChestRoom.h"
@@ -9,7 +10,6 @@
 #include "ui/UICounterManager.h"
 #include "ui/UIEffects.h"
 #include "ui/UIFlyCoin.h"
-#include "ui/RegisterGunShopTypes.h"
 #include "ui/UIGift.h"
 #include "ui/UIGiveSkin.h"
 #include "ui/UIKeys.h"

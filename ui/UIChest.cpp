@@ -37,10 +37,11 @@ void UIChest::ShowChest(float delay) {
     if (!pivot) return;
     eng::Tween::Kill(pivot);
     pivot->SetLocalEulerAngles(eng::Vec3{0.0f});
-    auto spin = eng::DoLocalRotate(*pivot, eng::Vec3{0.0f, 720.0f, 0.0f}, 1.2f, eng::RotateMode::FastBeyond360)
-                    .SetRelative(true)
-                    .SetDelay(delay * 0.5f)
-                    .SetUpdate(eng::UpdateType::Real);
+    auto spin =
+        eng::DoLocalRotate(*pivot, eng::Vec3{0.0f, 720.0f, 0.0f}, 1.2f, eng::RotateMode::FastBeyond360)
+            .SetRelative(true)
+            .SetDelay(delay * 0.5f)
+            .SetUpdate(eng::UpdateType::Real);
     if (spinCurve.length() > 0)
         spin.SetEase(spinCurve);
     else
@@ -77,7 +78,9 @@ void UIChest::FillTreasure(eng::SpritePtr itemIcon, int count) {
     }
 }
 
-void UIChest::HideChest() { meta_tweens::Scale(&transform(), 0.0f, 0.25f).SetEase(eng::Ease::OutSine); }
+void UIChest::HideChest() {
+    meta_tweens::Scale(&transform(), 0.0f, 0.25f).SetEase(eng::Ease::OutSine);
+}
 
 void UIChest::OpenChest() {
     UIChestRoom* room = chestRoom.get();
@@ -105,7 +108,9 @@ void UIChest::OpenChest() {
     room->GiveTreasure(this, 1.4f);
 }
 
-void UIChest::OnPointerClick(const eng::PointerEventData&) { OpenChest(); }
+void UIChest::OnPointerClick(const eng::PointerEventData&) {
+    OpenChest();
+}
 
 UIChest* UIChest::CreateChest(eng::World& world, eng::RectTransform* parent) {
     eng::RectTransform* root = eng::CreateUiObject(world, "Chest", parent);

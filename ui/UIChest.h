@@ -4,15 +4,15 @@
 // open more chests than there are keys. Animations run on real time. Main thread only.
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Curve.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "engine/anim/Animator.h"
-#include "engine/render/ParticleSystem.h"
 
 class UIChestRoom;
 

@@ -55,7 +55,9 @@ eng::Camera* InterfaceCamera() {
 
 }  // namespace
 
-ICurrency* UIChestRoom::Wallet() const { return currencyInterface ? currencyInterface : UserData::instance; }
+ICurrency* UIChestRoom::Wallet() const {
+    return currencyInterface ? currencyInterface : UserData::instance;
+}
 
 bool UIChestRoom::BestPrizeRoll(int attempt, int keysLeft, int currentStageID, int roll) {
     bool win = false;
@@ -87,11 +89,12 @@ void UIChestRoom::Awake() {
         if (!grid) grid = GetComponent<eng::RectTransform>();
         for (int i = 0; i < kChests; ++i) {
             UIChest* chest = nullptr;
-            if (eng::GameObject* made = chestPrefab ? chestPrefab.Instantiate(grid ? &grid->transform() : nullptr)
-                                                    : nullptr) {
+            if (eng::GameObject* made =
+                    chestPrefab ? chestPrefab.Instantiate(grid ? &grid->transform() : nullptr) : nullptr) {
                 chest = made->GetComponent<UIChest>();
                 if (!chest) {
-                    eng::log::Warning("UIChestRoom: the chest template has no UIChest; a plain chest is used");
+                    eng::log::Warning(
+                        "UIChestRoom: the chest template has no UIChest; a plain chest is used");
                     world().Destroy(made);
                 }
             }
@@ -101,7 +104,8 @@ void UIChestRoom::Awake() {
         }
     }
     if (chestTreasures.empty())
-        eng::log::Warning("UIChestRoom: no chest treasures set; every coin chest pays {} coins", kFallbackCoins);
+        eng::log::Warning("UIChestRoom: no chest treasures set; every coin chest pays {} coins",
+                          kFallbackCoins);
 }
 
 void UIChestRoom::BindButtons() {
@@ -113,7 +117,8 @@ void UIChestRoom::BindButtons() {
     if (eng::Button* b = NoThanksButton(noThanksText.get()))
         b->onClick.Subscribe(lifetime(), [this] { CloseChestRoom(); });
     if (eng::CanvasGroup* popup = treasurePopupGroup.get())
-        if (auto* b = popup->GetComponent<eng::Button>()) b->onClick.Subscribe(lifetime(), [this] { ClosePopup(); });
+        if (auto* b = popup->GetComponent<eng::Button>())
+            b->onClick.Subscribe(lifetime(), [this] { ClosePopup(); });
 }
 
 void UIChestRoom::OnEnable() {

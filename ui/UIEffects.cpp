@@ -30,7 +30,9 @@ void LightPulse() {
     if (eng::Haptics* h = eng::Haptics::Current()) h->Light();
 }
 
-float UnscaledDelta(const eng::Component& c) { return c.world().engine()->time().unscaledDeltaTime(); }
+float UnscaledDelta(const eng::Component& c) {
+    return c.world().engine()->time().unscaledDeltaTime();
+}
 
 }  // namespace
 
@@ -51,7 +53,8 @@ int UIEffects::CoinPictures(int coinsCount) {
 eng::Vec2 UIEffects::SwitchToRectTransform(const eng::RectTransform& from, const eng::RectTransform& to) {
     const eng::Vec2 screen = from.LocalToScreen(from.rect().center());
     const eng::Transform* parent = to.transform().parent();
-    const eng::RectTransform* parentRect = parent ? parent->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+    const eng::RectTransform* parentRect =
+        parent ? parent->gameObject().GetComponent<eng::RectTransform>() : nullptr;
     if (!parentRect) return screen;
     eng::Vec2 local{0.0f};
     if (!parentRect->ScreenToLocal(screen, local)) return to.anchoredPosition;
@@ -60,34 +63,36 @@ eng::Vec2 UIEffects::SwitchToRectTransform(const eng::RectTransform& from, const
     return local - anchorPoint;
 }
 
-void UIEffects::FlyCoins(eng::RectTransform* startRect, eng::RectTransform* endRect, int coinsCount, float duration,
-                         eng::SpritePtr customSprite, float midPoint, std::optional<eng::Vec3> middleOffset,
-                         float startOffset, float manualRotation) {
+void UIEffects::FlyCoins(eng::RectTransform* startRect, eng::RectTransform* endRect, int coinsCount,
+                         float duration, eng::SpritePtr customSprite, float midPoint,
+                         std::optional<eng::Vec3> middleOffset, float startOffset, float manualRotation) {
     const int pictures = CoinPictures(coinsCount);
     if (pictures == 0 || !startRect || !endRect) return;
     eng::DoPunchScale(endRect->transform(), eng::Vec3{0.2f}, 1.5f, 10, 1.0f)
         .SetDelay(duration * 0.975f)
         .SetUpdate(eng::UpdateType::Real);
     LightPulse();
-    StartRoutine(CoinsRoutine(startRect, endRect, pictures, duration, std::move(customSprite), midPoint, middleOffset,
-                              startOffset, manualRotation));
+    StartRoutine(CoinsRoutine(startRect, endRect, pictures, duration, std::move(customSprite), midPoint,
+                              middleOffset, startOffset, manualRotation));
 }
 
-eng::Routine UIEffects::CoinsRoutine(eng::WeakRef<eng::RectTransform> start, eng::WeakRef<eng::RectTransform> end,
-                                     int pictures, float duration, eng::SpritePtr sprite, float midPoint,
+eng::Routine UIEffects::CoinsRoutine(eng::WeakRef<eng::RectTransform> start,
+                                     eng::WeakRef<eng::RectTransform> end, int pictures, float duration,
+                                     eng::SpritePtr sprite, float midPoint,
                                      std::optional<eng::Vec3> middleOffset, float startOffset,
                                      float manualRotation) {
     for (int i = 0; i < pictures; ++i) {
         if (!start || !end) co_return;
-        LaunchCoin(start.get(), end.get(), duration, sprite, midPoint, middleOffset, startOffset, manualRotation,
-                   std::nullopt);
+        LaunchCoin(start.get(), end.get(), duration, sprite, midPoint, middleOffset, startOffset,
+                   manualRotation, std::nullopt);
         co_await eng::WaitSecondsRealtime(0.01);
     }
 }
 
 eng::RectTransform* UIEffects::LaunchCoin(eng::RectTransform* start, eng::RectTransform* end, float duration,
-                                          eng::SpritePtr sprite, float midPoint, std::optional<eng::Vec3> middleOffset,
-                                          float startOffset, float manualRotation, std::optional<eng::Vec2> startPos) {
+                                          eng::SpritePtr sprite, float midPoint,
+                                          std::optional<eng::Vec3> middleOffset, float startOffset,
+                                          float manualRotation, std::optional<eng::Vec2> startPos) {
     auto* self = GetComponent<eng::RectTransform>();
     if (!self || !end) return nullptr;
     eng::GameObject* coinObject = UICoin ? UICoin.Instantiate(&transform()) : nullptr;
@@ -105,10 +110,11 @@ eng::RectTransform* UIEffects::LaunchCoin(eng::RectTransform* start, eng::RectTr
     }
     ++launchedCoins_;
     eng::Random& random = eng::Random::Shared();
-    const eng::Vec2 from = startPos ? *startPos
-                                    : SwitchToRectTransform(*start, *coin) + random.InsideUnitCircle() * startOffset;
+    const eng::Vec2 from =
+        startPos ? *startPos : SwitchToRectTransform(*start, *coin) + random.InsideUnitCircle() * startOffset;
     const eng::Vec2 to = SwitchToRectTransform(*end, *coin);
-    eng::Vec2 middle = glm::mix(from, to, std::clamp(midPoint, 0.0f, 1.0f)) + random.InsideUnitCircle() * 65.0f;
+    eng::Vec2 middle =
+        glm::mix(from, to, std::clamp(midPoint, 0.0f, 1.0f)) + random.InsideUnitCircle() * 65.0f;
     if (middleOffset) middle += eng::Vec2{middleOffset->x, middleOffset->y};
     coin->anchoredPosition = from;
     coin->transform().SetLocalPosition(eng::Vec3{0.0f, 0.0f, -300.0f});
@@ -135,22 +141,23 @@ eng::RectTransform* UIEffects::LaunchCoin(eng::RectTransform* start, eng::RectTr
         .SetUpdate(eng::UpdateType::Real)
         .SetLink(*coin);
     const float spin = manualRotation != 0.0f ? manualRotation : random.Range(-720.0f, 720.0f);
-    eng::DoLocalRotate(coin->transform(), eng::Vec3{0.0f, 0.0f, spin}, duration, eng::RotateMode::FastBeyond360)
+    eng::DoLocalRotate(coin->transform(), eng::Vec3{0.0f, 0.0f, spin}, duration,
+                       eng::RotateMode::FastBeyond360)
         .SetUpdate(eng::UpdateType::Real);
     eng::DoPunchScale(coin->transform(), eng::Vec3{1.2f}, 1.0f, 1, 1.0f).SetUpdate(eng::UpdateType::Real);
     return coin;
 }
 
-void UIEffects::FlyObject(eng::RectTransform* endRect, float duration, eng::SpritePtr sprite, eng::Vec2 startPos,
-                          float manualRotation) {
+void UIEffects::FlyObject(eng::RectTransform* endRect, float duration, eng::SpritePtr sprite,
+                          eng::Vec2 startPos, float manualRotation) {
     LightPulse();
-    eng::RectTransform* object =
-        LaunchCoin(nullptr, endRect, duration, std::move(sprite), 0.1f, std::nullopt, 0.0f, manualRotation, startPos);
+    eng::RectTransform* object = LaunchCoin(nullptr, endRect, duration, std::move(sprite), 0.1f, std::nullopt,
+                                            0.0f, manualRotation, startPos);
     if (object) object->sizeDelta = eng::Vec2{50.0f};
 }
 
-void UIEffects::TextCounter(eng::Text* text, float from, float to, float time, const std::string& additionalText,
-                            const std::string& additionalTextAtStart) {
+void UIEffects::TextCounter(eng::Text* text, float from, float to, float time,
+                            const std::string& additionalText, const std::string& additionalTextAtStart) {
     if (!text) return;
     StartRoutine(CounterRoutine(text, from, to, time, additionalText, additionalTextAtStart));
 }
@@ -161,7 +168,8 @@ eng::Routine UIEffects::CounterRoutine(eng::WeakRef<eng::Text> text, float from,
     while (text) {
         t += time > 0.0f ? UnscaledDelta(*this) / time : 1.0f;
         const float value = glm::mix(from, to, std::min(t, 1.0f));
-        text->text = additionalTextAtStart + std::to_string(static_cast<long long>(std::lround(value))) + additionalText;
+        text->text = additionalTextAtStart + std::to_string(static_cast<long long>(std::lround(value))) +
+                     additionalText;
         if (t >= 1.0f) co_return;
         co_await eng::NextFrame();
     }
@@ -171,16 +179,18 @@ void UIEffects::PlayRandomItemsPickAnimation(std::vector<UISelectableItem*> anim
                                              std::function<void()> onComplete, float pickAnimationMaxDelay,
                                              float addDurationPerItem, float pickAnimationMaxDuration,
                                              eng::Ease curve) {
-    const float duration =
-        animatedItems.size() == 1
-            ? 0.1f
-            : std::clamp(addDurationPerItem * static_cast<float>(animatedItems.size()), 0.0f, pickAnimationMaxDuration);
+    const float duration = animatedItems.size() == 1
+                               ? 0.1f
+                               : std::clamp(addDurationPerItem * static_cast<float>(animatedItems.size()),
+                                            0.0f, pickAnimationMaxDuration);
     std::vector<eng::WeakRef<UISelectableItem>> items(animatedItems.begin(), animatedItems.end());
-    StartRoutine(PickRoutine(std::move(items), std::move(onComplete), pickAnimationMaxDelay, duration, curve));
+    StartRoutine(
+        PickRoutine(std::move(items), std::move(onComplete), pickAnimationMaxDelay, duration, curve));
 }
 
-eng::Routine UIEffects::PickRoutine(std::vector<eng::WeakRef<UISelectableItem>> items, std::function<void()> onComplete,
-                                    float maxDelay, float duration, eng::Ease curve) {
+eng::Routine UIEffects::PickRoutine(std::vector<eng::WeakRef<UISelectableItem>> items,
+                                    std::function<void()> onComplete, float maxDelay, float duration,
+                                    eng::Ease curve) {
     // The pause grows from 0.1 s to maxDelay over `duration` of real time; a pass that ends once it is there
     // is the last one.
     const double started = world().engine()->time().realtimeSinceStartup();

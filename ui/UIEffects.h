@@ -37,14 +37,15 @@ public:
     // The centre of `from` as an anchored position of `to` in `to`'s parent.
     static eng::Vec2 SwitchToRectTransform(const eng::RectTransform& from, const eng::RectTransform& to);
     // The label counts from `from` to `to` over `time` seconds: start text, the rounded value, end text.
-    void TextCounter(eng::Text* text, float from, float to, float time, const std::string& additionalText = "",
-                     const std::string& additionalTextAtStart = "");
+    void TextCounter(eng::Text* text, float from, float to, float time,
+                     const std::string& additionalText = "", const std::string& additionalTextAtStart = "");
     // Highlights the items one after another in passes, the pause after each growing from 0.1 s to
-    // `pickAnimationMaxDelay` (over clamp(addDurationPerItem × count, 0, pickAnimationMaxDuration) s, or 0.1 s
-    // for one item, eased by `curve`); ends at the end of the first pass run at the full pause.
-    void PlayRandomItemsPickAnimation(std::vector<UISelectableItem*> animatedItems, std::function<void()> onComplete,
-                                      float pickAnimationMaxDelay, float addDurationPerItem,
-                                      float pickAnimationMaxDuration, eng::Ease curve);
+    // `pickAnimationMaxDelay` (over clamp(addDurationPerItem × count, 0, pickAnimationMaxDuration) s, or 0.1
+    // s for one item, eased by `curve`); ends at the end of the first pass run at the full pause.
+    void PlayRandomItemsPickAnimation(std::vector<UISelectableItem*> animatedItems,
+                                      std::function<void()> onComplete, float pickAnimationMaxDelay,
+                                      float addDurationPerItem, float pickAnimationMaxDuration,
+                                      eng::Ease curve);
 
     // Coins launched so far by this service (the flights' copies under the effects object).
     int launchedCoins() const { return launchedCoins_; }
@@ -57,10 +58,12 @@ private:
                               std::optional<eng::Vec3> middleOffset, float startOffset, float manualRotation);
     eng::Routine CounterRoutine(eng::WeakRef<eng::Text> text, float from, float to, float time,
                                 std::string additionalText, std::string additionalTextAtStart);
-    eng::Routine PickRoutine(std::vector<eng::WeakRef<UISelectableItem>> items, std::function<void()> onComplete,
-                             float maxDelay, float duration, eng::Ease curve);
+    eng::Routine PickRoutine(std::vector<eng::WeakRef<UISelectableItem>> items,
+                             std::function<void()> onComplete, float maxDelay, float duration,
+                             eng::Ease curve);
     eng::RectTransform* LaunchCoin(eng::RectTransform* start, eng::RectTransform* end, float duration,
-                                   eng::SpritePtr sprite, float midPoint, std::optional<eng::Vec3> middleOffset,
-                                   float startOffset, float manualRotation, std::optional<eng::Vec2> startPos);
+                                   eng::SpritePtr sprite, float midPoint,
+                                   std::optional<eng::Vec3> middleOffset, float startOffset,
+                                   float manualRotation, std::optional<eng::Vec2> startPos);
     int launchedCoins_ = 0;
 };

@@ -13,8 +13,8 @@
 #include "engine/ui/Text.h"
 #include "levels/IdleStage.h"
 #include "levels/StageManager.h"
-#include "ui/UiTweens.h"
 #include "ui/LevelNumber.h"
+#include "ui/UiTweens.h"
 
 namespace {
 int StageID() {

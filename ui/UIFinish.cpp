@@ -17,6 +17,7 @@
 #include "levels/Stage.h"
 #include "levels/StageManager.h"
 #include "shooting/PlayerGunner.h"
+#include "ui/LevelNumber.h"
 #include "ui/UIChestRoom.h"
 #include "ui/UIGift.h"
 #include "ui/UIGiveSkin.h"
@@ -29,13 +30,14 @@
 #include "ui/UIShopSlot.h"
 #include "ui/UISkinProgress.h"
 #include "ui/UiTweens.h"
-#include "ui/LevelNumber.h"
 
 namespace {
 constexpr float kGrowTime = 0.4f;
 constexpr float kDoneGrowTime = 0.5f;
 
-int StageMoneys() { return UserData::instance ? UserData::instance->currentStageMoneys : 0; }
+int StageMoneys() {
+    return UserData::instance ? UserData::instance->currentStageMoneys : 0;
+}
 
 void PlayCountClip(int amount) {
     if (amount != 0 && AudioHandler::instance) AudioHandler::instance->PlayClip(UIFinish::kCountClip);
@@ -51,7 +53,8 @@ void UIFinish::Awake() {
     UIScreen::Awake();
     if (eng::Button* b = doneButton.get()) b->onClick.Subscribe(this, &UIFinish::Complete);
     if (UIPerfectButton* bonus = bonusMultiplierButton.get())
-        if (auto* b = bonus->GetComponent<eng::Button>()) b->onClick.Subscribe(this, &UIFinish::WatchADForBonus);
+        if (auto* b = bonus->GetComponent<eng::Button>())
+            b->onClick.Subscribe(this, &UIFinish::WatchADForBonus);
 }
 
 void UIFinish::SetMoneysText(int value) {
@@ -96,10 +99,12 @@ void UIFinish::Show() {
     UISkinProgress* meter = skinProgress.get();
     std::optional<UIShop::LevelItemProgressInfo> info;
     StageManager* stages = StageManager::instance.get();
-    if (auto* shop = UIManager::GetModule<UIShop>()) info = shop->GetProgressInfoForCurrentLockedItem(stages ? stages->currentStageID : 1);
+    if (auto* shop = UIManager::GetModule<UIShop>())
+        info = shop->GetProgressInfoForCurrentLockedItem(stages ? stages->currentStageID : 1);
     const bool withSkin = meter && info && !info->levelItems.empty() && info->levelItems[0];
     if (withSkin)
-        meter->InitializeProgress(info->currentProgress, info->progressToAddPerStage, info->levelItems[0].get(), 1.0f);
+        meter->InitializeProgress(info->currentProgress, info->progressToAddPerStage,
+                                  info->levelItems[0].get(), 1.0f);
     else if (meter)
         meter->gameObject().SetActive(false);
 
@@ -117,7 +122,8 @@ void UIFinish::Show() {
     if (withSkin) {
         meter->gameObject().SetActive(true);
         meter->onProgressComplete.Subscribe(this, &UIFinish::ShowSkin);
-        timeline_.Insert(0.1f, ui_tweens::ScaleTo(meter->transform(), 1.0f, kGrowTime).SetEase(eng::Ease::OutBack));
+        timeline_.Insert(0.1f,
+                         ui_tweens::ScaleTo(meter->transform(), 1.0f, kGrowTime).SetEase(eng::Ease::OutBack));
         timeline_.InsertCallback(0.3f, [this] {
             if (UISkinProgress* m = skinProgress.get()) m->ProgressNext(0.5f, false);
         });
@@ -128,11 +134,13 @@ void UIFinish::Show() {
         x = 0.35f;
     }
     if (eng::RectTransform* panel = moneysPanel.get())
-        timeline_.Insert(x + 0.3f, ui_tweens::ScaleTo(panel->transform(), 1.0f, kGrowTime).SetEase(eng::Ease::OutBack));
+        timeline_.Insert(x + 0.3f,
+                         ui_tweens::ScaleTo(panel->transform(), 1.0f, kGrowTime).SetEase(eng::Ease::OutBack));
     timeline_.InsertCallback(x + 0.4f, [this] { CountMoneys(0, StageMoneys()); });
     if (eng::CanvasGroup* done = doneButtonGroup.get())
-        timeline_.Insert(x + 0.65f,
-                         ui_tweens::ScaleTo(done->transform(), 1.0f, kDoneGrowTime).SetEase(eng::Ease::OutBack));
+        timeline_.Insert(
+            x + 0.65f,
+            ui_tweens::ScaleTo(done->transform(), 1.0f, kDoneGrowTime).SetEase(eng::Ease::OutBack));
     timeline_.SetIgnoreTimeScale().SetLink(gameObject());
 }
 
@@ -143,7 +151,8 @@ void UIFinish::ShowSkin(ISkin* skin) {
     std::vector<ISkin*> skins;
     if (skin) skins.push_back(skin);
     if (auto* shop = UIManager::GetModule<UIShop>())
-        if (UIShopSlot* slot = shop->GetSelectedItem(0); slot && slot->item) skins.push_back(slot->item.get());
+        if (UIShopSlot* slot = shop->GetSelectedItem(0); slot && slot->item)
+            skins.push_back(slot->item.get());
     auto restart = [] {
         if (User::instance) User::instance->RequestRestart(0.0f, 0.4f, false);
     };

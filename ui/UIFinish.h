@@ -10,8 +10,8 @@
 // The bonus adds twice the level's earnings to the level's amount and to the balance itself, and saves,
 // so a player who watched the video keeps the coins after the reload (the stage had credited the base
 // earnings to the balance already). A bonus video that fails leaves the screen as it was, done button usable.
-// When done hands over to a screen that follows the win (the chest room, the money gift, the rate-us panel, or
-// the skin gift when the meter fills), the win screen hides: it does not show again under the follower's
+// When done hands over to a screen that follows the win (the chest room, the money gift, the rate-us panel,
+// or the skin gift when the meter fills), the win screen hides: it does not show again under the follower's
 // fade-out.
 // Main thread only.
 #include "engine/scene/Object.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/User.h"
 #include "core/Utilities.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "core/User.h"
 #include "levels/PuzzleArea.h"
 #include "levels/ShopStage.h"
 #include "levels/Stage.h"
@@ -21,11 +21,11 @@
 #include "shooting/Gun.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
+#include "ui/LevelNumber.h"
 #include "ui/UIHome.h"
 #include "ui/UIManager.h"
 #include "ui/UIMoneys.h"
 #include "ui/UiTweens.h"
-#include "ui/LevelNumber.h"
 
 void UIGame::Awake() {
     UIScreen::Awake();
@@ -49,10 +49,11 @@ void UIGame::Awake() {
     });
     ShopStage::onPlayerTransit.Subscribe(lifetime(), [this] { Hide(); });
     if (eng::Button* b = replaySkipButton.get()) b->onClick.Subscribe(this, &UIGame::ReplaySkip);
-    if (eng::Button* b = pauseButton.get()) b->onClick.Subscribe(lifetime(), [] {
-        if (!User::instance || !User::instance->gameIsRunning()) return;
-        if (auto* home = UIManager::GetModule<UIHome>()) home->Show();
-    });
+    if (eng::Button* b = pauseButton.get())
+        b->onClick.Subscribe(lifetime(), [] {
+            if (!User::instance || !User::instance->gameIsRunning()) return;
+            if (auto* home = UIManager::GetModule<UIHome>()) home->Show();
+        });
 }
 
 void UIGame::Start() {
@@ -158,8 +159,8 @@ void UIGame::ResetSlider(float time) {
     eng::Slider* slider = drawLenghtSlider.get();
     if (!slider) return;
     sliderReset_.Kill();
-    sliderReset_ = eng::Tween::To([slider] { return slider->value; }, [slider](float v) { slider->value = v; },
-                                  0.0f, time)
+    sliderReset_ = eng::Tween::To([slider] { return slider->value; },
+                                  [slider](float v) { slider->value = v; }, 0.0f, time)
                        .SetEase(eng::Ease::OutSine)
                        .SetLink(slider->gameObject())
                        .SetIgnoreTimeScale();

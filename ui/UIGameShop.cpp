@@ -188,7 +188,8 @@ const UIGameShop::ItemData* UIGameShop::TakeFromQueue(int s) {
         return nullptr;
     }
     // The first name no other slot shows this time (one gun is not offered twice at once); the rest stays.
-    auto pick = std::find_if(queue.begin(), queue.end(), [&](const std::string& n) { return !takenByAnotherSlot(n); });
+    auto pick = std::find_if(queue.begin(), queue.end(),
+                             [&](const std::string& n) { return !takenByAnotherSlot(n); });
     if (pick == queue.end()) {
         eng::Prefs::SetString(QueueKey(s), JoinNames(queue));
         return nullptr;
@@ -209,7 +210,8 @@ void UIGameShop::LoadSlots() {
         const int length = static_cast<int>(list.size());
         const ItemData* candidate = nullptr;
         offered_[static_cast<size_t>(s)] = nullptr;
-        if (t < length && StillSold(NameOf(list[static_cast<size_t>(t)]))) candidate = &list[static_cast<size_t>(t)];
+        if (t < length && StillSold(NameOf(list[static_cast<size_t>(t)])))
+            candidate = &list[static_cast<size_t>(t)];
         for (int other = 0; candidate && other < s; ++other)
             if (OfferedItem(other) == NameOf(*candidate)) candidate = nullptr;
         if (!candidate && length > 0) candidate = TakeFromQueue(s);
@@ -242,7 +244,8 @@ void UIGameShop::LoadSlots() {
         UIGameShopSlot* view = SlotAt(s);
         if (!view) continue;
         if (auto* r = view->GetComponent<eng::RectTransform>())
-            r->anchoredPosition.x = (static_cast<float>(view->transform().GetSiblingIndex()) - 1.0f) * kSlotSpacing;
+            r->anchoredPosition.x =
+                (static_cast<float>(view->transform().GetSiblingIndex()) - 1.0f) * kSlotSpacing;
         if (!view->gameObject().activeSelf()) continue;
         slotTweens_.push_back(ui_tweens::ScaleTo(view->transform(), 1.0f, kSlotPopTime)
                                   .SetEase(eng::Ease::OutBack)

@@ -87,8 +87,8 @@ UIGameShopSlot* UIGameShopSlot::Create(eng::World& w, eng::RectTransform* parent
 
     eng::Button* coin = ButtonBody(w, root, "CoinButton", buttonSize, kCoinButton);
     auto* coinRect = coin->gameObject().GetComponent<eng::RectTransform>();
-    slot->moneyIcon = Icon(w, coinRect, "Coin", eng::Vec2{0.0f, 0.5f}, eng::Vec2{70.0f}, eng::Vec2{55.0f, 0.0f},
-                           "coin");
+    slot->moneyIcon =
+        Icon(w, coinRect, "Coin", eng::Vec2{0.0f, 0.5f}, eng::Vec2{70.0f}, eng::Vec2{55.0f, 0.0f}, "coin");
     slot->priceText = Label(w, coinRect, "Price", eng::Vec2{0.5f, 0.5f},
                             eng::Vec2{buttonSize.x - 110.0f, buttonSize.y}, eng::Vec2{40.0f, 0.0f}, 56.0f);
     slot->useButton = coin;

@@ -37,7 +37,9 @@ void StopFx(eng::ParticleSystem* fx) {
 
 }  // namespace
 
-ICurrency* UIGift::Wallet() const { return currencyInterface ? currencyInterface : UserData::instance; }
+ICurrency* UIGift::Wallet() const {
+    return currencyInterface ? currencyInterface : UserData::instance;
+}
 
 bool UIGift::OpenAfterWin(int wonStageID, std::function<void()> onClose) {
     if (wonStageID < kEveryLevels || wonStageID % kEveryLevels != 0) return false;
@@ -48,7 +50,9 @@ bool UIGift::OpenAfterWin(int wonStageID, std::function<void()> onClose) {
     return true;
 }
 
-void UIGift::OnEnable() { OnGiftActive(); }
+void UIGift::OnEnable() {
+    OnGiftActive();
+}
 
 void UIGift::OnGiftActive() {
     if (!IsAvailable()) {
@@ -65,7 +69,8 @@ void UIGift::BindButtons() {
     if (buttonsBound_) return;
     buttonsBound_ = true;
     if (UIPerfectButton* b = adButton.get())
-        if (eng::Button* button = b->button.get()) button->onClick.Subscribe(lifetime(), [this] { WatchAD(); });
+        if (eng::Button* button = b->button.get())
+            button->onClick.Subscribe(lifetime(), [this] { WatchAD(); });
     if (eng::Button* b = noThanks.get()) b->onClick.Subscribe(lifetime(), [this] { Hide(); });
 }
 
@@ -196,8 +201,10 @@ void UIGift::OpenGift(bool success) {
             fx->gameObject().SetActive(true);
             fx->Play();
         }
-        if (!g.bestTreasure) Core::EventsManager::SendEvent_gift("moneyGift", std::to_string(g.moneysCount), 0);
-        if (eng::RectTransform* r = g.rays.get()) meta_tweens::SpinForever(&r->transform(), 5.0f, eng::Vec3{0, 0, 1});
+        if (!g.bestTreasure)
+            Core::EventsManager::SendEvent_gift("moneyGift", std::to_string(g.moneysCount), 0);
+        if (eng::RectTransform* r = g.rays.get())
+            meta_tweens::SpinForever(&r->transform(), 5.0f, eng::Vec3{0, 0, 1});
         if (eng::Haptics* h = eng::Haptics::Current()) h->Light();
         g.OpenGiftTreasure();
         ui_tweens::Delay(g, 3.0f, [self] {

@@ -7,17 +7,17 @@
 #include <functional>
 
 #include "core/ICurrency.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
-#include "ui/UIScreen.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "engine/anim/Animator.h"
-#include "engine/render/ParticleSystem.h"
 #include "shooting/ISkin.h"
+#include "ui/UIScreen.h"
 
 class UIPerfectButton;
 

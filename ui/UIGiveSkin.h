@@ -10,13 +10,13 @@
 
 #include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
-#include "ui/UIScreen.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "shooting/ISkin.h"
+#include "ui/UIScreen.h"
 
 class UIPreviewsHandler;
 class UIPerfectButton;

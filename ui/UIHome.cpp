@@ -14,8 +14,8 @@
 #include "levels/Kiosk.h"
 #include "levels/ShopStage.h"
 #include "levels/StageManager.h"
-#include "ui/UiTweens.h"
 #include "ui/LevelNumber.h"
+#include "ui/UiTweens.h"
 
 bool UIHome::showOnApplicationResume = true;
 
@@ -70,7 +70,9 @@ void UIHome::Hide() {
     if (User::instance) User::instance->ResumeGame();
 }
 
-void UIHome::ClickResume() { Hide(); }
+void UIHome::ClickResume() {
+    Hide();
+}
 
 void UIHome::ClickHome() {
     if (eng::CanvasGroup* g = group()) g->interactable = false;

@@ -1,7 +1,7 @@
 #pragma once
-// The pause menu. Showing it pauses the game (User::PauseGame, time scale 0) and hiding it resumes, so all its
-// animations run on real time. It opens by itself when the application comes back from the background while
-// a level runs and no advertisement is playing (and showOnApplicationResume, class-wide, allows it: the
+// The pause menu. Showing it pauses the game (User::PauseGame, time scale 0) and hiding it resumes, so all
+// its animations run on real time. It opens by itself when the application comes back from the background
+// while a level runs and no advertisement is playing (and showOnApplicationResume, class-wide, allows it: the
 // flight to the shop stage turns it off until the kiosk closes); the HUD's pause button opens it too. Home
 // restarts the level through the brand logo on real time. Main thread.
 #include <vector>

@@ -10,9 +10,9 @@
 
 #include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
-#include "ui/UIScreen.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UiImage.h"
+#include "ui/UIScreen.h"
 
 namespace eng {
 class Template;

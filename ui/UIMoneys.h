@@ -12,11 +12,11 @@
 #include "core/ICurrency.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
-#include "ui/UIScreen.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "ui/UIScreen.h"
 
 class UIMoneys : public UIScreen {
 public:

@@ -96,7 +96,9 @@ double UIOfflineEarnings::Now() {
     return o.unix + (EngineRealTime() - o.engineTime);
 }
 
-void UIOfflineEarnings::StoreExitTime() { eng::Prefs::SetString(kPreviousTimeKey, TimestampText(Now())); }
+void UIOfflineEarnings::StoreExitTime() {
+    eng::Prefs::SetString(kPreviousTimeKey, TimestampText(Now()));
+}
 
 float UIOfflineEarnings::RatePerMinute() const {
     const Upgrade* asset = offlineUpgrade.get();
@@ -135,8 +137,8 @@ void UIOfflineEarnings::Initialize(double now) {
     eng::Prefs::SetString(kPreviousTimeKey, TimestampText(now));
     const float away = Utilities::SecondsPassedFromTimestamp(stored);
     if (away < 0.0f) {
-        eng::log::Warning("UIOfflineEarnings: \"{}\" holds \"{}\", not a time; nothing is paid", kPreviousTimeKey,
-                          stored);
+        eng::log::Warning("UIOfflineEarnings: \"{}\" holds \"{}\", not a time; nothing is paid",
+                          kPreviousTimeKey, stored);
         return;
     }
     // SecondsPassedFromTimestamp measures against the system clock; the game's present is `now`.
@@ -150,7 +152,8 @@ void UIOfflineEarnings::OfflineEarnings(int coins) {
     paid_ = false;
     if (eng::RectTransform* r = rays.get()) {
         raysTween_.Kill();
-        raysTween_ = eng::DoLocalRotate(r->transform(), eng::Vec3{0.0f, 0.0f, -360.0f}, kRaysTurn, eng::RotateMode::FastBeyond360)
+        raysTween_ = eng::DoLocalRotate(r->transform(), eng::Vec3{0.0f, 0.0f, -360.0f}, kRaysTurn,
+                                        eng::RotateMode::FastBeyond360)
                          .SetEase(eng::Ease::Linear)
                          .SetLoops(-1, eng::LoopType::Incremental)
                          .SetIgnoreTimeScale()
@@ -230,15 +233,16 @@ void UIOfflineEarnings::BuildScreen() {
           "YOUR GUNS EARNED WHILE YOU WERE AWAY");
     earningsText = Label(w, root, "Earnings", eng::Vec2{700.0f, 130.0f}, eng::Vec2{0.0f, 20.0f}, 100.0f, "0");
 
-    eng::Button* video = ButtonWith(w, root, "VideoButton", eng::Vec2{640.0f, 170.0f}, eng::Vec2{0.0f, -220.0f},
-                                    eng::Color{1.0f, 0.62f, 0.10f, 1.0f});
+    eng::Button* video = ButtonWith(w, root, "VideoButton", eng::Vec2{640.0f, 170.0f},
+                                    eng::Vec2{0.0f, -220.0f}, eng::Color{1.0f, 0.62f, 0.10f, 1.0f});
     auto* videoRect = video->gameObject().GetComponent<eng::RectTransform>();
     eng::RectTransform* icon = eng::CreateUiObject(w, "Video", videoRect);
     icon->SetFixed(eng::Vec2{0.0f, 0.5f}, eng::Vec2{110.0f}, eng::Vec2{85.0f, 0.0f});
     auto* iconImage = icon->gameObject().AddComponent<eng::UiImage>();
     iconImage->sprite = eng::IconFactory::Get("video");
     iconImage->raycastTarget = false;
-    earningsForVideoText = Label(w, videoRect, "Amount", eng::Vec2{440.0f, 150.0f}, eng::Vec2{60.0f, 0.0f}, 76.0f, "0");
+    earningsForVideoText =
+        Label(w, videoRect, "Amount", eng::Vec2{440.0f, 150.0f}, eng::Vec2{60.0f, 0.0f}, 76.0f, "0");
     videoButton = video;
 
     eng::Button* collect = ButtonWith(w, root, "CollectButton", eng::Vec2{520.0f, 130.0f},

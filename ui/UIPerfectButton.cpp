@@ -18,7 +18,9 @@ void UIPerfectButton::Awake() {
     if (playOnAwake) PlayAnimation(true);
 }
 
-void UIPerfectButton::OnDestroy() { sequence.Kill(); }
+void UIPerfectButton::OnDestroy() {
+    sequence.Kill();
+}
 
 bool UIPerfectButton::interactable() const {
     const eng::Button* b = button.get();

@@ -12,7 +12,9 @@
 namespace Core {
 
 namespace {
-bool IsExactly(const IPopup* p, std::type_index type) { return p && std::type_index(typeid(*p)) == type; }
+bool IsExactly(const IPopup* p, std::type_index type) {
+    return p && std::type_index(typeid(*p)) == type;
+}
 
 // The component of `object` that is exactly of `type` and a popup.
 IPopup* FindPopupOfType(eng::GameObject& object, std::type_index type) {
@@ -69,8 +71,9 @@ IPopup* UIPopups::Proceed(std::type_index type, const std::string* name, const D
     copy->SetName(source->GetPopup()->name());
     IPopup* live = FindPopupOfType(*copy, type);
     if (!live) {
-        eng::log::Warning("Template '{}' holds no popup of the kind its template object has; no popup is shown",
-                          base->templateKey);
+        eng::log::Warning(
+            "Template '{}' holds no popup of the kind its template object has; no popup is shown",
+            base->templateKey);
         world().Destroy(copy);
         return nullptr;
     }

@@ -7,8 +7,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -52,12 +52,14 @@ void UIPopups::HidePopupButton() {
 void UIPopups::Explode(UIParticleBurst* burst, bool heavy, float delay, const std::string& soundClip) {
     if (delay != 0.0f) {
         eng::WeakRef<UIParticleBurst> b(burst);
-        ui_tweens::Delay(*this, delay, [this, b, heavy, soundClip] { Explode(b.get(), heavy, 0.0f, soundClip); });
+        ui_tweens::Delay(*this, delay,
+                         [this, b, heavy, soundClip] { Explode(b.get(), heavy, 0.0f, soundClip); });
         return;
     }
     if (!soundClip.empty() && AudioHandler::instance) AudioHandler::instance->PlayClip(soundClip);
     if (burst) burst->Play();
-    if (eng::Haptics* h = eng::Haptics::Current()) h->Pulse(heavy ? eng::HapticKind::Heavy : eng::HapticKind::Medium);
+    if (eng::Haptics* h = eng::Haptics::Current())
+        h->Pulse(heavy ? eng::HapticKind::Heavy : eng::HapticKind::Medium);
 }
 
 void UIPopups::ExplodeConfetti(float delay, const std::string& soundClip) {
@@ -76,7 +78,8 @@ void UIPopups::ScaleTransition() {
         eng::Tween::Kill(&t);
         t.SetLocalScale(eng::Vec3{transitionMaxScale, 0.0f});
         auto s = eng::Tween::Sequence();
-        s.Append(ui_tweens::ScaleTo(t, eng::Vec3{transitionMinScale, 0.0f}, 0.3f).SetEase(eng::Ease::OutSine));
+        s.Append(
+            ui_tweens::ScaleTo(t, eng::Vec3{transitionMinScale, 0.0f}, 0.3f).SetEase(eng::Ease::OutSine));
         s.Append(ui_tweens::ScaleTo(t, eng::Vec3{transitionMaxScale, 0.0f}, 0.3f).SetEase(eng::Ease::InSine));
         s.AppendCallback([go] { go->SetActive(false); });
         s.SetIgnoreTimeScale().SetLink(*go);
@@ -99,7 +102,8 @@ void UIPopups::CoinPickup(int coins) {
     const bool animating = coinsFade_.IsActive() || coinsFadeOut_.IsActive() || coinsPunch_.IsActive();
     const int value = coins + (animating ? lastCoins : 0);
     lastCoins = value;
-    if (auto* label = counter->GetComponentInChildren<eng::Text>(true)) label->text = "+" + std::to_string(value);
+    if (auto* label = counter->GetComponentInChildren<eng::Text>(true))
+        label->text = "+" + std::to_string(value);
     coinsFade_.Kill();
     coinsFadeOut_.Kill();
     coinsPunch_.Kill();

@@ -46,7 +46,8 @@ void UIPreviewsHandler::OnEnable() {
 void UIPreviewsHandler::SetItemPreview(ISkin* skin) {
     if (!skin || skin->GetSkinType() != ISkinType::item || !skin->GetPreview()) return;
     DestroyObject(currentPreview);
-    if (eng::Transform* wear = previewWearHolder.get(); wear && previewWearTarget && wear->gameObject().activeSelf())
+    if (eng::Transform* wear = previewWearHolder.get();
+        wear && previewWearTarget && wear->gameObject().activeSelf())
         wear->gameObject().SetActive(false);
     eng::GameObject* copy = skin->InstantiatePreview(previewHolder.get());
     if (!copy) return;
@@ -102,7 +103,8 @@ void UIPreviewsHandler::Deliver(ISkinType skinType, const std::string& message) 
     }
 }
 
-void UIPreviewsHandler::SendMessageToPreview(ISkinType skinType, const std::string& message, bool sendWhenActive) {
+void UIPreviewsHandler::SendMessageToPreview(ISkinType skinType, const std::string& message,
+                                             bool sendWhenActive) {
     if (sendWhenActive && !gameObject().activeInHierarchy()) {
         eng::WeakRef<UIPreviewsHandler> self(this);
         onEnable.push_back([self, skinType, message] {

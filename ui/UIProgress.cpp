@@ -47,9 +47,11 @@ void UIProgress::MakeCurrent(int index, float blinkTo, float blinkTime, float ho
     if (!p) return;
     if (currentSprite) p->sprite = currentSprite;
     if (currentPointFadeAnimation)
-        ui_tweens::FadeGraphic(*p, blinkTo, blinkTime).SetLoops(-1, eng::LoopType::Yoyo).SetEase(
-            blinkTo == 0.0f ? eng::Ease::Linear : eng::Ease::InOutSine);
-    if (eng::Transform* h = Holder(p)) ui_tweens::ScaleTo(*h, holderScale, 0.6f).SetEase(eng::Ease::InOutSine);
+        ui_tweens::FadeGraphic(*p, blinkTo, blinkTime)
+            .SetLoops(-1, eng::LoopType::Yoyo)
+            .SetEase(blinkTo == 0.0f ? eng::Ease::Linear : eng::Ease::InOutSine);
+    if (eng::Transform* h = Holder(p))
+        ui_tweens::ScaleTo(*h, holderScale, 0.6f).SetEase(eng::Ease::InOutSine);
 }
 
 void UIProgress::Initialize(int progress, int totalPoints, const std::vector<eng::SpritePtr>* icons) {
@@ -61,18 +63,21 @@ void UIProgress::Initialize(int progress, int totalPoints, const std::vector<eng
         if (!p) continue;
         p->color = eng::Color{1.0f, 1.0f, 1.0f, 0.0f};
         if (eng::Transform* h = Holder(p)) h->gameObject().SetActive(false);
-        if (eng::UiImage* icon = points[i].progressPointIcon.get()) icon->transform().SetLocalScale(eng::Vec3{1.0f});
+        if (eng::UiImage* icon = points[i].progressPointIcon.get())
+            icon->transform().SetLocalScale(eng::Vec3{1.0f});
     }
     maxPoints = totalPoints;
     for (int i = 0; i < totalPoints && i < static_cast<int>(points.size()); ++i) {
         ProgressPoint& pt = points[static_cast<size_t>(i)];
         if (eng::Transform* h = Holder(pt.progressPoint.get())) h->gameObject().SetActive(true);
         if (icons && i < static_cast<int>(icons->size()))
-            if (eng::UiImage* icon = pt.progressPointIcon.get()) icon->sprite = (*icons)[static_cast<size_t>(i)];
+            if (eng::UiImage* icon = pt.progressPointIcon.get())
+                icon->sprite = (*icons)[static_cast<size_t>(i)];
     }
     if (currentPoint >= 0 && currentPoint < static_cast<int>(points.size())) {
         StopPoint(currentPoint);
-        if (eng::UiImage* p = points[static_cast<size_t>(currentPoint)].progressPoint.get(); p && completeSprite)
+        if (eng::UiImage* p = points[static_cast<size_t>(currentPoint)].progressPoint.get();
+            p && completeSprite)
             p->sprite = completeSprite;
     }
     for (int i = 0; i <= progress && i < static_cast<int>(points.size()); ++i) {
@@ -111,7 +116,8 @@ void UIProgress::ProgressToNext(bool withSlider) {
     }
     const int following = index + 1;
     if (following < maxPoints && following < static_cast<int>(points.size()))
-        next_ = ui_tweens::Delay(*this, 1.0f, [this, following] { MakeCurrent(following, 1.0f, 0.6f, 1.1f); });
+        next_ =
+            ui_tweens::Delay(*this, 1.0f, [this, following] { MakeCurrent(following, 1.0f, 0.6f, 1.1f); });
     currentPoint = index;
     ++currentProgress;
     if (withSlider)

@@ -30,7 +30,8 @@ void UIRateUs::Awake() {
     UIScreen::Awake();
     for (int i = 0; i < static_cast<int>(stars.size()); ++i)
         if (eng::UiImage* star = stars[static_cast<size_t>(i)].get())
-            if (auto* b = star->GetComponent<eng::Button>()) b->onClick.Subscribe(lifetime(), [this, i] { SetStar(i + 1); });
+            if (auto* b = star->GetComponent<eng::Button>())
+                b->onClick.Subscribe(lifetime(), [this, i] { SetStar(i + 1); });
     if (eng::Button* b = rateUsButton.get()) b->onClick.Subscribe(this, &UIRateUs::RateUs);
     if (eng::Button* b = closeButton.get()) b->onClick.Subscribe(this, &UIRateUs::Hide);
 }

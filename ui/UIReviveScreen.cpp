@@ -13,9 +13,9 @@
 #include "engine/ui/UiImage.h"
 #include "levels/StageManager.h"
 #include "shooting/TimeManager.h"
+#include "ui/LevelNumber.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UiTweens.h"
-#include "ui/LevelNumber.h"
 
 namespace {
 constexpr float kPopTime = 0.3f;
@@ -27,7 +27,8 @@ constexpr float kGiveUpAfter = 7.0f;
 void UIReviveScreen::Awake() {
     UIScreen::Awake();
     if (eng::Button* b = ReviveButtonControl()) b->onClick.Subscribe(this, &UIReviveScreen::Revive_Watch);
-    if (eng::Button* b = NoThanksButton()) b->onClick.Subscribe(lifetime(), [this] { CloseReviveScreen(true); });
+    if (eng::Button* b = NoThanksButton())
+        b->onClick.Subscribe(lifetime(), [this] { CloseReviveScreen(true); });
 }
 
 eng::Button* UIReviveScreen::NoThanksButton() const {
@@ -69,7 +70,9 @@ void UIReviveScreen::ShowReviveScreen() {
     if (eng::Text* h = header.get()) h->text = level_number::Title() + " FAILED";
     if (center) {
         center->transform().SetLocalScale(eng::Vec3{0.0f});
-        ui_tweens::ScaleTo(center->transform(), centerScale_, kPopTime).SetEase(eng::Ease::OutBack).SetDelay(0.4f);
+        ui_tweens::ScaleTo(center->transform(), centerScale_, kPopTime)
+            .SetEase(eng::Ease::OutBack)
+            .SetDelay(0.4f);
     }
     if (eng::Button* b = ReviveButtonControl()) b->interactable = true;
     if (revive) {
@@ -85,8 +88,8 @@ void UIReviveScreen::ShowReviveScreen() {
     for (eng::UiImage* counter : {counterProgressLine.get(), counterProgressCenter.get()}) {
         if (!counter) continue;
         counter->fillAmount = 1.0f;
-        eng::Tween::To([counter] { return counter->fillAmount; }, [counter](float v) { counter->fillAmount = v; },
-                       0.0f, kCounterDrain)
+        eng::Tween::To([counter] { return counter->fillAmount; },
+                       [counter](float v) { counter->fillAmount = v; }, 0.0f, kCounterDrain)
             .SetEase(eng::Ease::Linear)
             .SetDelay(1.0f)
             .SetTarget(counter)

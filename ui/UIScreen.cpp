@@ -5,9 +5,13 @@
 #include "ui/UIManager.h"
 #include "ui/UiTweens.h"
 
-UIManager* UIScreen::manager() const { return UIManager::instance; }
+UIManager* UIScreen::manager() const {
+    return UIManager::instance;
+}
 
-void UIScreen::Awake() { group(); }
+void UIScreen::Awake() {
+    group();
+}
 
 eng::CanvasGroup* UIScreen::group() {
     if (!canvas) canvas = GetComponent<eng::CanvasGroup>();
@@ -19,7 +23,9 @@ eng::CanvasGroup* UIScreen::group() {
     return g;
 }
 
-bool UIScreen::isShown() const { return gameObject().activeSelf() && !hiding_; }
+bool UIScreen::isShown() const {
+    return gameObject().activeSelf() && !hiding_;
+}
 
 void UIScreen::Show() {
     if (gameObject().activeSelf() && !hiding_) return;

@@ -1,15 +1,15 @@
 #pragma once
 // The base of every screen of the interface: a panel under the main canvas that fades in and out.
 //
-// A screen is shown and hidden, never created or destroyed while a level runs; it lives exactly as long as the
-// game scene. Show activates the object, makes its canvas group interactable and fades the group's alpha
+// A screen is shown and hidden, never created or destroyed while a level runs; it lives exactly as long as
+// the game scene. Show activates the object, makes its canvas group interactable and fades the group's alpha
 // from 0 to 1 over kFadeTime of real time; Hide takes the input away at once, fades to 0 and then calls
 // onScreenClose and deactivates the object. A Show while the screen is active does nothing (its fade is not
 // restarted) — except while a Hide is still fading out: that fade is cancelled and the screen fades back in,
-// so a screen asked for again during its fade-out does not vanish a moment later. A Hide on an inactive screen
-// does nothing, and does not call onScreenClose. A screen fading out no longer catches touches (its group stops
-// blocking raycasts at once), so the level's first touch is not swallowed by the start screen going away;
-// the blocking it was designed with comes back once the fade has ended (or with a Show).
+// so a screen asked for again during its fade-out does not vanish a moment later. A Hide on an inactive
+// screen does nothing, and does not call onScreenClose. A screen fading out no longer catches touches (its
+// group stops blocking raycasts at once), so the level's first touch is not swallowed by the start screen
+// going away; the blocking it was designed with comes back once the fade has ended (or with a Show).
 //
 // Screens are not held by reference by the rest of the game: they are found through the registry,
 // UIManager::GetModule<T>(). Main thread only.

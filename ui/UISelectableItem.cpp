@@ -7,7 +7,9 @@ void UISelectableItem::SetHighlightAlpha(float alpha) {
     if (eng::UiImage* h = highlight.get()) h->color = eng::Color{1.0f, 1.0f, 1.0f, alpha};
 }
 
-void UISelectableItem::HighlightSlot() { HighlightSlot(true); }
+void UISelectableItem::HighlightSlot() {
+    HighlightSlot(true);
+}
 
 void UISelectableItem::HighlightSlot(bool sound) {
     if (sound && AudioHandler::instance) AudioHandler::instance->PlayClip(clickSound);

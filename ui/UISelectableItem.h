@@ -14,7 +14,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
-class UISelectableItem : public eng::Component, public eng::IPointerClickHandler, public eng::IPointerDownHandler {
+class UISelectableItem : public eng::Component,
+                         public eng::IPointerClickHandler,
+                         public eng::IPointerDownHandler {
 public:
     bool selected = false;
     std::string clickSound = "UI_shop_select_slot";

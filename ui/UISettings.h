@@ -44,8 +44,10 @@ public:
     static constexpr const char* kBloodKey = "blood";
 
     static constexpr float kNoticeSeconds = 4.0f;
-    static constexpr const char* kConsentWithdrawnText = "Privacy consent withdrawn:\nno more reports are sent";
-    static constexpr const char* kConsentNotSavedText = "Consent withdrawn until the game\ncloses: it could not be saved";
+    static constexpr const char* kConsentWithdrawnText =
+        "Privacy consent withdrawn:\nno more reports are sent";
+    static constexpr const char* kConsentNotSavedText =
+        "Consent withdrawn until the game\ncloses: it could not be saved";
     static constexpr const char* kSupportOpenedText = "Support page opened\nin your browser";
     static constexpr const char* kNoSupportPageText = "No support page is set up";
     // No browser could be opened: where the support page is ("https://" left off).

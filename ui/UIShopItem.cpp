@@ -1,9 +1,9 @@
 #include "ui/UIShopItem.h"
 
 #include "engine/assets/Template.h"
+#include "engine/render/RenderData.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/render/RenderData.h"
 #include "engine/ui/IconFactory.h"
 #include "ui/UIShopSlot.h"
 

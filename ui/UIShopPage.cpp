@@ -13,7 +13,9 @@ void UIShopPage::OnEnable() {
         eng::Transform& t = slot->transform();
         eng::Tween::Kill(&t);
         t.SetLocalScale(eng::Vec3{0.0f});
-        meta_tweens::Scale(&t, 1.0f, 0.45f).SetEase(eng::Ease::OutBack).SetDelay(0.05f * static_cast<float>(i));
+        meta_tweens::Scale(&t, 1.0f, 0.45f)
+            .SetEase(eng::Ease::OutBack)
+            .SetDelay(0.05f * static_cast<float>(i));
         ++i;
     }
 }

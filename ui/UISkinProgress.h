@@ -7,16 +7,16 @@
 // Main thread only.
 #include <optional>
 
-#include "engine/core/Event.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
-#include "ui/UIScreen.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "shooting/ISkin.h"
+#include "ui/UIScreen.h"
 
 class UISkinProgress : public UIScreen {
 public:

@@ -32,8 +32,9 @@ bool UIStagesProgress::ValidateLeagues(std::vector<int>& table) {
             good = false;
         }
     if (!good)
-        eng::log::Error("UIStagesProgress: stagesInLeague holds a league of no levels (or none at all); such "
-                        "leagues count as 1 level");
+        eng::log::Error(
+            "UIStagesProgress: stagesInLeague holds a league of no levels (or none at all); such "
+            "leagues count as 1 level");
     return good;
 }
 
@@ -150,12 +151,14 @@ void UIStagesProgress::SetPointSize(int level, eng::Vec2 size) {
     const size_t i = static_cast<size_t>(level - 1);
     if (level < 1 || i >= levelsPointsFill.size()) return;
     eng::Transform* holder = HolderOf(levelsPointsFill[i].get());
-    if (auto* r = holder ? holder->gameObject().GetComponent<eng::RectTransform>() : nullptr) r->sizeDelta = size;
+    if (auto* r = holder ? holder->gameObject().GetComponent<eng::RectTransform>() : nullptr)
+        r->sizeDelta = size;
 }
 
 void UIStagesProgress::ShowLabelAt(int labelID, int level, float labelYPos) {
     const size_t i = static_cast<size_t>(level - 1);
-    if (labelID < 0 || static_cast<size_t>(labelID) >= labels.size() || level < 1 || i >= levelsPointsFill.size())
+    if (labelID < 0 || static_cast<size_t>(labelID) >= labels.size() || level < 1 ||
+        i >= levelsPointsFill.size())
         return;
     eng::Transform* holder = HolderOf(levelsPointsFill[i].get());
     eng::LayoutGroup* group = layout.get();
@@ -165,7 +168,8 @@ void UIStagesProgress::ShowLabelAt(int labelID, int level, float labelYPos) {
     if (!rect) return;
     copy->transform().SetSiblingIndex(holder->GetSiblingIndex() + 1);
     // The label takes no place in the row: it floats above its point.
-    if (!copy->GetComponent<eng::LayoutElement>()) copy->AddComponent<eng::LayoutElement>()->ignoreLayout = true;
+    if (!copy->GetComponent<eng::LayoutElement>())
+        copy->AddComponent<eng::LayoutElement>()->ignoreLayout = true;
     if (eng::UiSystem* ui = eng::UiSystem::Current()) ui->Layout();
     auto* holderRect = holder->gameObject().GetComponent<eng::RectTransform>();
     if (holderRect) {

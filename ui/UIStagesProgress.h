@@ -12,12 +12,12 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
-#include "ui/UIScreen.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "ui/UIScreen.h"
 
 class UIStagesProgress : public UIScreen {
 public:

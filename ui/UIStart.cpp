@@ -5,19 +5,19 @@
 #include "core/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "levels/IdleStage.h"
 #include "levels/StageManager.h"
+#include "ui/LevelNumber.h"
 #include "ui/UIManager.h"
 #include "ui/UISettings.h"
 #include "ui/UIShop.h"
 #include "ui/UIStagesProgress.h"
 #include "ui/UiTweens.h"
-#include "ui/LevelNumber.h"
 
 namespace {
 constexpr float kLabelHeight = 60.0f;
@@ -25,12 +25,14 @@ constexpr float kLabelHeight = 60.0f;
 
 void UIStart::Awake() {
     UIScreen::Awake();
-    if (eng::Button* b = settingsButton.get()) b->onClick.Subscribe(lifetime(), [] {
-        if (auto* settings = UIManager::GetModule<UISettings>()) settings->Show();
-    });
-    if (eng::Button* b = shopButton.get()) b->onClick.Subscribe(lifetime(), [] {
-        if (auto* shop = UIManager::GetModule<UIShop>()) shop->OpenCategory(0);
-    });
+    if (eng::Button* b = settingsButton.get())
+        b->onClick.Subscribe(lifetime(), [] {
+            if (auto* settings = UIManager::GetModule<UISettings>()) settings->Show();
+        });
+    if (eng::Button* b = shopButton.get())
+        b->onClick.Subscribe(lifetime(), [] {
+            if (auto* shop = UIManager::GetModule<UIShop>()) shop->OpenCategory(0);
+        });
     if (eng::Button* b = playControl.get()) b->onClick.Subscribe(this, &UIStart::Play);
     // The prompt itself may be a button too (it lies above the full-screen control).
     if (eng::RectTransform* prompt = playButton.get())

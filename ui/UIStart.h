@@ -2,9 +2,9 @@
 // The start screen, shown while the level waits for the first touch: the player's name, the level number
 // and a pulsing play prompt. When it first becomes active it marks the shop-kiosk levels on the stage path
 // (UIStagesProgress) with a 15 × 15 point and a label at each one still ahead. A tap anywhere on the screen
-// (playControl, a full-screen button under the prompt, and the prompt's own button) starts the level through the idle stage
-// (IdleStage::TransitionToStage); without an idle stage in the scene the tap is logged and does nothing.
-// Main thread only.
+// (playControl, a full-screen button under the prompt, and the prompt's own button) starts the level through
+// the idle stage (IdleStage::TransitionToStage); without an idle stage in the scene the tap is logged and
+// does nothing. Main thread only.
 #include <string>
 
 #include "engine/scene/Object.h"

@@ -3,8 +3,8 @@
 #include "core/AudioHandler.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -69,7 +69,8 @@ void UITransition::FadeInAndOut(float duration, float delay, bool ignoreTimescal
     fadeAnim_ = ui_tweens::FadeGraphic(*image, 1.0f, duration, ignoreTimescale)
                     .OnComplete([this, duration, delay, ignoreTimescale] {
                         if (eng::UiImage* img = cameraBlackFade.get())
-                            fadeAnim_ = ui_tweens::FadeGraphic(*img, 0.0f, duration, ignoreTimescale).SetDelay(delay);
+                            fadeAnim_ =
+                                ui_tweens::FadeGraphic(*img, 0.0f, duration, ignoreTimescale).SetDelay(delay);
                     });
 }
 
@@ -106,7 +107,8 @@ void UITransition::BrandLogoIn(float time, float logoBounceTime, bool ignoreTime
     brandLogo_ = FadeLogo(1.0f, kLogoFadeTime, ignoreTimescale).SetDelay(time * kLogoStart);
 }
 
-void UITransition::BrandLogoOut(float time, float delay, bool ignoreTimescale, std::function<void()> onComplete) {
+void UITransition::BrandLogoOut(float time, float delay, bool ignoreTimescale,
+                                std::function<void()> onComplete) {
     eng::RectTransform* group = brandGroup.get();
     eng::RectTransform* background = brandBackground.get();
     if (!group || !background) {
@@ -125,10 +127,11 @@ void UITransition::BrandLogoOut(float time, float delay, bool ignoreTimescale, s
         if (!g || !bg) return;
         brandLogo_ = FadeLogo(0.0f, time, ignoreTimescale);
         brandScale_ = eng::DoScale(bg->transform(), kOpenScale, time).SetEase(eng::Ease::InSine);
-        brandScale_.SetIgnoreTimeScale(ignoreTimescale).OnComplete([this, onComplete = std::move(onComplete)] {
-            if (eng::RectTransform* gr = brandGroup.get()) gr->gameObject().SetActive(false);
-            if (onComplete) onComplete();
-        });
+        brandScale_.SetIgnoreTimeScale(ignoreTimescale)
+            .OnComplete([this, onComplete = std::move(onComplete)] {
+                if (eng::RectTransform* gr = brandGroup.get()) gr->gameObject().SetActive(false);
+                if (onComplete) onComplete();
+            });
     };
     // The start delay runs on game time, as the scene that calls it expects.
     if (delay > 0.0f)
@@ -143,7 +146,7 @@ void UITransition::BrandLogoInOut(float time, float logoBounceTime, float delay,
                 [this, time, delay, ignoreTimescale, onTransition = std::move(onTransition)] {
                     if (onTransition) onTransition();
                     brandDelay_ = ui_tweens::Delay(
-                        *this, delay, [this, time, ignoreTimescale] { BrandLogoOut(time, 0.0f, ignoreTimescale); },
-                        true);
+                        *this, delay,
+                        [this, time, ignoreTimescale] { BrandLogoOut(time, 0.0f, ignoreTimescale); }, true);
                 });
 }

@@ -39,7 +39,8 @@ public:
     void FadeInAndOut(float duration, float delay, bool ignoreTimescale);
     void BrandLogoIn(float time, float logoBounceTime, bool ignoreTimescale,
                      std::function<void()> onComplete = nullptr);
-    void BrandLogoOut(float time, float delay, bool ignoreTimescale, std::function<void()> onComplete = nullptr);
+    void BrandLogoOut(float time, float delay, bool ignoreTimescale,
+                      std::function<void()> onComplete = nullptr);
     // ILevelTransition.
     void BrandLogoInOut(float time, float logoBounceTime, float delay, bool ignoreTimescale,
                         std::function<void()> onTransition = nullptr) override;

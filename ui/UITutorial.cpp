@@ -9,8 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/CatmullRomPath.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -38,7 +38,9 @@ eng::TweenHandle RotateZ(eng::RectTransform& rect, float degrees, float duration
     return h;
 }
 
-eng::UiImage* ImageOf(eng::RectTransform* rect) { return rect ? rect->GetComponent<eng::UiImage>() : nullptr; }
+eng::UiImage* ImageOf(eng::RectTransform* rect) {
+    return rect ? rect->GetComponent<eng::UiImage>() : nullptr;
+}
 }  // namespace
 
 void UITutorial::BeginHint() {
@@ -150,11 +152,14 @@ void UITutorial::ClickAnimatation() {
         if (eng::CanvasGroup* waves = clickWaves.get()) {
             waves->alpha = 0.0f;
             waves->transform().SetLocalScale(eng::Vec3{1.0f});
+            extras_.push_back(ui_tweens::FadeGroup(*waves, 1.0f, 0.3f)
+                                  .SetEase(eng::Ease::OutCubic)
+                                  .SetLoops(2, eng::LoopType::Yoyo));
             extras_.push_back(
-                ui_tweens::FadeGroup(*waves, 1.0f, 0.3f).SetEase(eng::Ease::OutCubic).SetLoops(2, eng::LoopType::Yoyo));
-            extras_.push_back(ui_tweens::ScaleTo(waves->transform(), 1.8f, 0.6f).SetEase(eng::Ease::OutCubic));
+                ui_tweens::ScaleTo(waves->transform(), 1.8f, 0.6f).SetEase(eng::Ease::OutCubic));
         }
-        if (f) extras_.push_back(ui_tweens::ScaleTo(f->transform(), 1.3f, 0.6f).SetEase(eng::Ease::InOutSine));
+        if (f)
+            extras_.push_back(ui_tweens::ScaleTo(f->transform(), 1.3f, 0.6f).SetEase(eng::Ease::InOutSine));
         // Keep the list short: finished tweens read inactive.
         std::erase_if(extras_, [](const eng::TweenHandle& t) { return !t.IsActive(); });
     });
@@ -244,10 +249,12 @@ void UITutorial::SwipeOneDirection(bool right, const std::string& text) {
             t->SetEnabled(true);
         }
     });
-    swipeSeque.Insert(0.0f, ui_tweens::MoveAnchoredX(*finger, startX + distance, 1.0f, false).SetEase(eng::Ease::OutSine));
+    swipeSeque.Insert(
+        0.0f, ui_tweens::MoveAnchoredX(*finger, startX + distance, 1.0f, false).SetEase(eng::Ease::OutSine));
     if (trailRect)
-        swipeSeque.Insert(0.0f,
-                          ui_tweens::MoveAnchoredX(*trailRect, startX + distance, 1.0f, false).SetEase(eng::Ease::OutSine));
+        swipeSeque.Insert(
+            0.0f,
+            ui_tweens::MoveAnchoredX(*trailRect, startX + distance, 1.0f, false).SetEase(eng::Ease::OutSine));
     swipeSeque.Insert(0.0f, RotateZ(*finger, right ? 55.0f : -55.0f, 0.35f, eng::Ease::OutSine));
     swipeSeque.Insert(1.0f, RotateZ(*finger, 10.0f, 0.3f, eng::Ease::OutBack));
     if (image) swipeSeque.Insert(1.0f, ui_tweens::FadeGraphic(*image, 0.0f, 0.3f, false));
@@ -258,7 +265,8 @@ void UITutorial::SwipeOneDirection(bool right, const std::string& text) {
         eng::TrailRenderer* t = swipeLine.get();
         if (t) t->SetEnabled(false);  // forced hiding
         if (eng::RectTransform* f = cursorSwipe.get()) f->anchoredPosition.x -= distance;
-        if (auto* tr = t ? t->GetComponent<eng::RectTransform>() : nullptr) tr->anchoredPosition.x -= distance;
+        if (auto* tr = t ? t->GetComponent<eng::RectTransform>() : nullptr)
+            tr->anchoredPosition.x -= distance;
     });
     if (image)
         swipeSeque.Insert(2.0f, ui_tweens::FadeGraphic(*image, 1.0f, 0.3f, false));
@@ -299,7 +307,7 @@ void UITutorial::InfinityCursor() {
     eng::RectTransform* finger = infinityCursor.get();
     if (!finger) return;
     infinityTween_.Kill();
-    static const eng::Vec3 kOffsets[] = {{0.35f, 0.35f, 0.0f}, {0.0f, 0.6f, 0.0f},  {-0.9f, 0.0f, 0.0f},
+    static const eng::Vec3 kOffsets[] = {{0.35f, 0.35f, 0.0f},  {0.0f, 0.6f, 0.0f},  {-0.9f, 0.0f, 0.0f},
                                          {-1.25f, 0.35f, 0.0f}, {-0.9f, 0.6f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     const eng::Vec3 start{finger->anchoredPosition, 0.0f};
     std::vector<eng::Vec3> points{start};

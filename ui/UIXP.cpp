@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string Whole(float v) { return std::to_string(static_cast<long long>(std::lround(v))); }
+std::string Whole(float v) {
+    return std::to_string(static_cast<long long>(std::lround(v)));
+}
 
 void Pulse(void (eng::Haptics::*pulse)()) {
     if (eng::Haptics* h = eng::Haptics::Current()) (h->*pulse)();
@@ -22,7 +24,9 @@ void Pulse(void (eng::Haptics::*pulse)()) {
 
 }  // namespace
 
-float UIXP::RankThreshold(int rank) { return std::clamp(300.0f * static_cast<float>(rank) + 500.0f, 0.0f, 5000.0f); }
+float UIXP::RankThreshold(int rank) {
+    return std::clamp(300.0f * static_cast<float>(rank) + 500.0f, 0.0f, 5000.0f);
+}
 
 void UIXP::UpdateTexts() {
     if (eng::Text* t = currentLevelText.get()) t->text = std::to_string(currentRank);

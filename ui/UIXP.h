@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Slider.h"

@@ -2,8 +2,8 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -31,15 +31,15 @@ eng::TweenHandle FadeGraphic(eng::Graphic& graphic, float to, float duration, bo
 
 eng::TweenHandle MoveAnchored(eng::RectTransform& rect, eng::Vec2 to, float duration, bool realTime) {
     eng::RectTransform* r = &rect;
-    auto h = eng::Tween::To([r] { return r->anchoredPosition; }, [r](eng::Vec2 p) { r->anchoredPosition = p; },
-                            to, duration);
+    auto h = eng::Tween::To([r] { return r->anchoredPosition; },
+                            [r](eng::Vec2 p) { r->anchoredPosition = p; }, to, duration);
     return Bind(h, rect, realTime);
 }
 
 eng::TweenHandle MoveAnchoredX(eng::RectTransform& rect, float x, float duration, bool realTime) {
     eng::RectTransform* r = &rect;
-    auto h = eng::Tween::To([r] { return r->anchoredPosition.x; }, [r](float v) { r->anchoredPosition.x = v; },
-                            x, duration);
+    auto h = eng::Tween::To([r] { return r->anchoredPosition.x; },
+                            [r](float v) { r->anchoredPosition.x = v; }, x, duration);
     return Bind(h, rect, realTime);
 }
 

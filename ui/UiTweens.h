@@ -25,6 +25,7 @@ eng::TweenHandle MoveAnchoredX(eng::RectTransform& rect, float x, float duration
 eng::TweenHandle ScaleTo(eng::Transform& t, eng::Vec3 to, float duration, bool realTime = true);
 eng::TweenHandle ScaleTo(eng::Transform& t, float to, float duration, bool realTime = true);
 // A delayed call linked to `owner` (it never fires once the owner is gone).
-eng::TweenHandle Delay(const eng::Component& owner, float seconds, std::function<void()> fn, bool realTime = true);
+eng::TweenHandle Delay(const eng::Component& owner, float seconds, std::function<void()> fn,
+                       bool realTime = true);
 
 }  // namespace ui_tweens

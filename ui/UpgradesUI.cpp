@@ -340,10 +340,11 @@ void UpgradesUI::BuildScreen() {
         ->text = "UPGRADES";
     const eng::Vec2 slotSize{960.0f, 260.0f};
     for (size_t i = 0; i < upgrades.size() && i < 3; ++i)
-        slots.emplace_back(UIUpgradeSlot::Create(w, root, slotSize, -520.0f - static_cast<float>(i) * 300.0f));
+        slots.emplace_back(
+            UIUpgradeSlot::Create(w, root, slotSize, -520.0f - static_cast<float>(i) * 300.0f));
     closeButton = Body(w, root, "CloseButton", eng::Vec2{0.5f, 0.0f}, eng::Vec2{420.0f, 130.0f},
                        eng::Vec2{0.0f, 330.0f}, eng::Color{0.85f, 0.25f, 0.25f, 1.0f});
-    Label(w, root, "CloseLabel", eng::Vec2{0.5f, 0.0f}, eng::Vec2{400.0f, 120.0f}, eng::Vec2{0.0f, 330.0f}, 60.0f,
-          eng::TextAnchor::MiddleCenter)
+    Label(w, root, "CloseLabel", eng::Vec2{0.5f, 0.0f}, eng::Vec2{400.0f, 120.0f}, eng::Vec2{0.0f, 330.0f},
+          60.0f, eng::TextAnchor::MiddleCenter)
         ->text = "BACK";
 }

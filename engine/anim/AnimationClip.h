@@ -83,7 +83,7 @@ struct Pose {
 void BlendPose(Pose& a, const Pose& b, float t, const std::vector<uint8_t>* mask = nullptr);
 
 class AnimationClip {
-  public:
+public:
     std::string name;
     float length = 1.0f;  // seconds
     float frameRate = 30.0f;
@@ -125,7 +125,7 @@ using ClipPtr = std::shared_ptr<const AnimationClip>;
 
 // A clip resolved against an animator's bone list: per bone track, which curves feed which channel.
 class ClipBinding {
-  public:
+public:
     ClipBinding() = default;
     // `bonePaths` are the animator's bound bones (paths below its root), `floatNames` its float channels.
     ClipBinding(ClipPtr clip, const std::vector<std::string>& bonePaths,
@@ -136,7 +136,7 @@ class ClipBinding {
     // the values `rest` holds for them (so a pose starts from the rest pose, then takes the clip).
     void SampleInto(float time, const Pose& rest, Pose& pose) const;
 
-  private:
+private:
     struct Track {
         int bone = -1;
         int pos[3] = {-1, -1, -1};

@@ -12,7 +12,7 @@ namespace eng {
 class Animator;
 
 class AnimationSystem : public EngineModule {
-  public:
+public:
     explicit AnimationSystem(Engine& engine) : engine_(engine) {}
     ~AnimationSystem() override;
 
@@ -23,7 +23,7 @@ class AnimationSystem : public EngineModule {
     static void Register(Animator& a);
     static void Unregister(Animator& a);
 
-  private:
+private:
     Engine& engine_;
     int lastUpdated_ = 0;
 };

@@ -419,8 +419,7 @@ void Animator::SetLookAtPosition(const Vec3& p) {
 
 void Animator::SolveIK() {
     for (int layer = 0; layer < layerCount(); ++layer)
-        if (controller_->layers[static_cast<size_t>(layer)].ikPass)
-        {
+        if (controller_->layers[static_cast<size_t>(layer)].ikPass) {
             // The list is kept between frames (a hook that solves again gets a list of its own).
             std::vector<IAnimatorIK*> hooks;
             hooks.swap(ikHooks_);
@@ -472,18 +471,10 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, const LayerRuntime& l
         const float num = type == AnimatorParameterType::Float ? v.f : static_cast<float>(v.i);
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If:
-                ok = v.b;
-                break;
-            case AnimatorConditionMode::IfNot:
-                ok = !v.b;
-                break;
-            case AnimatorConditionMode::Greater:
-                ok = num > c.threshold;
-                break;
-            case AnimatorConditionMode::Less:
-                ok = num < c.threshold;
-                break;
+            case AnimatorConditionMode::If: ok = v.b; break;
+            case AnimatorConditionMode::IfNot: ok = !v.b; break;
+            case AnimatorConditionMode::Greater: ok = num > c.threshold; break;
+            case AnimatorConditionMode::Less: ok = num < c.threshold; break;
             case AnimatorConditionMode::Equals:
                 ok = type == AnimatorParameterType::Int ? v.i == static_cast<int>(std::lround(c.threshold))
                                                         : num == c.threshold;

@@ -37,7 +37,7 @@ class Animator;
 
 // Implemented by components that set IK goals each animator update (before the IK is solved).
 class IAnimatorIK {
-  public:
+public:
     virtual ~IAnimatorIK() = default;
     virtual void OnAnimatorIK(int layerIndex) = 0;
 };
@@ -66,7 +66,7 @@ struct AnimatorStateInfo {
 };
 
 class Animator : public Component {
-  public:
+public:
     Animator() = default;
     ~Animator() override;
 
@@ -155,7 +155,7 @@ class Animator : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     struct Playback {
         int state = -1;
         float time = 0.0f;  // seconds of state time (unwrapped)

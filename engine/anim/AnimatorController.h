@@ -91,14 +91,14 @@ struct AnimatorLayer {
 
 // Named clips (procedural ones and files) that controllers refer to.
 class ClipLibrary {
-  public:
+public:
     void Add(ClipPtr clip);
     ClipPtr Find(const std::string& name) const;
     // Loads every *.json clip file of a folder; returns how many loaded. A missing folder logs once.
     int LoadDirectory(const std::string& folder);
     const std::vector<ClipPtr>& clips() const { return order_; }
 
-  private:
+private:
     std::unordered_map<std::string, ClipPtr> byName_;
     std::vector<ClipPtr> order_;
 };

@@ -20,7 +20,7 @@ class Transform;
 
 template <class T>
 class AssetRef {
-  public:
+public:
     AssetRef() = default;
     explicit AssetRef(std::string key, std::shared_ptr<const T> asset = nullptr)
         : key_(std::move(key)), asset_(std::move(asset)) {}
@@ -51,7 +51,7 @@ class AssetRef {
         return t ? t->Instantiate(parent) : nullptr;
     }
 
-  private:
+private:
     std::string key_;
     mutable std::shared_ptr<const T> asset_;
     mutable bool failed_ = false;

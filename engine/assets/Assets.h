@@ -45,7 +45,7 @@ struct JsonAsset {
 };
 
 class Assets final : public EngineModule {
-  public:
+public:
     explicit Assets(std::filesystem::path root = SLOWSHOT_ASSETS_DIR);
     Assets(std::filesystem::path root, TypeRegistry& registry);
     ~Assets() override;
@@ -123,7 +123,7 @@ class Assets final : public EngineModule {
     std::shared_ptr<const Template> LoadNested(const std::string& key, ParseContext& ctx,
                                                const std::string& path);
 
-  private:
+private:
     std::shared_ptr<const JsonAsset> LoadJson(const std::string& key);
     std::shared_ptr<const Template> LoadTemplate(const std::string& key);
     std::shared_ptr<const DataAsset> LoadData(const std::string& key, std::type_index type);

@@ -10,7 +10,7 @@
 namespace eng {
 
 class DataAsset {
-  public:
+public:
     DataAsset() = default;
     virtual ~DataAsset() = default;
     DataAsset(const DataAsset&) = default;

@@ -31,7 +31,7 @@ struct RefSlot {
 };
 
 class ParseContext {
-  public:
+public:
     ParseContext(std::string file, const TypeRegistry& registry, Assets* assets = nullptr,
                  bool logErrors = true)
         : file_(std::move(file)), registry_(&registry), assets_(assets), log_(logErrors) {}
@@ -52,7 +52,7 @@ class ParseContext {
     std::shared_ptr<RefSlot> AddRef(std::string path, std::string component, const std::string& jsonPath);
     std::vector<std::shared_ptr<RefSlot>>& refs() { return refs_; }
 
-  private:
+private:
     std::string file_;
     const TypeRegistry* registry_;
     Assets* assets_;

@@ -13,7 +13,7 @@ using assets_detail::Describe;
 using assets_detail::PathKey;
 
 class TemplateCompiler {
-  public:
+public:
     TemplateCompiler(Template& t, ParseContext& ctx, Assets* assets) : t_(t), ctx_(ctx), assets_(assets) {}
 
     bool CompileRoot(const Json& j) {
@@ -27,7 +27,7 @@ class TemplateCompiler {
         return true;
     }
 
-  private:
+private:
     // Reads the members a node and an override share. Returns false for a member it does not know.
     bool ReadPatchMember(const std::string& k, const Json& v, Template::NodePatch& p,
                          const std::string& sub) {

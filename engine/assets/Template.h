@@ -38,7 +38,7 @@ class GameObject;
 class Assets;
 
 class Template {
-  public:
+public:
     // The deepest nesting of objects (through "children") a template may have; deeper objects are skipped
     // with one error, so a hostile file can neither exhaust the stack nor make paths grow without bound.
     static constexpr int kMaxObjectDepth = 100;
@@ -64,7 +64,7 @@ class Template {
     // The same in the world of `parent`, or in the current engine's world.
     GameObject* Instantiate(Transform* parent = nullptr) const;
 
-  private:
+private:
     friend class TemplateCompiler;
 
     struct NodePatch {

@@ -23,7 +23,7 @@ void CollectPlacements(const Json& node, std::vector<std::string>& out) {
 }
 
 class TemplateSceneJob final : public SceneLoadJob {
-  public:
+public:
     TemplateSceneJob(Assets& assets, std::string key) : assets_(assets) { toRead_.push_back(std::move(key)); }
 
     bool Step() override {
@@ -70,7 +70,7 @@ class TemplateSceneJob final : public SceneLoadJob {
         scene_->Instantiate(world);
     }
 
-  private:
+private:
     Assets& assets_;
     std::vector<std::string> toRead_;
     std::vector<std::string> seen_;

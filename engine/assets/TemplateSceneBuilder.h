@@ -22,7 +22,7 @@ namespace eng {
 class Assets;
 
 class TemplateSceneBuilder final : public SceneBuilder {
-  public:
+public:
     explicit TemplateSceneBuilder(Assets& assets, const std::string& projectKey = "project");
 
     // False when the project file was missing or unusable (the build list is then empty).
@@ -34,7 +34,7 @@ class TemplateSceneBuilder final : public SceneBuilder {
     const std::vector<std::string>& tags() const { return tags_; }
     std::unique_ptr<SceneLoadJob> BeginLoad(int buildIndex) override;
 
-  private:
+private:
     Assets& assets_;
     std::vector<std::string> scenes_;
     std::vector<std::string> tags_;

@@ -93,7 +93,7 @@ struct FieldRange {
 
 template <class T>
 class FieldBinder {
-  public:
+public:
     explicit FieldBinder(TypeInfo& info) : info_(&info) {}
 
     // Binds JSON key `name` to a data member of T (or of one of its bases).
@@ -104,12 +104,12 @@ class FieldBinder {
     template <class M, class B>
     FieldBinder& Field(std::string name, M B::*member, FieldRange range);
 
-  private:
+private:
     TypeInfo* info_;
 };
 
 class TypeRegistry {
-  public:
+public:
     TypeRegistry() = default;
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
@@ -171,7 +171,7 @@ class TypeRegistry {
     const RecordType* FindRecord(std::type_index type) const;
     const EnumTable* FindEnum(std::type_index type) const;
 
-  private:
+private:
     template <class E>
     static E& Entry(std::map<std::string, std::unique_ptr<E>, std::less<>>& byName,
                     std::unordered_map<std::type_index, E*>& byType, std::string name, std::type_index type);

@@ -116,7 +116,8 @@ std::string PathKey(const std::string& key) {
     return out;
 }
 
-bool ReadJsonFile(const std::string& path, Json& out, const std::string& what, const std::string& consequence) {
+bool ReadJsonFile(const std::string& path, Json& out, const std::string& what,
+                  const std::string& consequence) {
     std::string why;
     if (eng::ReadJsonFile(std::filesystem::path(path), out, why)) return true;
     log::Warning("{}: {}: {}; {}", what, path, why, consequence);

@@ -51,6 +51,7 @@ std::string PathKey(const std::string& key);
 // Reads a whole JSON file (comments allowed) into `out`. A file that cannot be read or is not valid JSON is
 // one warning, "<what>: cannot read <path>; <consequence>" or "<what>: <path> is not valid JSON;
 // <consequence>", and false.
-bool ReadJsonFile(const std::string& path, Json& out, const std::string& what, const std::string& consequence);
+bool ReadJsonFile(const std::string& path, Json& out, const std::string& what,
+                  const std::string& consequence);
 
 }  // namespace eng::assets_detail

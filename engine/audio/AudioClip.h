@@ -15,7 +15,7 @@
 namespace eng {
 
 class AudioClip : public std::enable_shared_from_this<AudioClip> {
-  public:
+public:
     static std::shared_ptr<const AudioClip> FromFloat(std::string name, int channels, int sampleRate,
                                                       std::vector<float> interleaved);
     static std::shared_ptr<const AudioClip> FromPcm16(std::string name, int channels, int sampleRate,
@@ -39,7 +39,7 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
 
     AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples);
 
-  private:
+private:
     std::string name_;
     int channels_ = 1;
     int sampleRate_ = 44100;

@@ -41,7 +41,7 @@ struct VoiceParams {
 };
 
 class AudioDevice {
-  public:
+public:
     explicit AudioDevice(int voices);
     virtual ~AudioDevice() = default;
     AudioDevice(const AudioDevice&) = delete;
@@ -78,7 +78,7 @@ class AudioDevice {
     // Once a frame with the real time that passed (the null backend's clock; buffer housekeeping).
     void Update(float realDeltaSeconds);
 
-  protected:
+protected:
     // Backend hooks, one per voice slot. The base class owns ids, generations, priorities and stealing.
     virtual void DoStart(int slot, const AudioClip& clip, const VoiceParams& p) = 0;
     virtual void DoStop(int slot) = 0;
@@ -96,7 +96,7 @@ class AudioDevice {
     virtual void DoSetDevicePaused(bool paused) = 0;
     virtual void DoUpdate(float realDeltaSeconds) = 0;
 
-  private:
+private:
     struct Slot {
         uint32_t generation = 0;
         int priority = 0;

@@ -7,7 +7,7 @@
 namespace eng {
 
 class AudioListener : public Component {
-  public:
+public:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -24,7 +24,7 @@ namespace eng {
 class AudioSystem;
 
 class AudioSource : public Component {
-  public:
+public:
     AudioClipPtr clip;
     float volume = 1.0f;
     float pitch = 1.0f;
@@ -57,7 +57,7 @@ class AudioSource : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     AudioSystem* System() const;
     VoiceParams Params(float gainScale) const;
     float Gain(float scale) const { return mute ? 0.0f : volume * scale; }

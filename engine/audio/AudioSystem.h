@@ -27,7 +27,7 @@ struct AudioOptions {
 };
 
 class AudioSystem final : public EngineModule {
-  public:
+public:
     explicit AudioSystem(AudioOptions options = {});
     // Uses a device made elsewhere (tests).
     explicit AudioSystem(std::unique_ptr<AudioDevice> device);
@@ -63,7 +63,7 @@ class AudioSystem final : public EngineModule {
     void ApplicationPause(bool paused) override;
     void EndFrame() override;
 
-  private:
+private:
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioSource*> sources_;
     AudioListener* listener_ = nullptr;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class NullAudioDevice final : public AudioDevice {
-  public:
+public:
     explicit NullAudioDevice(int voices = 32);
 
     const char* backendName() const override { return "null"; }
@@ -21,7 +21,7 @@ class NullAudioDevice final : public AudioDevice {
     int audibleVoices() const;
     Vec3 listenerPosition() const { return listenerPosition_; }
 
-  protected:
+protected:
     void DoStart(int slot, const AudioClip& clip, const VoiceParams& p) override;
     void DoStop(int slot) override { voices_[static_cast<size_t>(slot)].state = VoiceState::Stopped; }
     void DoPause(int slot) override;
@@ -40,7 +40,7 @@ class NullAudioDevice final : public AudioDevice {
     void DoSetDevicePaused(bool) override {}
     void DoUpdate(float realDeltaSeconds) override;
 
-  private:
+private:
     struct Voice {
         VoiceState state = VoiceState::Stopped;
         float length = 0.0f, offset = 0.0f, gain = 1.0f, pitch = 1.0f;

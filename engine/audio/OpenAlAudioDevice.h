@@ -20,7 +20,7 @@
 namespace eng {
 
 class OpenAlAudioDevice final : public AudioDevice {
-  public:
+public:
     // Null, with the reason in *why, when no device or context could be made.
     static std::unique_ptr<OpenAlAudioDevice> Open(int voices, std::string* why);
     ~OpenAlAudioDevice() override;
@@ -30,7 +30,7 @@ class OpenAlAudioDevice final : public AudioDevice {
     // The output device's name as OpenAL Soft reports it ("No Output", "Wave File Writer", ...).
     std::string deviceName() const;
 
-  protected:
+protected:
     void DoStart(int slot, const AudioClip& clip, const VoiceParams& p) override;
     void DoStop(int slot) override;
     void DoPause(int slot) override;
@@ -47,7 +47,7 @@ class OpenAlAudioDevice final : public AudioDevice {
     void DoSetDevicePaused(bool paused) override;
     void DoUpdate(float realDeltaSeconds) override;
 
-  private:
+private:
     struct Impl;
     OpenAlAudioDevice(int voices, std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -89,7 +89,7 @@ void Mix(Buffer& dst, const Buffer& src, float start, float gain) {
 
 namespace {
 class Comb {
-  public:
+public:
     Comb(size_t length, float feedback, float damp) : buf_(length, 0.0f), fb_(feedback), damp_(damp) {}
     SYNTH_INLINE float operator()(float x) {
         const float y = buf_[i_];
@@ -99,14 +99,14 @@ class Comb {
         return y;
     }
 
-  private:
+private:
     std::vector<float> buf_;
     float fb_, damp_, store_ = 0.0f;
     size_t i_ = 0;
 };
 
 class AllPass {
-  public:
+public:
     explicit AllPass(size_t length) : buf_(length, 0.0f) {}
     SYNTH_INLINE float operator()(float x) {
         const float b = buf_[i_];
@@ -115,7 +115,7 @@ class AllPass {
         return b - x;
     }
 
-  private:
+private:
     std::vector<float> buf_;
     size_t i_ = 0;
 };

@@ -31,7 +31,7 @@ inline Buffer Silence(float seconds) {
 
 // Deterministic noise (xorshift32).
 class Noise {
-  public:
+public:
     explicit Noise(uint32_t seed) : s_(seed ? seed : 0x9E3779B9u) {}
     SYNTH_INLINE float White() {  // uniform in [-1, 1]
         s_ ^= s_ << 13;
@@ -46,7 +46,7 @@ class Noise {
         return brown_;
     }
 
-  private:
+private:
     uint32_t s_;
     float brown_ = 0.0f;
 };
@@ -94,12 +94,9 @@ SYNTH_INLINE float Blep(float t, float dt) {
 }
 SYNTH_INLINE float Osc(Wave w, float phase, float dt) {
     switch (w) {
-        case Wave::Sine:
-            return Sin01(phase);
-        case Wave::Triangle:
-            return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-        case Wave::Saw:
-            return 2.0f * phase - 1.0f - Blep(phase, dt);
+        case Wave::Sine: return Sin01(phase);
+        case Wave::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+        case Wave::Saw: return 2.0f * phase - 1.0f - Blep(phase, dt);
         case Wave::Square:
         case Wave::Pulse25: {
             const float width = w == Wave::Square ? 0.5f : 0.25f;
@@ -127,7 +124,7 @@ SYNTH_INLINE float Perc(float t, float attack, float tau) {
 
 // RBJ biquad.
 class Biquad {
-  public:
+public:
     enum Type { LowPass, HighPass, BandPass, Peak };
     Biquad() = default;
     Biquad(Type type, float hz, float q, float gainDb = 0.0f) { Set(type, hz, q, gainDb); }
@@ -139,13 +136,13 @@ class Biquad {
         return y;
     }
 
-  private:
+private:
     float b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0, z1_ = 0, z2_ = 0;
 };
 
 // One-pole low pass (smoothing); `hz` may change every sample.
 class OnePole {
-  public:
+public:
     SYNTH_INLINE float LowPass(float x, float hz) {
         // 1 - exp(-w) approximated by w / (1 + w): within 5 % below 3 kHz, and no exp per sample.
         const float w = kTwoPi * hz / kRate;
@@ -155,7 +152,7 @@ class OnePole {
     }
     SYNTH_INLINE float HighPass(float x, float hz) { return x - LowPass(x, hz); }
 
-  private:
+private:
     float y_ = 0.0f;
 };
 

@@ -90,8 +90,8 @@ public:
     // Adds obj->method. Remove it again with Unsubscribe(obj, method).
     template <class T>
     Connection Subscribe(T* obj, void (T::*method)(Args...)) {
-        return Add([obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); }, obj,
-                   KeyOf(method), {}, false);
+        return Add([obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); }, obj, KeyOf(method),
+                   {}, false);
     }
 
     // Removes the most recently added live occurrence of obj->method. Returns whether one was found.

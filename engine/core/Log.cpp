@@ -30,10 +30,16 @@ void Write(Level level, const std::string& text) {
     }
 }
 
-void SetConsoleLevel(const std::string& level) { Logger().set_level(spdlog::level::from_str(level)); }
+void SetConsoleLevel(const std::string& level) {
+    Logger().set_level(spdlog::level::from_str(level));
+}
 
-Capture::Capture(bool silence) : silence_(silence), previous_(g_capture) { g_capture = this; }
-Capture::~Capture() { g_capture = previous_; }
+Capture::Capture(bool silence) : silence_(silence), previous_(g_capture) {
+    g_capture = this;
+}
+Capture::~Capture() {
+    g_capture = previous_;
+}
 
 bool Capture::Contains(Level level, const std::string& needle) const {
     for (auto& l : lines_)

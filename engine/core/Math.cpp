@@ -102,7 +102,9 @@ float WrapAngle(float degrees) {
     return a;
 }
 
-float DeltaAngle(float current, float target) { return WrapAngle(target - current); }
+float DeltaAngle(float current, float target) {
+    return WrapAngle(target - current);
+}
 
 float InverseLerp(float a, float b, float v) {
     if (a == b) return 0.0f;

@@ -30,7 +30,9 @@ struct Color {
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
     Vec4 vec() const { return {r, g, b, a}; }
     static Color FromVec(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
-    static Color Lerp(const Color& x, const Color& y, float t) { return FromVec(glm::mix(x.vec(), y.vec(), t)); }
+    static Color Lerp(const Color& x, const Color& y, float t) {
+        return FromVec(glm::mix(x.vec(), y.vec(), t));
+    }
     bool operator==(const Color&) const = default;
 
     static constexpr Color White() { return {1, 1, 1, 1}; }
@@ -44,7 +46,9 @@ struct Color {
 
 // Rotation from Euler angles in degrees (Z, then X, then Y).
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3{x, y, z});
+}
 // Euler angles in degrees, each in [0, 360).
 Vec3 ToEuler(const Quat& q);
 // The rotation whose forward is `forward` and whose up is as close to `up` as possible; identity for a zero

@@ -61,6 +61,8 @@ bool Time::BeginFixedStep() {
     return true;
 }
 
-void Time::EndFixedStep() { inFixedStep_ = false; }
+void Time::EndFixedStep() {
+    inFixedStep_ = false;
+}
 
 }  // namespace eng

@@ -69,14 +69,14 @@ namespace detail {
 // A class named Input cannot override EngineModule::Input() (the name is taken by its constructor), so the
 // phase hook is forwarded through this base.
 class InputPhaseModule : public EngineModule {
-  public:
+public:
     void Input() final { BeginInputFrame(); }
     virtual void BeginInputFrame() = 0;
 };
 }  // namespace detail
 
 class Input final : public detail::InputPhaseModule {
-  public:
+public:
     Input() = default;
 
     // The current engine's Input module, or null when it has none.
@@ -153,7 +153,7 @@ class Input final : public detail::InputPhaseModule {
     void BeginInputFrame() override;
     void ApplicationPause(bool paused) override;
 
-  private:
+private:
     enum class Kind : uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost };
     struct Event {
         Kind kind;

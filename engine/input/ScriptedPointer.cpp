@@ -19,24 +19,12 @@ void ScriptedPointer::Poll(Input& input, uint64_t frame) {
     while (!actions_.empty() && actions_.begin()->first <= frame) {
         for (const Action& a : actions_.begin()->second) {
             switch (a.op) {
-                case Op::Press:
-                    input.PushPointerDown(a.position);
-                    break;
-                case Op::Move:
-                    input.PushPointerMove(a.position);
-                    break;
-                case Op::Release:
-                    input.PushPointerUp(a.position);
-                    break;
-                case Op::ReleaseHere:
-                    input.PushPointerUpHere();
-                    break;
-                case Op::KeyDown:
-                    input.PushKeyDown(a.key);
-                    break;
-                case Op::KeyUp:
-                    input.PushKeyUp(a.key);
-                    break;
+                case Op::Press: input.PushPointerDown(a.position); break;
+                case Op::Move: input.PushPointerMove(a.position); break;
+                case Op::Release: input.PushPointerUp(a.position); break;
+                case Op::ReleaseHere: input.PushPointerUpHere(); break;
+                case Op::KeyDown: input.PushKeyDown(a.key); break;
+                case Op::KeyUp: input.PushKeyUp(a.key); break;
             }
         }
         actions_.erase(actions_.begin());

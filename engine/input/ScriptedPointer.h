@@ -25,7 +25,7 @@
 namespace eng {
 
 class ScriptedPointer {
-  public:
+public:
     explicit ScriptedPointer(Input& input);
     ~ScriptedPointer();
     ScriptedPointer(const ScriptedPointer&) = delete;
@@ -33,7 +33,7 @@ class ScriptedPointer {
 
     // Schedules on one frame; each call returns the builder of that frame.
     class FrameActions {
-      public:
+    public:
         FrameActions& Press(Vec2 position);
         FrameActions& MoveTo(Vec2 position);
         FrameActions& Release();  // wherever this frame's earlier moves left the pointer
@@ -49,7 +49,7 @@ class ScriptedPointer {
         // DragPath, then a release at the last point on frame + frames + 1.
         FrameActions& DragPathAndRelease(const std::vector<Vec2>& points, int frames);
 
-      private:
+    private:
         friend class ScriptedPointer;
         FrameActions(ScriptedPointer& owner, uint64_t frame) : owner_(owner), frame_(frame) {}
         ScriptedPointer& owner_;
@@ -61,7 +61,7 @@ class ScriptedPointer {
     uint64_t lastFrame() const { return actions_.empty() ? 0 : actions_.rbegin()->first; }
     bool finished() const { return actions_.empty(); }
 
-  private:
+private:
     enum class Op : uint8_t { Press, Move, Release, ReleaseHere, KeyDown, KeyUp };
     struct Action {
         Op op;

@@ -78,7 +78,7 @@ struct NavHit {
 };
 
 class NavMesh {
-  public:
+public:
     NavMesh();
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
@@ -99,7 +99,7 @@ class NavMesh {
     // The nearest boundary edge point from a point on the mesh.
     std::optional<NavHit> FindClosestEdge(const Vec3& point) const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     NavMeshSettings settings_;

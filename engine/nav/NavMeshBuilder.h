@@ -19,7 +19,7 @@ namespace eng {
 class World;
 
 class NavMeshSource : public Component {
-  public:
+public:
     std::shared_ptr<MeshData> mesh;  // in the object's local space; null: use the box
     Vec3 boxCenter{0.0f};
     Vec3 boxSize{1.0f, 0.1f, 1.0f};
@@ -27,20 +27,20 @@ class NavMeshSource : public Component {
 };
 
 class NavMeshObstacle : public Component {
-  public:
+public:
     Vec3 center{0.0f};
     Vec3 size{1.0f};
 };
 
 class NavMeshBuilder {
-  public:
+public:
     static NavMeshInput CollectFromWorld(World& world);
     // Builds `out` from the world's sources and obstacles; false (logged) when nothing walkable came out.
     static bool BuildFromWorld(World& world, NavMesh& out, const NavMeshSettings& settings = {});
 };
 
 class NavigationSystem : public EngineModule {
-  public:
+public:
     explicit NavigationSystem(Engine& engine) : engine_(engine) {}
 
     // The navigation system of the current engine; null when the engine has none.
@@ -53,7 +53,7 @@ class NavigationSystem : public EngineModule {
 
     void SceneUnloading(int sceneId) override;
 
-  private:
+private:
     Engine& engine_;
     NavMesh mesh_;
 };

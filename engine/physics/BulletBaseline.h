@@ -26,7 +26,7 @@ struct BaselineBody {
 };
 
 class BulletBaseline {
-  public:
+public:
     BulletBaseline(const std::vector<BaselineBody>& bodies, const PhysicsSettings& settings);
     ~BulletBaseline();
     BulletBaseline(const BulletBaseline&) = delete;
@@ -38,7 +38,7 @@ class BulletBaseline {
     int touchingManifolds() const;
     Vec3 PositionOf(int index) const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

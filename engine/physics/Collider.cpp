@@ -397,12 +397,9 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale
             r = std::max(r, kMin);
             if (h <= 0.0f) return std::make_unique<btSphereShape>(r);
             switch (cap.direction()) {
-                case CapsuleCollider::X:
-                    return std::make_unique<btCapsuleShapeX>(r, 2.0f * h);
-                case CapsuleCollider::Y:
-                    return std::make_unique<btCapsuleShape>(r, 2.0f * h);
-                case CapsuleCollider::Z:
-                    return std::make_unique<btCapsuleShapeZ>(r, 2.0f * h);
+                case CapsuleCollider::X: return std::make_unique<btCapsuleShapeX>(r, 2.0f * h);
+                case CapsuleCollider::Y: return std::make_unique<btCapsuleShape>(r, 2.0f * h);
+                case CapsuleCollider::Z: return std::make_unique<btCapsuleShapeZ>(r, 2.0f * h);
             }
             return std::make_unique<btCapsuleShape>(r, 2.0f * h);
         }

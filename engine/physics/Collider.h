@@ -21,7 +21,7 @@ class PhysicsWorld;
 class Rigidbody;
 
 class Collider : public Component {
-  public:
+public:
     enum class Kind { Box, Sphere, Capsule, Mesh };
 
     ~Collider() override;
@@ -52,7 +52,7 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  protected:
+protected:
     // Call after a change of a shape property: the body is rebuilt before the next step or query.
     void ShapeChanged();
     // The point of this shape nearest `p`, all in the shape's own frame (centre at the origin), with sizes
@@ -61,7 +61,7 @@ class Collider : public Component {
     // Half-size of the shape's box in its own frame, scaled.
     virtual Vec3 LocalExtents(const Vec3& scale) const = 0;
 
-  private:
+private:
     friend class PhysicsWorld;
     // Its entry in the physics world while it is registered (the entry names the body it is part of).
     PhysicsHandle entry_;
@@ -71,37 +71,37 @@ class Collider : public Component {
 };
 
 class BoxCollider final : public Collider {
-  public:
+public:
     const Vec3& size() const { return size_; }
     void SetSize(const Vec3& s);
     Kind kind() const override { return Kind::Box; }
 
-  protected:
+protected:
     Vec3 ClosestPointLocal(const Vec3& p, const Vec3& scale) const override;
     Vec3 LocalExtents(const Vec3& scale) const override;
 
-  private:
+private:
     Vec3 size_{1.0f};
 };
 
 class SphereCollider final : public Collider {
-  public:
+public:
     float radius() const { return radius_; }
     void SetRadius(float r);
     Kind kind() const override { return Kind::Sphere; }
     // The radius after the object's scale (the largest axis, as a sphere stays round).
     float ScaledRadius(const Vec3& scale) const;
 
-  protected:
+protected:
     Vec3 ClosestPointLocal(const Vec3& p, const Vec3& scale) const override;
     Vec3 LocalExtents(const Vec3& scale) const override;
 
-  private:
+private:
     float radius_ = 0.5f;
 };
 
 class CapsuleCollider final : public Collider {
-  public:
+public:
     enum Direction { X = 0, Y = 1, Z = 2 };
     float radius() const { return radius_; }
     void SetRadius(float r);
@@ -114,11 +114,11 @@ class CapsuleCollider final : public Collider {
     // Scaled radius and the half-length of the straight segment between the cap centres.
     void ScaledDimensions(const Vec3& scale, float& radius, float& halfSegment) const;
 
-  protected:
+protected:
     Vec3 ClosestPointLocal(const Vec3& p, const Vec3& scale) const override;
     Vec3 LocalExtents(const Vec3& scale) const override;
 
-  private:
+private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     Direction direction_ = Y;
@@ -127,18 +127,18 @@ class CapsuleCollider final : public Collider {
 // A triangle mesh (static or kinematic bodies), or its convex hull (`convex`, needed on dynamic bodies: a
 // non-convex mesh on a dynamic body is used as its hull, with one warning).
 class MeshCollider final : public Collider {
-  public:
+public:
     const std::shared_ptr<MeshData>& mesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<MeshData> mesh);
     bool convex() const { return convex_; }
     void SetConvex(bool convex);
     Kind kind() const override { return Kind::Mesh; }
 
-  protected:
+protected:
     Vec3 ClosestPointLocal(const Vec3& p, const Vec3& scale) const override;
     Vec3 LocalExtents(const Vec3& scale) const override;
 
-  private:
+private:
     std::shared_ptr<MeshData> mesh_;
     bool convex_ = false;
 };

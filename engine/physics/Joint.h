@@ -16,7 +16,7 @@ class PhysicsWorld;
 class Rigidbody;
 
 class Joint : public Component {
-  public:
+public:
     ~Joint() override;
 
     Rigidbody* connectedBody() const { return connectedBody_.get(); }
@@ -34,10 +34,10 @@ class Joint : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  protected:
+protected:
     void Changed();
 
-  private:
+private:
     friend class PhysicsWorld;
     // Its entry in the physics world while it is registered (the entry names its constraint once made).
     PhysicsHandle entry_;
@@ -53,7 +53,7 @@ class Joint : public Component {
 
 // A ball joint with a cone limit: swing around the two axes perpendicular to `axis` and twist around it.
 class CharacterJoint final : public Joint {
-  public:
+public:
     // Limits in degrees, each 0..180 (swing1 around the secondary axis, swing2 around the third one).
     float swing1Limit = 45.0f;
     float swing2Limit = 45.0f;
@@ -64,7 +64,7 @@ class CharacterJoint final : public Joint {
 };
 
 class HingeJoint final : public Joint {
-  public:
+public:
     bool useLimits = false;
     float minLimit = -45.0f;
     float maxLimit = 45.0f;

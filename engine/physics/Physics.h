@@ -14,7 +14,7 @@ namespace eng {
 class PhysicsWorld;
 
 class Physics {
-  public:
+public:
     static constexpr float kInfinity = 1e6f;
 
     static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
@@ -49,7 +49,7 @@ class Physics {
     static Vec3 gravity();
     static void SetGravity(const Vec3& g);
 
-  private:
+private:
     static PhysicsWorld* World();
 };
 

@@ -909,8 +909,8 @@ void PhysicsWorld::Impl::PushTransforms(bool forStep) {
         if (b->kinematic && forStep && (b->hasMovePos || b->hasMoveRot)) {
             // A move: the body travels to the target during the step (Bullet derives its velocity).
             // The part the move does not name comes from where game code last put the object, if it did.
-            const btTransform now = moved ? ObjectPose(*b->transform)
-                                          : body.getWorldTransform() * b->comOffset.inverse();
+            const btTransform now =
+                moved ? ObjectPose(*b->transform) : body.getWorldTransform() * b->comOffset.inverse();
             const Vec3 p = b->hasMovePos ? b->movePos : FromBt(now.getOrigin());
             const Quat q = b->hasMoveRot ? b->moveRot : FromBt(now.getRotation());
             body.setWorldTransform(ToBt(p, q) * b->comOffset);

@@ -53,7 +53,7 @@ struct PhysicsStats {
 };
 
 class PhysicsWorld final : public EngineModule {
-  public:
+public:
     explicit PhysicsWorld(PhysicsSettings settings = {});
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -127,7 +127,7 @@ class PhysicsWorld final : public EngineModule {
 
     struct Impl;
 
-  private:
+private:
     PhysicsSettings settings_;
     std::unique_ptr<Impl> impl_;
     PhysicsWorld* previous_ = nullptr;

@@ -316,12 +316,8 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     b->activate(true);
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force:
-            b->applyTorque(t);
-            break;
-        case ForceMode::Impulse:
-            b->applyTorqueImpulse(t);
-            break;
+        case ForceMode::Force: b->applyTorque(t); break;
+        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
         case ForceMode::Acceleration: {
             // Torque that gives this angular acceleration: I * a (world inertia).
             const btMatrix3x3 invI = b->getInvInertiaTensorWorld();
@@ -351,18 +347,10 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
     const btVector3 rel = ToBt(worldPoint) - b->getCenterOfMassPosition();
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force:
-            b->applyForce(f, rel);
-            break;
-        case ForceMode::Acceleration:
-            b->applyForce(f * mass_, rel);
-            break;
-        case ForceMode::Impulse:
-            b->applyImpulse(f, rel);
-            break;
-        case ForceMode::VelocityChange:
-            b->applyImpulse(f * mass_, rel);
-            break;
+        case ForceMode::Force: b->applyForce(f, rel); break;
+        case ForceMode::Acceleration: b->applyForce(f * mass_, rel); break;
+        case ForceMode::Impulse: b->applyImpulse(f, rel); break;
+        case ForceMode::VelocityChange: b->applyImpulse(f * mass_, rel); break;
     }
 }
 

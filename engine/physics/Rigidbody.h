@@ -21,7 +21,7 @@ struct Body;
 }
 
 class Rigidbody final : public Component {
-  public:
+public:
     ~Rigidbody() override;
 
     float mass() const { return mass_; }
@@ -88,7 +88,7 @@ class Rigidbody final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     void StructureChanged();
     void ApplySettings();

@@ -17,7 +17,7 @@ class Renderer;
 class Window;
 
 class DevOverlay {
-  public:
+public:
     DevOverlay(Window& window, Engine& engine, Renderer& renderer);
     ~DevOverlay();
     DevOverlay(const DevOverlay&) = delete;
@@ -36,7 +36,7 @@ class DevOverlay {
     // Extra "label: value" lines, read every drawn frame.
     void AddLine(std::string label, std::function<std::string()> value);
 
-  private:
+private:
     Window& window_;
     Engine& engine_;
     Renderer& renderer_;

@@ -9,13 +9,13 @@
 namespace eng {
 
 class FramePacer {
-  public:
+public:
     // Waits until the next frame is due at `fps`.
     void Wait(int fps);
     // The time from one Wait to the next, in milliseconds (0 before the second call).
     double lastFrameMs() const { return lastFrameMs_; }
 
-  private:
+private:
     uint64_t next_ = 0;
     uint64_t last_ = 0;
     double lastFrameMs_ = 0.0;

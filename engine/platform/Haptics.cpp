@@ -10,16 +10,11 @@ namespace eng {
 
 RumblePattern RumbleFor(HapticKind kind) {
     switch (kind) {
-        case HapticKind::Light:
-            return {0x1800, 0x3800, 30};
-        case HapticKind::Medium:
-            return {0x4000, 0x6000, 60};
-        case HapticKind::Heavy:
-            return {0xB000, 0x9000, 120};
-        case HapticKind::Success:
-            return {0x2800, 0x8000, 90};
-        case HapticKind::Failure:
-            return {0xC000, 0x3000, 220};
+        case HapticKind::Light: return {0x1800, 0x3800, 30};
+        case HapticKind::Medium: return {0x4000, 0x6000, 60};
+        case HapticKind::Heavy: return {0xB000, 0x9000, 120};
+        case HapticKind::Success: return {0x2800, 0x8000, 90};
+        case HapticKind::Failure: return {0xC000, 0x3000, 220};
     }
     return {};
 }

@@ -37,7 +37,7 @@ struct HapticsOptions {
 };
 
 class Haptics final : public EngineModule {
-  public:
+public:
     explicit Haptics(HapticsOptions options = {});
     ~Haptics() override;
 
@@ -63,7 +63,7 @@ class Haptics final : public EngineModule {
     // Passes an SDL_Event (as const SDL_Event*) for controller hot-plugging; true when it was one.
     bool OnSdlEvent(const void* sdlEvent);
 
-  private:
+private:
     void OpenController(int deviceIndex);
     std::vector<void*> controllers_;  // SDL_GameController*
     HapticPulse last_{};

@@ -12,7 +12,7 @@
 namespace eng {
 
 class Network {
-  public:
+public:
     struct Interface {
         std::string name;
         bool up = false;

@@ -59,21 +59,11 @@ public:
 
 void ApplyWindowEvent(WindowEvent event, WindowFocusState& state, Engine& engine) {
     switch (event) {
-        case WindowEvent::Close:
-            engine.Quit();
-            return;
-        case WindowEvent::FocusLost:
-            state.focused = false;
-            break;
-        case WindowEvent::FocusGained:
-            state.focused = true;
-            break;
-        case WindowEvent::Minimised:
-            state.minimised = true;
-            break;
-        case WindowEvent::Restored:
-            state.minimised = false;
-            break;
+        case WindowEvent::Close: engine.Quit(); return;
+        case WindowEvent::FocusLost: state.focused = false; break;
+        case WindowEvent::FocusGained: state.focused = true; break;
+        case WindowEvent::Minimised: state.minimised = true; break;
+        case WindowEvent::Restored: state.minimised = false; break;
     }
     engine.SetApplicationPaused(!state.focused || state.minimised);
 }
@@ -141,14 +131,10 @@ Window::~Window() {
 bool Window::HandleEvent(Engine& engine, const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     switch (e.type) {
-        case SDL_QUIT:
-            engine.Quit();
-            return true;
+        case SDL_QUIT: engine.Quit(); return true;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    ApplyWindowEvent(WindowEvent::Close, state_, engine);
-                    return true;
+                case SDL_WINDOWEVENT_CLOSE: ApplyWindowEvent(WindowEvent::Close, state_, engine); return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     ApplyWindowEvent(WindowEvent::FocusLost, state_, engine);
                     return true;
@@ -163,8 +149,7 @@ bool Window::HandleEvent(Engine& engine, const void* sdlEvent) {
                 case SDL_WINDOWEVENT_SHOWN:
                     ApplyWindowEvent(WindowEvent::Restored, state_, engine);
                     return true;
-                default:
-                    return false;
+                default: return false;
             }
         case SDL_KEYDOWN: {
             const bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
@@ -175,8 +160,7 @@ bool Window::HandleEvent(Engine& engine, const void* sdlEvent) {
             }
             return false;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -245,9 +229,10 @@ void Window::GetDrawableSize(int& width, int& height) const {
         claimedWidth_ = claimedW;
         claimedHeight_ = claimedH;
         if (++mismatchReads_ == kMismatchReadsToTell)
-            log::Warning("Window: SDL reports a {}x{} window but the window system left it {}x{} (no window "
-                         "manager?); the game lays out for {}x{}",
-                         claimedW, claimedH, width, height, width, height);
+            log::Warning(
+                "Window: SDL reports a {}x{} window but the window system left it {}x{} (no window "
+                "manager?); the game lays out for {}x{}",
+                claimedW, claimedH, width, height, width, height);
     } else {
         mismatchReads_ = 0;
         claimedWidth_ = claimedHeight_ = 0;

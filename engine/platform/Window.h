@@ -56,7 +56,7 @@ struct WindowOptions {
 };
 
 class Window {
-  public:
+public:
     // Opens the window and makes its GL context current; null (with one clear log line) when SDL or GL fails.
     static std::unique_ptr<Window> Create(const WindowOptions& options);
     ~Window();
@@ -91,7 +91,7 @@ class Window {
     // Whether the last swap interval request succeeded (-1 adaptive, 1 vsync, 0 none).
     int swapInterval() const { return swapInterval_; }
 
-  private:
+private:
     explicit Window(const WindowOptions& options) : options_(options) {}
     WindowOptions options_;
     void* window_ = nullptr;

@@ -17,7 +17,8 @@ bool CurrentDrawableSize(int& width, int& height) {
         const EGLDisplay display = eglGetCurrentDisplay();
         const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
         EGLint w = 0, h = 0;
-        if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &w) &&
+        if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+            eglQuerySurface(display, surface, EGL_WIDTH, &w) &&
             eglQuerySurface(display, surface, EGL_HEIGHT, &h) && w > 0 && h > 0) {
             width = w;
             height = h;

@@ -27,7 +27,7 @@ struct Rect {
 enum class ClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 
 class Camera : public Component {
-  public:
+public:
     bool orthographic = false;
     float fieldOfView = 60.0f;      // vertical, degrees
     float orthographicSize = 5.0f;  // half the view's height in world units
@@ -70,7 +70,7 @@ class Camera : public Component {
     // module. Without a graphics context nothing is drawn (and the target's renderCount stays the same).
     void Render();
 
-  private:
+private:
     // Viewport point with z = eye depth -> world, and back.
     Vec2 ViewportPixelOrigin() const;
 };

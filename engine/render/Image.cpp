@@ -6,7 +6,9 @@
 namespace eng {
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 Image::Image(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
@@ -32,7 +34,8 @@ void Image::SetPixel(int x, int y, const Color& c) {
 
 void Image::Fill(const Color& c) {
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) std::copy(px, px + 4, rgba.begin() + static_cast<long>(i));
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        std::copy(px, px + 4, rgba.begin() + static_cast<long>(i));
     ++version;
 }
 

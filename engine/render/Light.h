@@ -9,7 +9,7 @@
 namespace eng {
 
 class Light : public Component {
-  public:
+public:
     Color color{1.0f, 0.92f, 0.78f, 1.0f};
     float intensity = 0.78f;
     bool shadows = true;

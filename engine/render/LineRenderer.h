@@ -19,7 +19,7 @@ void BuildCameraFacingStrip(const std::vector<Vec3>& points, const std::vector<f
                             const std::vector<Color>& colors, const CameraView& view, MeshData& out);
 
 class LineRenderer : public RenderComponent {
-  public:
+public:
     LineRenderer();
 
     bool useWorldSpace = true;
@@ -39,13 +39,13 @@ class LineRenderer : public RenderComponent {
     Bounds worldBounds() const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
 
-  private:
+private:
     std::vector<Vec3> positions_;
     MeshPtr strip_ = std::make_shared<MeshData>();
 };
 
 class TrailRenderer : public RenderComponent {
-  public:
+public:
     TrailRenderer();
 
     float time = 0.5f;  // seconds a point lives
@@ -64,7 +64,7 @@ class TrailRenderer : public RenderComponent {
     Bounds worldBounds() const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
 
-  private:
+private:
     struct Point {
         Vec3 position;
         double born;
@@ -74,7 +74,7 @@ class TrailRenderer : public RenderComponent {
 };
 
 class Billboard : public RenderComponent {
-  public:
+public:
     Billboard();
 
     Vec2 size{1.0f, 1.0f};
@@ -85,7 +85,7 @@ class Billboard : public RenderComponent {
     Bounds worldBounds() const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
 
-  private:
+private:
     MeshPtr quad_ = std::make_shared<MeshData>();
 };
 

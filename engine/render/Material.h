@@ -24,7 +24,7 @@
 namespace eng {
 
 class Material {
-  public:
+public:
     // With no shader given: the default one (Shader::Default).
     explicit Material(ShaderPtr shader = Shader::Default());
     explicit Material(const std::string& shaderName) : Material(Shader::Find(shaderName)) {}
@@ -66,7 +66,7 @@ class Material {
 
     const PropertySet& properties() const { return props_; }
 
-  private:
+private:
     ShaderPtr shader_;
     PropertySet props_;
     std::set<std::string> keywords_;
@@ -76,7 +76,7 @@ class Material {
 using MaterialPtr = std::shared_ptr<Material>;
 
 class MaterialPropertyBlock {
-  public:
+public:
     void SetColor(const std::string& name, const Color& c) { props_.colors[name] = c; }
     void SetFloat(const std::string& name, float v) { props_.floats[name] = v; }
     void SetVector(const std::string& name, const Vec4& v) { props_.vectors[name] = v; }
@@ -87,7 +87,7 @@ class MaterialPropertyBlock {
     bool empty() const { return props_.empty(); }
     const PropertySet& properties() const { return props_; }
 
-  private:
+private:
     PropertySet props_;
 };
 

@@ -11,7 +11,7 @@
 namespace eng {
 
 class Mesh {
-  public:
+public:
     static MeshPtr Box(const Vec3& size = Vec3(1.0f));
     static MeshPtr Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
     // Total height includes the two hemispheres, along Y.

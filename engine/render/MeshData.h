@@ -46,7 +46,7 @@ struct MeshData {
     std::vector<Vec2> uvs;
     std::vector<Color> colors;
     std::vector<std::vector<uint32_t>> submeshes;  // triangle lists, one per material slot
-    std::vector<BoneWeight> boneWeights;            // empty: not skinned
+    std::vector<BoneWeight> boneWeights;           // empty: not skinned
     std::vector<Mat4> bindPoses;
     std::vector<BlendShape> blendShapes;
     Bounds bounds;
@@ -61,7 +61,8 @@ struct MeshData {
     void RecalculateNormals();
     // Call after editing the arrays in place.
     void MarkChanged() { ++version; }
-    // Appends another mesh's vertices and triangles (into sub-mesh `submesh`, created if needed), transformed.
+    // Appends another mesh's vertices and triangles (into sub-mesh `submesh`, created if needed),
+    // transformed.
     void Append(const MeshData& other, const Mat4& transform, int submesh = 0);
 };
 

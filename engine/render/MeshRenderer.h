@@ -14,18 +14,18 @@
 namespace eng {
 
 class MeshFilter : public Component {
-  public:
+public:
     MeshPtr mesh;
 };
 
 class MeshRenderer : public RenderComponent {
-  public:
+public:
     Bounds worldBounds() const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
 };
 
 class SkinnedMeshRenderer : public RenderComponent {
-  public:
+public:
     MeshPtr sharedMesh;
     std::vector<WeakRef<Transform>> bones;
     WeakRef<Transform> rootBone;
@@ -42,7 +42,7 @@ class SkinnedMeshRenderer : public RenderComponent {
     Bounds worldBounds() const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
 
-  private:
+private:
     uint64_t PoseKey() const;
     std::vector<float> weights_;
     MeshPtr posed_ = std::make_shared<MeshData>();

@@ -118,7 +118,7 @@ void ReadEffects(const Json& effects, ParseContext& ctx) {
 
 // Destroys its object once every particle system below it has finished.
 class EffectLifetime : public Component {
-  public:
+public:
     void Update() override {
         for (ParticleSystem* p : gameObject().GetComponentsInChildren<ParticleSystem>())
             if (p->IsAlive()) return;
@@ -183,7 +183,8 @@ int ParticlePresets::Load(const Json& data, ParseContext& ctx) {
 
 int ParticlePresets::LoadFile(const std::string& path, const TypeRegistry& types) {
     Json data;
-    if (!assets_detail::ReadJsonFile(path, data, "Particle presets", "no preset is registered from it")) return 0;
+    if (!assets_detail::ReadJsonFile(path, data, "Particle presets", "no preset is registered from it"))
+        return 0;
     ParseContext ctx(path, types);
     return Load(data, ctx);
 }

@@ -69,7 +69,7 @@ struct ParticleSettings {
 };
 
 class ParticleSystem : public RenderComponent {
-  public:
+public:
     struct Particle {
         Vec3 position;
         Vec3 velocity;
@@ -108,7 +108,7 @@ class ParticleSystem : public RenderComponent {
     Bounds worldBounds() const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
 
-  private:
+private:
     void Spawn(Random& rng, float preAge);
     void ApplyMaterial();
 

@@ -35,8 +35,7 @@ void BindMaterials(TypeRegistry& r) {
         },
         [](T& c, const MaterialPtr& m) { c.SetSharedMaterials({m}); });
     BindBuiltField<T, PropertyBlockDesc>(
-        r, "propertyBlock",
-        [](const PropertyBlockDesc& d, ParseContext&, const std::string&) { return d; },
+        r, "propertyBlock", [](const PropertyBlockDesc& d, ParseContext&, const std::string&) { return d; },
         // One block per renderer: blocks are the per-object override, and code may change them later.
         [](T& c, const PropertyBlockDesc& d) { c.SetPropertyBlock(BuildPropertyBlock(d)); });
 }
@@ -61,8 +60,9 @@ void RegisterParticleSettings(TypeRegistry& r) {
                           {"Streak", ParticleLook::Streak},
                           {"Feather", ParticleLook::Feather}});
     r.Record<MinMax>("MinMax").Field("min", &MinMax::min).Field("max", &MinMax::max);
-    r.Record<ParticleBurst>("ParticleBurst").Field("time", &ParticleBurst::time).Field("count",
-                                                                                         &ParticleBurst::count);
+    r.Record<ParticleBurst>("ParticleBurst")
+        .Field("time", &ParticleBurst::time)
+        .Field("count", &ParticleBurst::count);
     r.Record<ParticleSettings>("ParticleSettings")
         .Field("duration", &ParticleSettings::duration)
         .Field("looping", &ParticleSettings::looping)
@@ -192,7 +192,8 @@ void RegisterRenderTypes(TypeRegistry& r) {
 
     r.Component<MeshFilter>("MeshFilter");
     BindBuiltField<MeshFilter, PrimitiveDesc>(
-        r, "mesh", [](const PrimitiveDesc& d, ParseContext&, const std::string&) { return BuildPrimitive(d); },
+        r, "mesh",
+        [](const PrimitiveDesc& d, ParseContext&, const std::string&) { return BuildPrimitive(d); },
         [](MeshFilter& f, const MeshPtr& m) { f.mesh = m; });
 
     Renderer<MeshRenderer>(r, "MeshRenderer");
@@ -237,8 +238,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
 
     RegisterParticleSettings(r);
     // The particle system's material follows its settings (Configure), so it takes no "materials".
-    r.Component<ParticleSystem>("ParticleSystem")
-        .Field("sortingOrder", &ParticleSystem::sortingOrder);
+    r.Component<ParticleSystem>("ParticleSystem").Field("sortingOrder", &ParticleSystem::sortingOrder);
     BindBuiltField<ParticleSystem, std::string>(
         r, "preset",
         [](const std::string& name, ParseContext& ctx, const std::string& path) {

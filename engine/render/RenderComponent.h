@@ -35,7 +35,7 @@ struct CameraView {
 };
 
 class RenderComponent : public Component {
-  public:
+public:
     bool castShadows = true;
     bool receiveShadows = true;
     int sortingOrder = 0;
@@ -59,12 +59,12 @@ class RenderComponent : public Component {
     virtual Bounds worldBounds() const = 0;
     virtual void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) = 0;
 
-  protected:
+protected:
     // One item per sub-mesh plus one per extra material over the whole mesh.
     void EmitMesh(const MeshPtr& mesh, const Mat4& model, std::vector<DrawItem>& out) const;
     static Bounds TransformBounds(const Bounds& local, const Mat4& m);
 
-  private:
+private:
     MaterialPtr InstanceAt(size_t i);
     std::vector<MaterialPtr> materials_;
     std::vector<bool> instanced_;

@@ -38,8 +38,12 @@ std::filesystem::path RootOr(const std::filesystem::path& root) {
     return SLOWSHOT_ASSETS_DIR;
 }
 
-void Put(std::ostringstream& o, const Color& c) { o << c.r << ',' << c.g << ',' << c.b << ',' << c.a << ';'; }
-void Put(std::ostringstream& o, const Vec4& v) { o << v.x << ',' << v.y << ',' << v.z << ',' << v.w << ';'; }
+void Put(std::ostringstream& o, const Color& c) {
+    o << c.r << ',' << c.g << ',' << c.b << ',' << c.a << ';';
+}
+void Put(std::ostringstream& o, const Vec4& v) {
+    o << v.x << ',' << v.y << ',' << v.z << ',' << v.w << ';';
+}
 
 }  // namespace
 

@@ -41,7 +41,7 @@ struct RenderStats {
 };
 
 class Renderer : public EngineModule {
-  public:
+public:
     explicit Renderer(Engine& engine);
     ~Renderer() override;
 
@@ -88,7 +88,7 @@ class Renderer : public EngineModule {
 
     const RenderStats& stats() const { return stats_; }
 
-  private:
+private:
     struct Gl;
     void ClearView(const Camera& camera, const gpu::PassUniforms& pass);
     void DrawItems(const std::vector<DrawItem>& items, const gpu::PassUniforms& pass);

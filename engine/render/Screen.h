@@ -5,7 +5,7 @@
 namespace eng {
 
 class Screen {
-  public:
+public:
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
 

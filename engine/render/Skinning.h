@@ -1,9 +1,9 @@
 #pragma once
 // Skinning math shared by the animation system and the renderer.
 //
-// A skinned vertex is placed by up to four bones: p' = sum(w_i * M_i * p) with M_i = boneWorld_i * bindPose_i,
-// expressed relative to the skinned renderer's own transform (rootWorldInverse). The same matrices drive the
-// renderer's shader and BakeMesh, which freezes the current pose into a static mesh.
+// A skinned vertex is placed by up to four bones: p' = sum(w_i * M_i * p) with M_i = boneWorld_i *
+// bindPose_i, expressed relative to the skinned renderer's own transform (rootWorldInverse). The same
+// matrices drive the renderer's shader and BakeMesh, which freezes the current pose into a static mesh.
 #include <vector>
 
 #include "engine/core/Math.h"

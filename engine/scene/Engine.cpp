@@ -44,7 +44,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
 namespace {
 double MsSince(std::chrono::steady_clock::time_point start) {

@@ -30,13 +30,13 @@ public:
     virtual ~EngineModule() = default;
     // The engine this module was added to (set by Engine::AddModule; null for a module made on its own).
     Engine* engine() const { return engine_; }
-    virtual void Input() {}                        // start of a frame
-    virtual void PhysicsStep(float /*step*/) {}    // one fixed step of simulation
-    virtual void PhysicsEvents() {}                // after the step: trigger and contact hooks
-    virtual void Animate() {}                      // after Update and routines, before LateUpdate
-    virtual void Tweens() {}                       // after LateUpdate
-    virtual void Render() {}                       // draws the frame
-    virtual void EndFrame() {}                     // after end-of-frame routines
+    virtual void Input() {}                      // start of a frame
+    virtual void PhysicsStep(float /*step*/) {}  // one fixed step of simulation
+    virtual void PhysicsEvents() {}              // after the step: trigger and contact hooks
+    virtual void Animate() {}                    // after Update and routines, before LateUpdate
+    virtual void Tweens() {}                     // after LateUpdate
+    virtual void Render() {}                     // draws the frame
+    virtual void EndFrame() {}                   // after end-of-frame routines
     virtual void SceneUnloading(int /*sceneId*/) {}
     virtual void SceneLoaded(int /*buildIndex*/) {}
     virtual void ApplicationPause(bool /*paused*/) {}

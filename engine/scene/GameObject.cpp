@@ -24,7 +24,9 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool active) { world_->SetActive(*this, active); }
+void GameObject::SetActive(bool active) {
+    world_->SetActive(*this, active);
+}
 
 int GameObject::sceneId() const {
     const Transform* t = &transform_;

@@ -41,7 +41,9 @@ bool Layers::SetName(int layer, std::string name) {
     return true;
 }
 
-void Layers::ResetToDefaults() { Table() = Defaults(); }
+void Layers::ResetToDefaults() {
+    Table() = Defaults();
+}
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     LayerMask m;

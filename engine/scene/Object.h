@@ -3,9 +3,9 @@
 // reference the game keeps to them.
 //
 // An object is alive from construction until it is destroyed; destroying expires its lifetime token, so a
-// WeakRef to it reads as none from then on (the memory itself is released at the end of the frame, which keeps
-// raw pointers valid for the rest of the current call). Instance ids are unique in the process and grow with
-// creation order, so they give a stable, deterministic order for sorting.
+// WeakRef to it reads as none from then on (the memory itself is released at the end of the frame, which
+// keeps raw pointers valid for the rest of the current call). Instance ids are unique in the process and grow
+// with creation order, so they give a stable, deterministic order for sorting.
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -39,7 +39,7 @@ template <class T>
 class WeakRef {
 public:
     WeakRef() = default;
-    WeakRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+    WeakRef(std::nullptr_t) {}   // NOLINT(google-explicit-constructor)
     WeakRef(T* p) { Reset(p); }  // NOLINT(google-explicit-constructor)
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     WeakRef(const WeakRef<U>& o) : ptr_(o.get()), life_(o.life_) {  // NOLINT(google-explicit-constructor)

@@ -40,10 +40,18 @@ void Register(Routine::Handle h, WaitKind kind, double seconds = 0.0) {
 }
 }  // namespace
 
-void NextFrame::await_suspend(Routine::Handle h) const noexcept { Register(h, WaitKind::NextFrame); }
-void EndOfFrame::await_suspend(Routine::Handle h) const noexcept { Register(h, WaitKind::EndOfFrame); }
-void NextFixedStep::await_suspend(Routine::Handle h) const noexcept { Register(h, WaitKind::NextFixedStep); }
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept { Register(h, WaitKind::Seconds, seconds); }
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    Register(h, WaitKind::NextFrame);
+}
+void EndOfFrame::await_suspend(Routine::Handle h) const noexcept {
+    Register(h, WaitKind::EndOfFrame);
+}
+void NextFixedStep::await_suspend(Routine::Handle h) const noexcept {
+    Register(h, WaitKind::NextFixedStep);
+}
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    Register(h, WaitKind::Seconds, seconds);
+}
 void WaitSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
     Register(h, WaitKind::SecondsRealtime, seconds);
 }

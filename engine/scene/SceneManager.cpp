@@ -44,8 +44,8 @@ std::shared_ptr<AsyncOperation> SceneManager::Begin(int buildIndex, bool async) 
         return nullptr;
     }
     if (pending_)
-        log::Warning("Scene {} requested while scene {} was still loading; the newer request wins", buildIndex,
-                     pending_->buildIndex);
+        log::Warning("Scene {} requested while scene {} was still loading; the newer request wins",
+                     buildIndex, pending_->buildIndex);
     pending_ = std::make_unique<Pending>();
     pending_->buildIndex = buildIndex;
     pending_->job = std::move(job);
@@ -54,9 +54,13 @@ std::shared_ptr<AsyncOperation> SceneManager::Begin(int buildIndex, bool async) 
     return pending_->op;
 }
 
-void SceneManager::LoadScene(int buildIndex) { Begin(buildIndex, false); }
+void SceneManager::LoadScene(int buildIndex) {
+    Begin(buildIndex, false);
+}
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) { return Begin(buildIndex, true); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    return Begin(buildIndex, true);
+}
 
 void SceneManager::ProcessEndOfFrame() {
     if (!pending_) return;

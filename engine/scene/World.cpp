@@ -42,7 +42,8 @@ void World::OnAttached(Component& c) {
         return;
     }
     Create(c);
-    if (c.alive() && c.enabled_ && !c.live_ && c.owner_->activeInHierarchy() && !c.owner_->destroying_) Enable(c);
+    if (c.alive() && c.enabled_ && !c.live_ && c.owner_->activeInHierarchy() && !c.owner_->destroying_)
+        Enable(c);
 }
 
 void World::CloseBatch() {
@@ -412,7 +413,8 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
              }
              return all;
          }())
-        if (t->gameObject().CompareTag(tag) && t->gameObject().activeInHierarchy() && !t->gameObject().destroying_)
+        if (t->gameObject().CompareTag(tag) && t->gameObject().activeInHierarchy() &&
+            !t->gameObject().destroying_)
             out.push_back(&t->gameObject());
     return out;
 }

@@ -97,7 +97,9 @@ int StepOnce(sqlite3_stmt* stmt) {
     return rc;
 }
 
-bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameFloat(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 fs::path HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -384,8 +386,9 @@ Store::OpenResult Store::LoadReadOnly() {
     auto asItLies = [this] {
         slots_.clear();
         sqlite3* handle = nullptr;
-        const int rc = sqlite3_open_v2(ImmutableUri(path_).c_str(), &handle,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
+        const int rc =
+            sqlite3_open_v2(ImmutableUri(path_).c_str(), &handle,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
         Db db(handle);
         db.CloseWithoutCheckpoint();
         OpenResult r{Outcome::Unavailable, ErrorText(handle, rc)};
@@ -453,7 +456,8 @@ Store::OpenResult Store::Inspect(Db& db, bool* fresh) {
     std::vector<std::string> check;
     if (QueryResult q = Query(handle, "PRAGMA quick_check", &check); q.rc != SQLITE_OK) return fail(q);
     if (check.size() != 1 || check.front() != "ok")
-        return {Outcome::Damaged, "integrity check: " + (check.empty() ? std::string("no answer") : check.front())};
+        return {Outcome::Damaged,
+                "integrity check: " + (check.empty() ? std::string("no answer") : check.front())};
 
     std::vector<std::string> version;
     if (QueryResult q = Query(handle, "PRAGMA user_version", &version); q.rc != SQLITE_OK) return fail(q);
@@ -473,17 +477,15 @@ Store::OpenResult Store::Inspect(Db& db, bool* fresh) {
         if (QueryResult q = Query(handle, "SELECT name FROM pragma_table_info('kv') ORDER BY cid", &columns);
             q.rc != SQLITE_OK)
             return fail(q);
-    const bool ours =
-        fileVersion >= 1 && hasTable && columns == std::vector<std::string>{"key", "value"};
+    const bool ours = fileVersion >= 1 && hasTable && columns == std::vector<std::string>{"key", "value"};
     if (!ours) {
         std::string names;
         for (size_t i = 0; i < objects.size() && i < 5; ++i) names += (i ? ", " : "") + objects[i];
         if (objects.size() > 5) names += ", ...";
-        return {Outcome::Foreign,
-                fmt::format("schema version {}, {}", fileVersion,
-                            objects.empty() ? std::string("no tables")
-                            : hasTable      ? "a kv table with other columns"
-                                            : "no settings table (" + names + ")")};
+        return {Outcome::Foreign, fmt::format("schema version {}, {}", fileVersion,
+                                              objects.empty() ? std::string("no tables")
+                                              : hasTable      ? "a kv table with other columns"
+                                                              : "no settings table (" + names + ")")};
     }
     if (fileVersion > kSchemaVersion)
         log::Warning(
@@ -587,7 +589,9 @@ std::string Store::GetString(const std::string& key, std::string def) const {
     return v ? *v : def;
 }
 
-bool Store::HasKey(const std::string& key) const { return LiveSlot(key) != nullptr; }
+bool Store::HasKey(const std::string& key) const {
+    return LiveSlot(key) != nullptr;
+}
 
 template <class T>
 Store::Node* Store::NodeToSet(const std::string& key, const T& value) {
@@ -720,7 +724,8 @@ bool Store::Commit() {
 
     if (locked_) {
         locked_ = false;
-        log::Info("Settings store {}: the lock is gone; the changes kept meanwhile are saved", path_.string());
+        log::Info("Settings store {}: the lock is gone; the changes kept meanwhile are saved",
+                  path_.string());
     }
     for (Node* node : dirty_) {
         if (node->second.live)

@@ -138,7 +138,7 @@ private:
     Access access_;
     std::unique_ptr<Db> db_;
     Writing writing_ = Writing::Never;
-    bool locked_ = false;  // the last commit met another process's lock; the next ones do not wait
+    bool locked_ = false;          // the last commit met another process's lock; the next ones do not wait
     bool noSaveReported_ = false;  // the log already says that commits cannot reach the file
     FileState fileState_ = FileState::Ok;
     std::string fileProblem_;

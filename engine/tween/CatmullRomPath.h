@@ -19,7 +19,7 @@
 namespace eng {
 
 class CatmullRomPath {
-  public:
+public:
     // Fewer than 2 waypoints give a path of length 0 that stays on the one waypoint (or the origin).
     void Build(std::span<const Vec3> waypoints, int resolution = 10);
 
@@ -35,7 +35,7 @@ class CatmullRomPath {
     // The uniform Catmull-Rom point between p1 and p2.
     static Vec3 Interpolate(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t);
 
-  private:
+private:
     Vec3 SegmentPoint(int segment, float t) const;
 
     std::vector<Vec3> points_;

@@ -1,6 +1,7 @@
 #pragma once
 // The way game code starts tweens: Tween::To(getter, setter, end, duration), delayed calls, sequences,
-// punches and shakes of any value, and kill/complete/pause/play by target, all on the current engine's TweenManager.
+// punches and shakes of any value, and kill/complete/pause/play by target, all on the current engine's
+// TweenManager.
 //
 //     Tween::To([&] { return alpha; }, [&](float a) { alpha = a; }, 0.0f, 0.3f).SetIgnoreTimeScale();
 //     pending = Tween::DelayedCall(1.0f, [this] { ShowFailScreen(); }, /*ignoreTimeScale*/ true);
@@ -73,7 +74,7 @@ TweenHandle Start(TweenSetup&& setup);
 }  // namespace tween_detail
 
 class Tween {
-  public:
+public:
     // Animates a float, int, Vec2, Vec3, Vec4, Color or Quat (slerp) from its current value to `end`.
     template <class T, class Getter, class Setter>
     static TweenHandle To(Getter getter, Setter setter, const T& end, float duration) {
@@ -114,7 +115,7 @@ class Tween {
     static int Pause(const void* target);
     static int Play(const void* target);
 
-  private:
+private:
     // A custom tween of a value of Traits' type through the getter and setter.
     template <class Traits, class Getter, class Setter>
     static TweenSetup Setup(Getter getter, Setter setter, float duration) {

@@ -39,7 +39,7 @@ struct TweenId {
 
 // The operations every handle offers. Calls on an inactive handle do nothing and return neutral values.
 class TweenRef {
-  public:
+public:
     TweenRef() = default;
     explicit TweenRef(TweenId id) : id_(id) {}
 
@@ -69,7 +69,7 @@ class TweenRef {
     explicit operator bool() const { return IsActive(); }
     bool operator==(const TweenRef& o) const { return id_ == o.id_; }
 
-  protected:
+protected:
     void DoSetEase(Ease e, float overshootOrAmplitude, float period) const;
     void DoSetEaseCurve(const AnimationCurve& curve) const;
     void DoSetLoops(int loops, LoopType type) const;
@@ -92,7 +92,7 @@ class TweenRef {
 // The chaining setters, shared by tween and sequence handles.
 template <class Self>
 class TweenFluent : public TweenRef {
-  public:
+public:
     using TweenRef::TweenRef;
 
     // overshootOrAmplitude: the overshoot of Back, the amplitude of Elastic (NaN keeps the default).
@@ -185,7 +185,7 @@ class TweenFluent : public TweenRef {
 
     static constexpr float kKeep = std::numeric_limits<float>::quiet_NaN();
 
-  private:
+private:
     Self& self() { return static_cast<Self&>(*this); }
     Self& Set(Callback c, std::function<void()> fn) {
         DoSetCallback(c, std::move(fn));
@@ -198,7 +198,7 @@ class TweenFluent : public TweenRef {
 };
 
 class TweenHandle final : public TweenFluent<TweenHandle> {
-  public:
+public:
     using TweenFluent::TweenFluent;
 };
 
@@ -206,7 +206,7 @@ class TweenHandle final : public TweenFluent<TweenHandle> {
 // Children are driven by the sequence from then on: their own delays and loops are kept inside it, but
 // controlling them directly is refused. A sequence can be built until its first update.
 class SequenceHandle final : public TweenFluent<SequenceHandle> {
-  public:
+public:
     using TweenFluent::TweenFluent;
     operator TweenHandle() const { return TweenHandle(id_); }  // NOLINT(google-explicit-constructor)
 

@@ -115,7 +115,7 @@ enum class SeqPlace : uint8_t;
 }  // namespace tween_detail
 
 class TweenManager final : public EngineModule {
-  public:
+public:
     // The clocks come from `engine`, or from the current engine when null.
     explicit TweenManager(Engine* engine = nullptr);
     ~TweenManager() override;
@@ -158,7 +158,7 @@ class TweenManager final : public EngineModule {
     // Slots in the pool, used or free (grows past the capacity only when more tweens are alive at once).
     int poolSize() const;
 
-  private:
+private:
     friend class TweenRef;
     friend class SequenceHandle;
     using Record = tween_detail::Record;

@@ -20,7 +20,7 @@
 namespace eng::tween_detail {
 
 class TweenPool {
-  public:
+public:
     static constexpr uint32_t kChunkSize = 256;
 
     // Grows the records to hold `tweens + sequences` and pre-makes `sequences` timelines.
@@ -44,7 +44,7 @@ class TweenPool {
     // Waypoints while a path is rebuilt from its start position.
     std::vector<Vec3>& scratch() { return scratch_; }
 
-  private:
+private:
     void Grow();
 
     std::vector<std::unique_ptr<Record[]>> chunks_;

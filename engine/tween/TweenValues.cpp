@@ -31,15 +31,11 @@ constexpr float kPi = 3.14159265358979f;
 int ComponentsOf(TweenValueType t) {
     switch (t) {
         case TweenValueType::Float:
-        case TweenValueType::Int:
-            return 1;
-        case TweenValueType::Vec2:
-            return 2;
+        case TweenValueType::Int: return 1;
+        case TweenValueType::Vec2: return 2;
         case TweenValueType::Vec3:
-        case TweenValueType::Euler:
-            return 3;
-        default:
-            return 4;
+        case TweenValueType::Euler: return 3;
+        default: return 4;
     }
 }
 
@@ -49,14 +45,10 @@ bool IsRotation(TweenProperty p) {
 
 Vec4 Read(const Transform* t, TweenProperty p, TweenValueType type, const std::function<Vec4()>& get) {
     switch (p) {
-        case TweenProperty::Custom:
-            return get ? get() : Vec4{0.0f};
-        case TweenProperty::Position:
-            return Vec4{t->position(), 0.0f};
-        case TweenProperty::LocalPosition:
-            return Vec4{t->localPosition(), 0.0f};
-        case TweenProperty::LocalScale:
-            return Vec4{t->localScale(), 0.0f};
+        case TweenProperty::Custom: return get ? get() : Vec4{0.0f};
+        case TweenProperty::Position: return Vec4{t->position(), 0.0f};
+        case TweenProperty::LocalPosition: return Vec4{t->localPosition(), 0.0f};
+        case TweenProperty::LocalScale: return Vec4{t->localScale(), 0.0f};
         case TweenProperty::Rotation:
             return type == TweenValueType::Euler ? Vec4{t->eulerAngles(), 0.0f} : FromQuat(t->rotation());
         case TweenProperty::LocalRotation:
@@ -90,24 +82,17 @@ void Write(Transform* t, TweenProperty p, TweenValueType type, uint8_t axes,
         case TweenProperty::LocalScale:
             t->SetLocalScale(axes == Axes::All ? Vec3{v} : masked(t->localScale(), v));
             return;
-        case TweenProperty::Rotation:
-            t->SetRotation(rotation(v));
-            return;
-        case TweenProperty::LocalRotation:
-            t->SetLocalRotation(rotation(v));
-            return;
+        case TweenProperty::Rotation: t->SetRotation(rotation(v)); return;
+        case TweenProperty::LocalRotation: t->SetLocalRotation(rotation(v)); return;
     }
 }
 
 float Magnitude(TweenValueType type, const Vec4& from, const Vec4& to) {
     switch (type) {
-        case TweenValueType::Quat:
-            return Angle(ToQuat(from), ToQuat(to));
+        case TweenValueType::Quat: return Angle(ToQuat(from), ToQuat(to));
         case TweenValueType::Float:
-        case TweenValueType::Int:
-            return std::abs(to.x - from.x);
-        default:
-            return glm::length(to - from);
+        case TweenValueType::Int: return std::abs(to.x - from.x);
+        default: return glm::length(to - from);
     }
 }
 

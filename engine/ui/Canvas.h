@@ -19,7 +19,7 @@ namespace eng {
 class RectTransform;
 
 class Canvas : public Component {
-  public:
+public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     // MatchWidthOrHeight blends by matchWidthOrHeight; Expand keeps the whole reference area visible (a
     // portrait screen shown in a landscape window keeps its height and gains width); Shrink fills the screen
@@ -43,13 +43,13 @@ class Canvas : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class UiSystem;
     float scale_ = 1.0f;
 };
 
 class CanvasGroup : public Component {
-  public:
+public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

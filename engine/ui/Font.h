@@ -18,7 +18,7 @@
 namespace eng {
 
 class Font {
-  public:
+public:
     struct Glyph {
         // Quad corners relative to the pen on the baseline, in pixels, y down.
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -62,7 +62,7 @@ class Font {
     uint64_t generation() const;
     size_t glyphCount() const;
 
-  private:
+private:
     struct Impl;
     explicit Font(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -19,7 +19,7 @@ namespace eng {
 class RectTransform;
 
 class UiMeshBuilder {
-  public:
+public:
     explicit UiMeshBuilder(DrawList2D& list) : list_(list) {}
 
     // Starts the geometry of one graphic.
@@ -33,7 +33,7 @@ class UiMeshBuilder {
     void Quad(Vec2 localMin, Vec2 localMax, Vec2 uvMin, Vec2 uvMax, const Color& color);
     void End();
 
-  private:
+private:
     DrawList2D& list_;
     glm::mat3 m_{1.0f};
     float alpha_ = 1.0f;
@@ -44,14 +44,14 @@ class UiMeshBuilder {
 // geometry drawn again first, shifted by effectDistance canvas units (x right, y up) in effectColor; the
 // outline draws it four times, diagonally. Fields are plain data.
 class Shadow : public Component {
-  public:
+public:
     Color effectColor{0.0f, 0.0f, 0.0f, 0.5f};
     Vec2 effectDistance{3.0f, -3.0f};
     bool useGraphicAlpha = true;  // multiply by the graphic's own alpha
 };
 
 class Outline : public Shadow {
-  public:
+public:
     Outline() { effectDistance = {3.0f, 3.0f}; }
 };
 
@@ -61,7 +61,7 @@ struct LayoutSizes {
 };
 
 class Graphic : public Component {
-  public:
+public:
     Color color = Color::White();
     bool raycastTarget = true;
     // Set by a Selectable's colour transition and multiplied into color (runtime state, not data).

@@ -89,7 +89,7 @@ Color Darker(Color c, float t) {
 }
 
 class Painter {
-  public:
+public:
     explicit Painter(int size) : img_(std::make_shared<Image>(size, size, Color::Clear())) {}
 
     // Fills where d(p) < grow, anti-aliased over one pixel, blending over what is there.
@@ -113,7 +113,7 @@ class Painter {
     }
     ImagePtr image() { return img_; }
 
-  private:
+private:
     // The y a little above the shape's middle, for the sheen.
     float Top(const Sdf& d) const {
         float y0 = 1e9f, y1 = -1e9f;

@@ -170,12 +170,10 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::Measure(RectTransform& self, int ax
 
 int GridLayoutGroup::ColumnCount(float width, int n) const {
     switch (constraint) {
-        case Constraint::FixedColumnCount:
-            return std::max(1, constraintCount);
+        case Constraint::FixedColumnCount: return std::max(1, constraintCount);
         case Constraint::FixedRowCount:
             return std::max(1, (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount));
-        case Constraint::Flexible:
-            break;
+        case Constraint::Flexible: break;
     }
     const float inner = width - padding.left - padding.right;
     const float step = cellSize.x + spacing.x;

@@ -28,7 +28,7 @@ struct UiPadding {
 };
 
 class LayoutElement : public Component {
-  public:
+public:
     bool ignoreLayout = false;
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;
@@ -39,7 +39,7 @@ class LayoutElement : public Component {
 LayoutSizes GetLayoutSizes(RectTransform& rect, int axis);
 
 class LayoutGroup : public Component {
-  public:
+public:
     UiPadding padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -48,7 +48,7 @@ class LayoutGroup : public Component {
     // This group's own sizes from its children.
     virtual LayoutSizes Measure(RectTransform& self, int axis) = 0;
 
-  protected:
+protected:
     // The active children that take part in layout, in sibling order, into `out` (cleared first).
     static void LayoutChildren(const RectTransform& self, std::vector<RectTransform*>& out);
     // Pins a child to the group's upper-left corner and sets its extent along one axis; `pos` is measured
@@ -64,7 +64,7 @@ class LayoutGroup : public Component {
 
 // Rows (axis 0) and columns (axis 1).
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
-  public:
+public:
     float spacing = 0;
     bool childControlWidth = false, childControlHeight = false;
     bool childForceExpandWidth = true, childForceExpandHeight = true;
@@ -73,26 +73,26 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     void Arrange(RectTransform& self) override;
     LayoutSizes Measure(RectTransform& self, int axis) override;
 
-  protected:
+protected:
     explicit HorizontalOrVerticalLayoutGroup(int mainAxis) : mainAxis_(mainAxis) {}
 
-  private:
+private:
     int mainAxis_;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-  public:
+public:
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(0) {}
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-  public:
+public:
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(1) {}
 };
 
 // Cells of a fixed size, filled left to right then top to bottom.
 class GridLayoutGroup : public LayoutGroup {
-  public:
+public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
@@ -106,7 +106,7 @@ class GridLayoutGroup : public LayoutGroup {
 };
 
 class ContentSizeFitter : public Component {
-  public:
+public:
     enum class Fit { Unconstrained, MinSize, PreferredSize };
     Fit horizontalFit = Fit::Unconstrained;
     Fit verticalFit = Fit::Unconstrained;

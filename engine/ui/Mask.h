@@ -10,7 +10,7 @@
 namespace eng {
 
 class Mask : public Component {
-  public:
+public:
     bool showMaskGraphic = true;
 };
 

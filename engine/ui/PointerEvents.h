@@ -19,25 +19,25 @@ struct PointerEventData {
 };
 
 class IPointerDownHandler {
-  public:
+public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(const PointerEventData& e) = 0;
 };
 
 class IPointerUpHandler {
-  public:
+public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(const PointerEventData& e) = 0;
 };
 
 class IPointerClickHandler {
-  public:
+public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEventData& e) = 0;
 };
 
 class IDragHandler {
-  public:
+public:
     virtual ~IDragHandler() = default;
     virtual void OnBeginDrag(const PointerEventData& /*e*/) {}
     virtual void OnDrag(const PointerEventData& e) = 0;

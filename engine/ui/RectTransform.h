@@ -52,7 +52,7 @@ struct UiParts {
 };
 
 class RectTransform : public Component {
-  public:
+public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -96,7 +96,7 @@ class RectTransform : public Component {
     // The object's UI components (refreshed when its component list changed). Check enabled() before use.
     const UiParts& parts();
 
-  private:
+private:
     UiParts parts_;
     UiRect rect_;
     glm::mat3 toScreen_{1.0f};

@@ -1,8 +1,11 @@
 #include "engine/ui/RegisterUiTypes.h"
 
+#include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/IconFactory.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
@@ -12,11 +15,8 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/assets/RegisterEngineTypes.h"
-#include "engine/ui/IconFactory.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/WorldAnchor.h"
-#include "engine/render/Camera.h"
 
 namespace eng {
 namespace {
@@ -131,8 +131,10 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("sizeDelta", &RectTransform::sizeDelta);
 
     // The font (Text) is a shared handle with no asset key; labels use the default font. An image's sprite is
-    // named in data by the icon it shows ("icon": a registered icon's name, or "panel" for the rounded panel). In a template's component list "type" is the component's type name, so the image's own type is also
-    // bound as "imageType" there; "type" itself still works in overrides, which name the component by key.
+    // named in data by the icon it shows ("icon": a registered icon's name, or "panel" for the rounded
+    // panel). In a template's component list "type" is the component's type name, so the image's own type is
+    // also bound as "imageType" there; "type" itself still works in overrides, which name the component by
+    // key.
     GraphicFields<UiImage>(r, "UiImage")
         .Field("type", &UiImage::type)
         .Field("imageType", &UiImage::type)

@@ -18,7 +18,7 @@
 namespace eng {
 
 class ScrollRect : public Component, public IDragHandler {
-  public:
+public:
     enum class MovementType { Unrestricted, Clamped };
 
     WeakRef<RectTransform> content;
@@ -54,7 +54,7 @@ class ScrollRect : public Component, public IDragHandler {
     void OnEndDrag(const PointerEventData& e) override;
     void Update() override;
 
-  private:
+private:
     struct Bounds {
         UiRect view, content;  // both in the viewport's own space
     };

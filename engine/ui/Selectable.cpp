@@ -106,7 +106,9 @@ void Button::OnPointerClick(const PointerEventData&) {
     onClick.Raise();
 }
 
-void Button::OnRefusedClick() { onRefusedClick.Raise(); }
+void Button::OnRefusedClick() {
+    onRefusedClick.Raise();
+}
 
 void Button::OnPressChanged(bool pressed) {
     if (pressed && scale_ >= 1.0f) restScale_ = transform().localScale();

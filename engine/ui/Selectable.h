@@ -13,9 +13,9 @@
 // appears under it, never clicks it; nor does a press on a button that becomes interactable only later.
 // The canvas asks AcceptsPress when the press begins. A deliberate press on a button in view that is not
 // interactable (AcceptsRefusedPress), released on it, raises onRefusedClick instead of onClick, so a
-// greyed-out control can say why nothing happens. It also shrinks to pressScale while held and springs back, by scaling
-// its Transform (the rest scale is taken when a press begins). Handlers may destroy the button. Fields are
-// plain data. Main thread only.
+// greyed-out control can say why nothing happens. It also shrinks to pressScale while held and springs back,
+// by scaling its Transform (the rest scale is taken when a press begins). Handlers may destroy the button.
+// Fields are plain data. Main thread only.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -25,7 +25,7 @@
 namespace eng {
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
-  public:
+public:
     enum class Transition { None, ColorTint };
 
     bool interactable = true;
@@ -54,11 +54,11 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
     void Update() override;
     void OnDisable() override;
 
-  protected:
+protected:
     virtual void OnPressChanged(bool /*pressed*/) {}
     Graphic* Target() const;
 
-  private:
+private:
     void ApplyTint(bool instant);
     // Real time since which it has been on screen (and on screen and interactable) without a break;
     // negative: not so now.
@@ -71,7 +71,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 };
 
 class Button : public Selectable, public IPointerClickHandler {
-  public:
+public:
     Event<> onClick;
     // A deliberate press on the button while it was not interactable (see Selectable).
     Event<> onRefusedClick;
@@ -82,10 +82,10 @@ class Button : public Selectable, public IPointerClickHandler {
     void OnRefusedClick() override;
     void Update() override;
 
-  protected:
+protected:
     void OnPressChanged(bool pressed) override;
 
-  private:
+private:
     float scale_ = 1.0f;  // current press factor
     Vec3 restScale_{1.0f};
 };

@@ -11,7 +11,7 @@
 namespace eng {
 
 class Slider : public Selectable, public IDragHandler {
-  public:
+public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     float minValue = 0.0f;
@@ -34,7 +34,7 @@ class Slider : public Selectable, public IDragHandler {
     // Moves the fill and handle to the current value.
     void UpdateVisuals();
 
-  private:
+private:
     float Clamped(float v) const;
     void SetFromPointer(Vec2 screen);
     float shown_ = -1e30f;

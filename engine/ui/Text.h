@@ -44,7 +44,7 @@ struct TextLayoutResult {
 TextLayoutResult LayoutText(Font& font, const std::u32string& text, const TextLayoutSettings& s);
 
 class Text : public Graphic {
-  public:
+public:
     FontPtr font;  // null: Font::Default()
     std::string text;
     float fontSize = 36;
@@ -65,7 +65,7 @@ class Text : public Graphic {
     // The font size used by the last layout (differs from fontSize under bestFit).
     float resolvedFontSize() const { return resolvedSize_; }
 
-  private:
+private:
     Font* ResolveFont() const;
     TextLayoutSettings SettingsFor(const RectTransform& rect, float size) const;
 

@@ -7,12 +7,12 @@
 namespace eng {
 
 class ToggleGroup : public Component {
-  public:
+public:
     bool allowSwitchOff = false;
 };
 
 class Toggle : public Selectable, public IPointerClickHandler {
-  public:
+public:
     bool isOn = true;
     WeakRef<Graphic> graphic;  // the check mark
     WeakRef<ToggleGroup> group;
@@ -23,7 +23,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
     void Start() override;
     void Update() override;
 
-  private:
+private:
     void ShowGraphic();
     bool shown_ = false;
     bool shownValid_ = false;

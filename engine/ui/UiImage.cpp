@@ -43,12 +43,8 @@ void UiImage::Populate(UiMeshBuilder& b, const RectTransform& rt) {
             b.Quad(r.min(), r.max(), uv0, uv1, c);
             break;
         }
-        case Type::Sliced:
-            PopulateSliced(b, r, c);
-            break;
-        case Type::Filled:
-            PopulateFilled(b, r, c);
-            break;
+        case Type::Sliced: PopulateSliced(b, r, c); break;
+        case Type::Filled: PopulateFilled(b, r, c); break;
     }
 }
 

@@ -11,7 +11,7 @@
 namespace eng {
 
 class UiImage : public Graphic {
-  public:
+public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -32,7 +32,7 @@ class UiImage : public Graphic {
     // Sets the element's size to the sprite's (no-op without a sprite).
     void SetNativeSize();
 
-  private:
+private:
     void PopulateSliced(UiMeshBuilder& b, const UiRect& r, const Color& c) const;
     void PopulateFilled(UiMeshBuilder& b, const UiRect& r, const Color& c) const;
 };

@@ -10,8 +10,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldAnchor.h"
 
@@ -121,9 +121,9 @@ void UiSystem::LayoutNode(RectTransform& rt, const UiRect& parentRect, const glm
         state.alpha = cg->ignoreParentGroups ? cg->alpha : state.alpha * cg->alpha;
         state.blocks = cg->ignoreParentGroups ? cg->blocksRaycasts : state.blocks && cg->blocksRaycasts;
     }
-    // A world-anchored element: its pivot goes onto the projected point, anchoredPosition is an offset from it,
-    // and with a world height it is scaled about the point. Both apply to this pass only, so the fields keep
-    // what their owner (or a tween) wrote.
+    // A world-anchored element: its pivot goes onto the projected point, anchoredPosition is an offset from
+    // it, and with a world height it is scaled about the point. Both apply to this pass only, so the fields
+    // keep what their owner (or a tween) wrote.
     Vec2 anchorShift{0.0f};
     glm::mat3 toScreen = parentToScreen;
     if (WorldAnchor* wa = parts.worldAnchor; wa && wa->enabled() && wa->anchored()) {
@@ -253,7 +253,7 @@ UiSystem::PressKind UiSystem::PressOn(const Component& target) {
     }
     const GameObject& go = target.gameObject();
     return CanvasGroup::AllowsInteraction(go) && CanvasGroup::ChainAlpha(go) > 0.0f ? PressKind::Click
-                                                                                      : PressKind::None;
+                                                                                    : PressKind::None;
 }
 
 void UiSystem::PointerDown(Vec2 screen) {

@@ -6,10 +6,10 @@
 // LateUpdate) each active root Canvas is laid out top-down and its graphics are collected in drawing order
 // (canvases by sortingOrder, then the hierarchy depth-first, parents under children); the draw list is
 // generated from that order when the frame is drawn (the renderer asks drawList()), so a frame nobody draws,
-// as most headless ones, builds none. An element with a WorldAnchor is placed over its projected world point in that
-// pass, and left out while the point cannot be seen (WorldAnchor.h). Hit tests and pointer entry points lay
-// the canvases out again first, so a test made in Update right after a screen was shown sees it in place.
-// Layout, hit tests and the draw list are pure CPU work: no renderer is needed.
+// as most headless ones, builds none. An element with a WorldAnchor is placed over its projected world point
+// in that pass, and left out while the point cannot be seen (WorldAnchor.h). Hit tests and pointer entry
+// points lay the canvases out again first, so a test made in Update right after a screen was shown sees it in
+// place. Layout, hit tests and the draw list are pure CPU work: no renderer is needed.
 //
 // Pointer: the input module calls PointerDown/Move/Up with screen pixels (top-left origin). A press goes to
 // the first down/click handler above the topmost raycast graphic and belongs to it until release; moving past
@@ -41,7 +41,7 @@ class Graphic;
 class RectTransform;
 
 class UiSystem : public EngineModule {
-  public:
+public:
     UiSystem();
     ~UiSystem() override;
 
@@ -86,7 +86,7 @@ class UiSystem : public EngineModule {
     void Unregister(Canvas* canvas);
     size_t graphicCount() const { return items_.size(); }
 
-  private:
+private:
     struct Item {
         RectTransform* rect;
         Graphic* graphic;

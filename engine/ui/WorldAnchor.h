@@ -11,10 +11,10 @@
 // frame) the point is projected through the camera (the main camera unless `camera` is set) and the element's
 // pivot is put on it; anchoredPosition is then an offset from that point in canvas units (a float-up
 // animation still works) and the anchors only size the element. With a worldHeight the element is also
-// scaled about the point to that height at the point's distance, within sizeLimits. The element and its children are left out of
-// layout, drawing and hit tests while the point is behind the camera or nearer than its near plane, while the
-// target is destroyed (or being destroyed) or inactive in the hierarchy, or while there is no camera; they
-// show again as soon as the point can be seen. Main thread only.
+// scaled about the point to that height at the point's distance, within sizeLimits. The element and its
+// children are left out of layout, drawing and hit tests while the point is behind the camera or nearer than
+// its near plane, while the target is destroyed (or being destroyed) or inactive in the hierarchy, or while
+// there is no camera; they show again as soon as the point can be seen. Main thread only.
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -27,7 +27,7 @@ class Camera;
 class Transform;
 
 class WorldAnchor : public Component {
-  public:
+public:
     // The camera the point is seen through; none: Camera::main() at each layout.
     WeakRef<Camera> camera;
     // When above 0, the element is drawn as tall as this many world units at the point (as a sign standing
@@ -50,8 +50,8 @@ class WorldAnchor : public Component {
     Transform* target() const { return target_.get(); }
 
     struct Projection {
-        Vec2 screen;           // UI pixels, top-left origin, y down
-        float pixelsPerUnit;   // screen pixels one world unit upright at the point spans
+        Vec2 screen;          // UI pixels, top-left origin, y down
+        float pixelsPerUnit;  // screen pixels one world unit upright at the point spans
     };
     // Where the point is on the UI screen for a screen of `screenPixels`, or none when it cannot be seen (see
     // the top of this file).
@@ -61,7 +61,7 @@ class WorldAnchor : public Component {
     // Whether the last layout pass that reached the element placed it on screen (false before the first).
     bool shown() const { return shown_; }
 
-  private:
+private:
     friend class UiSystem;
     enum class Mode { None, Pinned, Following };
     Mode mode_ = Mode::None;

@@ -49,7 +49,8 @@ TEST_F(ShippedSettings, LoadWithAnAppKeyOfSevenLowercaseLettersAndTheGamesPlacem
         EXPECT_GT(s->DurationFor(place, /*headless*/ false), 0.0f) << place;
     }
     EXPECT_EQ(s->supportURL.rfind("https://", 0), 0u);
-    EXPECT_EQ(s->interstitialInterval, 60.0f) << "one interstitial at most every minute, as publishers cap them";
+    EXPECT_EQ(s->interstitialInterval, 60.0f)
+        << "one interstitial at most every minute, as publishers cap them";
 }
 
 // The rate-the-app prompt of the kit and the rate-us panel's five-star path open the same store address.

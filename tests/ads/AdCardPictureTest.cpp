@@ -70,10 +70,12 @@ protected:
         Frames(1);
         frame = renderer->ReadPixels();
         if (const char* out = std::getenv("SLOWSHOT_RENDER_TEST_OUT"))
-            eng::SavePng(frame, (std::filesystem::path(out) / (picture + "_" + GetParam().name + ".png")).string());
+            eng::SavePng(frame,
+                         (std::filesystem::path(out) / (picture + "_" + GetParam().name + ".png")).string());
     }
     Rgb At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
         return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
     }
     // Pixels of the box (top-left pixels) that pass `test`.
@@ -109,9 +111,11 @@ TEST_P(CardPicture, ShowsItsLabelsCloseButtonAndPanelOverTheDimmedGame) {
 
     for (eng::Text* t : card()->root()->GetComponentsInChildren<eng::Text>(false)) {
         const eng::ClipRectF box = Bounds(*t);
-        EXPECT_GT(Count(box, White), 20) << t->gameObject().name() << " \"" << t->text << "\" shows no lettering";
+        EXPECT_GT(Count(box, White), 20)
+            << t->gameObject().name() << " \"" << t->text << "\" shows no lettering";
         // No letter outside its rectangle: a band just above and below it holds panel colour only.
-        const eng::ClipRectF above{box.x, box.y - 3, box.width, 2}, below{box.x, box.y + box.height + 1, box.width, 2};
+        const eng::ClipRectF above{box.x, box.y - 3, box.width, 2},
+            below{box.x, box.y + box.height + 1, box.width, 2};
         EXPECT_EQ(Count(above, White) + Count(below, White), 0) << t->text << " spills out of its rectangle";
     }
     const eng::ClipRectF close = Bounds(*card()->closeButton());
@@ -123,7 +127,8 @@ TEST_P(CardPicture, TheCountdownBarFillsAsTheInterstitialRuns) {
     SetPlacement(Core::Advertisement::AdvertisingTags::InterstitialLevelFailed, Counting(4.0f));
     InitKit();
     MakeAdvertising(world());
-    AdvertisingAdapter::ShowInterstitialAd(Core::Advertisement::AdvertisingTags::InterstitialLevelFailed, nullptr);
+    AdvertisingAdapter::ShowInterstitialAd(Core::Advertisement::AdvertisingTags::InterstitialLevelFailed,
+                                           nullptr);
     RealSeconds(1.0);
     Draw("ad_card_interstitial");
     eng::RectTransform* track = nullptr;
@@ -135,7 +140,8 @@ TEST_P(CardPicture, TheCountdownBarFillsAsTheInterstitialRuns) {
     const float filled = float(Count(bar, yellow)) / (bar.width * bar.height);
     EXPECT_NEAR(filled, 0.25f, 0.06f) << "a quarter of the 4 s has run";
     const eng::ClipRectF leftQuarter{bar.x, bar.y, bar.width * 0.2f, bar.height};
-    EXPECT_GT(Count(leftQuarter, yellow), leftQuarter.width * leftQuarter.height * 0.8f) << "it fills from the left";
+    EXPECT_GT(Count(leftQuarter, yellow), leftQuarter.width * leftQuarter.height * 0.8f)
+        << "it fills from the left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CardPicture,

@@ -54,10 +54,12 @@ protected:
         MakeAdvertising(world());
     }
     void ShowInterstitial() {
-        AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelRestarted, [this] { ++hidden; });
+        AdvertisingAdapter::ShowInterstitialAd(AdvertisingTags::InterstitialLevelRestarted,
+                                               [this] { ++hidden; });
     }
     void ShowRewarded() {
-        AdvertisingAdapter::ShowRewardedAd([this](bool r) { rewards.push_back(r); }, "bonus_level_multiplier");
+        AdvertisingAdapter::ShowRewardedAd([this](bool r) { rewards.push_back(r); },
+                                           "bonus_level_multiplier");
     }
     std::vector<eng::Text*> Labels() const {
         std::vector<eng::Text*> out;
@@ -78,7 +80,8 @@ protected:
         std::ostringstream problems;
         const eng::ClipRectF window{0.0f, 0.0f, float(screen.width), float(screen.height)};
         const eng::ClipRectF panel = card()->panel()->GetComponent<eng::RectTransform>()->ScreenBounds();
-        const eng::ClipRectF close = card()->closeButton()->GetComponent<eng::RectTransform>()->ScreenBounds();
+        const eng::ClipRectF close =
+            card()->closeButton()->GetComponent<eng::RectTransform>()->ScreenBounds();
         if (!Inside(panel, window)) problems << "the panel reaches out of the window; ";
         if (!Inside(close, panel)) problems << "the close button is not on the panel; ";
         if (std::min(close.width, close.height) < 40.0f)
@@ -87,7 +90,8 @@ protected:
             auto* rect = t->GetComponent<eng::RectTransform>();
             const std::string name = t->gameObject().name() + " \"" + t->text + "\"";
             if (t->text.empty()) problems << name << " is empty; ";
-            if (t->fontSize * rect->canvasScale() < kMinTextPixels) problems << name << " is too small to read; ";
+            if (t->fontSize * rect->canvasScale() < kMinTextPixels)
+                problems << name << " is too small to read; ";
             if (!t->Rebuild(*rect).fits) problems << name << " overflows its rectangle; ";
             const eng::ClipRectF box = rect->ScreenBounds();
             if (!Inside(box, panel)) problems << name << " is not inside the panel; ";
@@ -115,7 +119,8 @@ TEST_P(CardLayout, EveryLabelFitsInEveryStateOfBothKinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CardLayout,
-                         ::testing::Values(Screen{"Portrait540x960", 540, 960}, Screen{"Landscape1280x720", 1280, 720},
+                         ::testing::Values(Screen{"Portrait540x960", 540, 960},
+                                           Screen{"Landscape1280x720", 1280, 720},
                                            Screen{"Landscape1920x1080", 1920, 1080}),
                          [](const auto& param) { return std::string(param.param.name); });
 

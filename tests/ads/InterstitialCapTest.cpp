@@ -62,24 +62,26 @@ TEST_P(InterstitialCap, TheNextInterstitialStartsOnlyOnceTheIntervalHasPassedSin
     }
     RealSeconds(2.1);
     EXPECT_EQ(hidden, 2);
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"interstitial closed",
-                                                  c.secondShows ? "interstitial closed" : "interstitial none"}));
+    EXPECT_EQ(outcomes,
+              (std::vector<std::string>{"interstitial closed",
+                                        c.secondShows ? "interstitial closed" : "interstitial none"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gaps, InterstitialCap,
-    ::testing::Values(CapCase{"RetriedSoonAfter", 60.0f, 5.0, false},
-                      CapCase{"JustInsideTheInterval", 60.0f, 59.9, false},
-                      CapCase{"OnTheInterval", 60.0f, 60.0, true}, CapCase{"AShorterInterval", 30.0f, 30.5, true},
-                      CapCase{"NoCap", 0.0f, 2.5, true}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gaps, InterstitialCap,
+                         ::testing::Values(CapCase{"RetriedSoonAfter", 60.0f, 5.0, false},
+                                           CapCase{"JustInsideTheInterval", 60.0f, 59.9, false},
+                                           CapCase{"OnTheInterval", 60.0f, 60.0, true},
+                                           CapCase{"AShorterInterval", 30.0f, 30.5, true},
+                                           CapCase{"NoCap", 0.0f, 2.5, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CappedAds, CappedRequestsDoNotPushTheNextInterstitialBack) {
     Start(60.0f, 0.5f);
     ASSERT_TRUE(Interstitial());
     for (int i = 0; i < 5; ++i) {
         RealSeconds(10.0);
-        EXPECT_FALSE(Interstitial()) << "request " << i + 2 << " at " << time().realtimeSinceStartup() << " s";
+        EXPECT_FALSE(Interstitial()) << "request " << i + 2 << " at " << time().realtimeSinceStartup()
+                                     << " s";
     }
     RealSeconds(10.0);  // 60 s after the first started
     EXPECT_TRUE(Interstitial());
@@ -89,11 +91,13 @@ TEST_F(CappedAds, CappedRequestsDoNotPushTheNextInterstitialBack) {
 TEST_F(CappedAds, RewardedVideosAreNeverCappedAndDoNotHoldBackAnInterstitial) {
     Start(60.0f, 1.0f);
     std::vector<bool> rewards;
-    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, AdvertisingTags::RewardSkipLevel);
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); },
+                                       AdvertisingTags::RewardSkipLevel);
     RealSeconds(1.1);
     EXPECT_TRUE(Interstitial()) << "a rewarded video does not start the interstitial clock";
     RealSeconds(1.1);
-    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); }, AdvertisingTags::RewardSkipLevel);
+    AdvertisingAdapter::ShowRewardedAd([&](bool r) { rewards.push_back(r); },
+                                       AdvertisingTags::RewardSkipLevel);
     EXPECT_TRUE(card()->showing()) << "inside the interstitial interval a rewarded video still plays";
     RealSeconds(1.1);
     EXPECT_EQ(rewards, (std::vector<bool>{true, true}));

@@ -52,9 +52,7 @@ protected:
     testing_support::TempDir dir;
     std::unique_ptr<eng::Engine> engine;
 
-    void SetUp() override {
-        engine = app_tests::CreateHeadlessGame((dir / "store.db"));
-    }
+    void SetUp() override { engine = app_tests::CreateHeadlessGame((dir / "store.db")); }
     void TearDown() override {
         engine.reset();
         app_tests::ForgetGame();

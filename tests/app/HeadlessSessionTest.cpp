@@ -12,19 +12,19 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameEngine.h"
+#include "app/GameProcess.h"
 #include "app/HeadlessSession.h"
-#include "engine/physics/Collider.h"
-#include "engine/scene/Layers.h"
-#include "traps/Destructible.h"
-#include "traps/Explosive.h"
-#include "engine/input/Input.h"
 #include "core/AudioHandler.h"
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Layers.h"
 #include "engine/store/Store.h"
-#include "app/GameProcess.h"
 #include "support/EngineTest.h"
+#include "traps/Destructible.h"
+#include "traps/Explosive.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ protected:
     std::unique_ptr<eng::Engine> engine;
     std::ostringstream events;
 
-    void SetUp() override {
-        engine = app_tests::CreateHeadlessGame((dir / "store.db"));
-    }
+    void SetUp() override { engine = app_tests::CreateHeadlessGame((dir / "store.db")); }
     void TearDown() override {
         engine.reset();
         app_tests::ForgetGame();
@@ -64,11 +62,13 @@ TEST_F(HeadlessSessionTest, TheHubsStartUpEventsAreLoggedInOrderWithTheCommonFie
     // The hub's events in order; the sound lines of what their handlers play come between them.
     auto names = Names(lines);
     std::erase(names, "sound");
-    const std::vector<std::string> startUp{"onGamePreInit", "onApplicationLoaded", "onFirstGameRun", "onGameInit"};
+    const std::vector<std::string> startUp{"onGamePreInit", "onApplicationLoaded", "onFirstGameRun",
+                                           "onGameInit"};
     auto at = std::search(names.begin(), names.end(), startUp.begin(), startUp.end());
     ASSERT_NE(at, names.end()) << "the four start-up events, in the hub's order";
     for (const auto& l : lines) {
-        for (const char* key : {"frame", "time", "realtime", "level"}) EXPECT_TRUE(l.contains(key)) << l.dump();
+        for (const char* key : {"frame", "time", "realtime", "level"})
+            EXPECT_TRUE(l.contains(key)) << l.dump();
         EXPECT_GE(l.at("frame").get<uint64_t>(), 1u);
     }
     EXPECT_EQ(lines.front().at("level").get<int>(), 1) << "a fresh store plays level 1";
@@ -210,7 +210,8 @@ TEST_F(HeadlessSessionTest, EachSoundRequestIsASoundLineAndAKeyWithoutAClipWarns
 TEST_F(HeadlessSessionTest, EverySoundThePackPlaysForTheBotHasAClip) {
     eng::log::Capture capture;
     auto& session = engine->AddModule<app::HeadlessSession>(*engine, &events, 10);
-    engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(), app::AutoplayBot::Aim::Win);
+    engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(),
+                                        app::AutoplayBot::Aim::Win);
     engine->scenes().LoadScene(0);
     for (int i = 0; i < 10 * 60 * 180 && !engine->quitRequested(); ++i) engine->Tick();
     ASSERT_TRUE(engine->quitRequested());

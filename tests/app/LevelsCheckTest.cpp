@@ -30,7 +30,9 @@ Json& Child(Json& node, const std::string& name) {
         if (c.value("name", "") == name) return c;
     throw std::runtime_error("the test level has no " + name);
 }
-Json& Area(Json& level) { return Child(level, "Area 1"); }
+Json& Area(Json& level) {
+    return Child(level, "Area 1");
+}
 
 // A trap activator beside the area whose hit list holds one call.
 Json Activator(const Json& call) {
@@ -47,21 +49,22 @@ struct BrokenLevel {
     const char* expected;  // a part of the line that must be reported
 };
 
-std::ostream& operator<<(std::ostream& os, const BrokenLevel& b) { return os << b.name; }
+std::ostream& operator<<(std::ostream& os, const BrokenLevel& b) {
+    return os << b.name;
+}
 
 const BrokenLevel kBroken[] = {
     {"AreaWithoutGoals",
      [](Json& l) {
          auto& kids = Area(l)["children"];
-         kids.erase(std::remove_if(kids.begin(), kids.end(),
-                                   [](const Json& c) { return c.contains("template"); }),
-                    kids.end());
+         kids.erase(
+             std::remove_if(kids.begin(), kids.end(), [](const Json& c) { return c.contains("template"); }),
+             kids.end());
      },
      "area \"Area 1\" has no goals"},
     {"AreaWithoutCamera", [](Json& l) { Area(l)["components"][0]["cameraHolders"] = Json::array(); },
      "area \"Area 1\" has no camera position"},
-    {"AreaWiredToNothing",
-     [](Json& l) { Child(Area(l), "Entry")["components"].erase(1); },
+    {"AreaWiredToNothing", [](Json& l) { Child(Area(l), "Entry")["components"].erase(1); },
      "area \"Area 1\" is wired to nothing"},
     {"RouteMissesAnArea",
      [](Json& l) {
@@ -69,17 +72,30 @@ const BrokenLevel kBroken[] = {
          second["name"] = "Area 2";
          second["position"] = {40, 0, 0};
          second["components"][0]["cameraHolders"] = {{{"ref", "Area 2/Camera"}}};
-         Child(second, "Entry")["components"][1]["onTriggerEnter"]["calls"][0]["target"] = {{"ref", "Area 2"}};
+         Child(second,
+               "Entry")["components"][1]["onTriggerEnter"]["calls"][0]["target"] = {{"ref", "Area 2"}};
          l["children"].push_back(second);
      },
      "the route does not reach area \"Area 2\""},
-    {"SpawnOutsideTheFirstArea", [](Json& l) { Child(l, "Spawn")["position"] = {0, 0, -12}; },
+    {"SpawnOutsideTheFirstArea",
+     [](Json& l) {
+         Child(l, "Spawn")["position"] = {0, 0, -12};
+     },
      "the spawn point lies outside the entry trigger of the first area \"Area 1\""},
-    {"UnknownComponent", [](Json& l) { Child(l, "Floor")["components"].push_back({{"type", "NoSuchPart"}}); },
+    {"UnknownComponent",
+     [](Json& l) {
+         Child(l, "Floor")["components"].push_back({{"type", "NoSuchPart"}});
+     },
      "NoSuchPart"},
-    {"BrokenReference", [](Json& l) { l["components"][0]["spawnPoint"] = {{"ref", "Nowhere"}}; }, "Nowhere"},
+    {"BrokenReference",
+     [](Json& l) {
+         l["components"][0]["spawnPoint"] = {{"ref", "Nowhere"}};
+     },
+     "Nowhere"},
     {"MissingTemplate",
-     [](Json& l) { Area(l)["children"].push_back({{"template", "characters/no_such_enemy"}, {"name", "Ghost"}}); },
+     [](Json& l) {
+         Area(l)["children"].push_back({{"template", "characters/no_such_enemy"}, {"name", "Ghost"}});
+     },
      "no_such_enemy"},
     {"TriggerCallWiredToNothing",
      [](Json& l) {
@@ -100,17 +116,20 @@ const BrokenLevel kBroken[] = {
      "the onHitActivation call of \"Activator\" names the unknown operation \"Crane.Spin\""},
     {"ActivatorCallToAnObjectWithoutTheTrap",
      [](Json& l) {
-         l["children"].push_back(Activator({{"target", {{"ref", "Floor"}}}, {"method", "Explosive.ActivateTrap"}}));
+         l["children"].push_back(
+             Activator({{"target", {{"ref", "Floor"}}}, {"method", "Explosive.ActivateTrap"}}));
      },
      "\"Explosive.ActivateTrap\" targets \"Floor\", which has no component for it"},
     {"ActivatorCallWiredToNothing",
      [](Json& l) {
-         l["children"].push_back(Activator({{"target", {{"ref", "Gone"}}}, {"method", "Explosive.ActivateTrap"}}));
+         l["children"].push_back(
+             Activator({{"target", {{"ref", "Gone"}}}, {"method", "Explosive.ActivateTrap"}}));
      },
      "\"Explosive.ActivateTrap\" is wired to nothing"},
     {"StrayWaypoint",
      [](Json& l) {
-         l["children"].push_back({{"name", "Stray"}, {"position", {3, 0, 3}}, {"components", {{{"type", "Waypoint"}}}}});
+         l["children"].push_back(
+             {{"name", "Stray"}, {"position", {3, 0, 3}}, {"components", {{{"type", "Waypoint"}}}}});
      },
      "the waypoint \"Stray\" is wired to nothing"},
     {"SecondRoute",
@@ -123,8 +142,9 @@ const BrokenLevel kBroken[] = {
     {"NoRoute",
      [](Json& l) {
          auto& kids = l["children"];
-         kids.erase(std::remove_if(kids.begin(), kids.end(), [](const Json& c) { return c["name"] == "Route"; }),
-                    kids.end());
+         kids.erase(
+             std::remove_if(kids.begin(), kids.end(), [](const Json& c) { return c["name"] == "Route"; }),
+             kids.end());
      },
      "the level has no waypoint route"},
     {"NoStage", [](Json& l) { l["components"] = Json::array(); }, "the level has no Stage component"},
@@ -151,8 +171,9 @@ TEST_P(LevelsCheckBroken, IsReportedWithALineNamingTheProblem) {
     const auto errors = app::CheckLevelData("tests/broken", level, SLOWSHOT_ASSETS_DIR);
     std::string all;
     for (const auto& e : errors) all += e + "\n";
-    EXPECT_NE(all.find(GetParam().expected), std::string::npos) << "expected \"" << GetParam().expected
-                                                                << "\" among:\n" << all;
+    EXPECT_NE(all.find(GetParam().expected), std::string::npos)
+        << "expected \"" << GetParam().expected << "\" among:\n"
+        << all;
     for (const auto& e : errors) EXPECT_EQ(e.rfind("error: ", 0), 0u) << e;
 }
 

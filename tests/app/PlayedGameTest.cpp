@@ -180,7 +180,8 @@ TEST_F(PlayedGame, ARetryIsInitialisedThenRunAndReportedAsStartedLikeTheFirstTry
         const std::string name = e.at("event");
         if (name == "onGameInit") tries.emplace_back();
         if (tries.empty()) continue;
-        if (name == "onGameInit" || name == "onGameRunned" || name == "onGameFailed") tries.back().push_back(name);
+        if (name == "onGameInit" || name == "onGameRunned" || name == "onGameFailed")
+            tries.back().push_back(name);
         if (name == "report") {
             tries.back().push_back(e.at("report").at("event"));
             EXPECT_EQ(e.at("report").at("level"), 1) << "the stage's events number";

@@ -34,8 +34,12 @@ TEST_F(PointerScriptTest, PressMoveAndReleaseLandOnTheirFramesWithTimeTurnedInto
         EXPECT_EQ(input.GetPointerUp(), frame == 10) << "frame " << frame;
         EXPECT_EQ(input.GetPointer(), frame >= 3 && frame < 10) << "frame " << frame;
         // 0.1 s of the 60 Hz clock is six frames after frame 1, whose real time is 0.
-        if (frame == 6) { EXPECT_EQ(input.pointerPosition(), eng::Vec2(100, 200)); }
-        if (frame == 7) { EXPECT_EQ(input.pointerPosition(), eng::Vec2(150, 220)); }
+        if (frame == 6) {
+            EXPECT_EQ(input.pointerPosition(), eng::Vec2(100, 200));
+        }
+        if (frame == 7) {
+            EXPECT_EQ(input.pointerPosition(), eng::Vec2(150, 220));
+        }
     }
     EXPECT_EQ(input.pointerPosition(), eng::Vec2(150, 220)) << "the release stays where the finger was";
 }

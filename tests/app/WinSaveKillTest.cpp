@@ -36,7 +36,8 @@ std::vector<Json> EventLog(const std::string& file) {
 }
 
 // Starts the game with `args`, stdout and stderr to /dev/null, the shim preloaded and armed. Returns the pid.
-pid_t StartStoppable(const std::vector<std::string>& args, const std::string& stopAt, const std::string& unless) {
+pid_t StartStoppable(const std::vector<std::string>& args, const std::string& stopAt,
+                     const std::string& unless) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setenv("LD_PRELOAD", SLOWSHOT_STOP_AT_WRITE, 1);
@@ -87,7 +88,8 @@ int Saved(const Json& dump, const char* key) {
 int BalanceAfterLevel(const std::vector<Json>& log, int level) {
     int balance = -1;
     for (const Json& e : log)
-        if (e["event"] == "money" && e["currency"] == "MainCurrency" && e["level"] == level) balance = e["balance"];
+        if (e["event"] == "money" && e["currency"] == "MainCurrency" && e["level"] == level)
+            balance = e["balance"];
     return balance;
 }
 
@@ -103,10 +105,9 @@ protected:
 TEST_F(WinSaveKill, AKillRightAfterTheWinsSaveKeepsTheCoinsOnceAndPlaysTheNextLevel) {
     const std::string store = Path("S"), first = Path("first.jsonl"), second = Path("second.jsonl");
     // The first save line with coins in it is the save of the first win (a fresh store has none before).
-    const pid_t pid = StartStoppable(
-        {"--log-level", "error", "--headless", "--autoplay", "--levels", "3", "--seed", "7", "--store", store,
-         "--events", first},
-        "\"event\":\"save\"", "\"moneys\":0,");
+    const pid_t pid = StartStoppable({"--log-level", "error", "--headless", "--autoplay", "--levels", "3",
+                                      "--seed", "7", "--store", store, "--events", first},
+                                     "\"event\":\"save\"", "\"moneys\":0,");
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
@@ -135,11 +136,13 @@ TEST_F(WinSaveKill, AKillRightAfterTheWinsSaveKeepsTheCoinsOnceAndPlaysTheNextLe
 
     // Started again, the game plays level 2, and the coins of level 1 are there once.
     int code = -1;
-    RunGame("--log-level error --headless --autoplay --levels 1 --seed 7 --store " + store + " --events " + second,
-        code);
+    RunGame("--log-level error --headless --autoplay --levels 1 --seed 7 --store " + store + " --events " +
+                second,
+            code);
     ASSERT_EQ(code, 0);
     const std::vector<Json> again = EventLog(second);
-    auto run = std::find_if(again.begin(), again.end(), [](const Json& e) { return e["event"] == "onGameRunned"; });
+    auto run =
+        std::find_if(again.begin(), again.end(), [](const Json& e) { return e["event"] == "onGameRunned"; });
     ASSERT_NE(run, again.end());
     EXPECT_EQ((*run).value("level", -1), 2) << "the won level is not played again";
     int secondEarnings = 0;

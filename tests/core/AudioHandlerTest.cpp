@@ -77,7 +77,8 @@ protected:
     // What the output would let a player hear now.
     int Audible() {
         engine.RunFrames(1);  // the emitters hand their settings to the voices at the end of a frame
-        return static_cast<eng::NullAudioDevice&>(engine.GetModule<eng::AudioSystem>()->device()).audibleVoices();
+        return static_cast<eng::NullAudioDevice&>(engine.GetModule<eng::AudioSystem>()->device())
+            .audibleVoices();
     }
 };
 
@@ -238,7 +239,8 @@ TEST_F(SoundService, AKeyWithNoClipWarnsOncePerKeyAndSaysWhy) {
     Audio().PlayClip("missing", 1.0f, 1.0f, 0);
     Audio().PlayClip("ghost");
     Audio().LoadMusic("missing");
-    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 3u) << "one per key: the effect, the bad entry, the music";
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 3u)
+        << "one per key: the effect, the bad entry, the music";
     EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "no effect clip for the key 'missing'"));
     EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "'ghost' names the sound 'no_such_bank_sound'"));
     EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "no music clip for the key 'missing'"));
@@ -260,10 +262,11 @@ TEST_P(SoundRequests, AreAnnouncedWithTheirEmitterModeClipAndSwitch) {
     LoadGame();
     std::vector<AudioHandler::SoundRequest> seen;
     std::vector<std::string> keys;  // the request's views live only during the announcement
-    eng::ScopedConnection connection(AudioHandler::onAnySound.Subscribe([&](const AudioHandler::SoundRequest& r) {
-        seen.push_back(r);
-        keys.emplace_back(std::string(r.key) + "|" + std::string(r.channel) + "|" + std::string(r.mode));
-    }));
+    eng::ScopedConnection connection(
+        AudioHandler::onAnySound.Subscribe([&](const AudioHandler::SoundRequest& r) {
+            seen.push_back(r);
+            keys.emplace_back(std::string(r.key) + "|" + std::string(r.channel) + "|" + std::string(r.mode));
+        }));
     eng::log::Capture quiet;
     for (bool on : {true, false}) {
         AudioHandler::SetSoundsOn(on);
@@ -282,15 +285,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SoundRequests,
     ::testing::Values(
         Request{"OneShot", [](AudioHandler& a) { a.PlayClip("jingle"); }, "jingle", "sound", "oneshot", true},
-        Request{"OnAChannel", [](AudioHandler& a) { a.PlayClip("draw", 1, 1, 0); }, "draw", "channel 0", "oneshot",
+        Request{"OnAChannel", [](AudioHandler& a) { a.PlayClip("draw", 1, 1, 0); }, "draw", "channel 0",
+                "oneshot", true},
+        Request{"Loop", [](AudioHandler& a) { a.PlayClipLoop("electric_loop"); }, "electric_loop", "loop",
+                "loop", true},
+        Request{"LoopOnAChannel", [](AudioHandler& a) { a.PlayClipLoop("run", 2); }, "run", "channel 2",
+                "loop", true},
+        Request{"Repeat", [](AudioHandler& a) { a.PlayRapid("jingle", 0.5f); }, "jingle", "sound", "repeat",
                 true},
-        Request{"Loop", [](AudioHandler& a) { a.PlayClipLoop("electric_loop"); }, "electric_loop", "loop", "loop",
-                true},
-        Request{"LoopOnAChannel", [](AudioHandler& a) { a.PlayClipLoop("run", 2); }, "run", "channel 2", "loop",
-                true},
-        Request{"Repeat", [](AudioHandler& a) { a.PlayRapid("jingle", 0.5f); }, "jingle", "sound", "repeat", true},
         Request{"Music", [](AudioHandler& a) { a.LoadMusic("game"); }, "game", "music", "loop", true},
-        Request{"Missing", [](AudioHandler& a) { a.PlayClip("nothing"); }, "nothing", "sound", "oneshot", false}),
+        Request{"Missing", [](AudioHandler& a) { a.PlayClip("nothing"); }, "nothing", "sound", "oneshot",
+                false}),
     [](const ::testing::TestParamInfo<Request>& i) { return std::string(i.param.name); });
 
 // The settings' sounds switch must be heard: a loop that is already running (the gunner's steps, a hum)

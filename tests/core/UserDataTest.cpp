@@ -72,7 +72,8 @@ TEST_F(Wallet, RemovingMoreThanTheBalanceLeavesZeroButTheSecondaryCanGoNegative)
     CreateScene();
     wallet->moneys = 300;
     std::vector<std::pair<MoneyType, int>> reported;  // every change, animated or not, after the clamp
-    wallet->onWalletChanged.Subscribe([&](MoneyType t) { reported.emplace_back(t, wallet->GetMoneys(false, t)); });
+    wallet->onWalletChanged.Subscribe(
+        [&](MoneyType t) { reported.emplace_back(t, wallet->GetMoneys(false, t)); });
     wallet->RemoveMoneys(500, false, MoneyType::MainCurrency, 0.0f);
     EXPECT_EQ(wallet->moneys, 0);
     wallet->RemoveMoneys(5, true, MoneyType::MainCurrency, 0.0f);
@@ -142,8 +143,8 @@ struct SaturateCase {
     int saved;
     int stageAmount;  // earned in the level so far, same currency
     void (*change)(UserData&);
-    int balance;       // after the change
-    int withStage;     // GetMoneys(true, ...) after it
+    int balance;    // after the change
+    int withStage;  // GetMoneys(true, ...) after it
 };
 
 class WalletSaturation : public Wallet, public ::testing::WithParamInterface<SaturateCase> {};
@@ -169,11 +170,12 @@ constexpr int kMin = std::numeric_limits<int>::min();
 INSTANTIATE_TEST_SUITE_P(
     Balances, WalletSaturation,
     ::testing::Values(
-        SaturateCase{"AWinCreditedNearTheTop", "moneys", kMax - 10, 385,
-                     [](UserData& w) { w.AddMoneys(w.currentStageMoneys, false, MoneyType::MainCurrency, 1.0f); },
-                     kMax, kMax},
-        SaturateCase{"TheLevelsEarningsShownOverAFullBalance", "moneys", kMax - 5, 100, [](UserData&) {}, kMax - 5,
-                     kMax},
+        SaturateCase{
+            "AWinCreditedNearTheTop", "moneys", kMax - 10, 385,
+            [](UserData& w) { w.AddMoneys(w.currentStageMoneys, false, MoneyType::MainCurrency, 1.0f); },
+            kMax, kMax},
+        SaturateCase{"TheLevelsEarningsShownOverAFullBalance", "moneys", kMax - 5, 100, [](UserData&) {},
+                     kMax - 5, kMax},
         SaturateCase{"ASecondaryBalanceNearTheBottom", "seconodryMoneys", kMin + 5, -20,
                      [](UserData& w) { w.RemoveMoneys(10, false, MoneyType::SecondoryCurrency, 0.0f); }, kMin,
                      kMin},

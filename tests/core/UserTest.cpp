@@ -61,7 +61,8 @@ TEST_F(Hub, FirstFrameRaisesTheStartUpEventsInOrderAndOnlyTheFirstSceneIsAFirstR
 TEST_F(Hub, ALevelRunFromAnInitHandlerStartsOnceEveryInitHandlerHasRun) {
     // As the director does on a retry: its init handler starts the level at once.
     user->onGameInit.Subscribe([this] { user->RunGame(); });
-    user->onGameInit.Subscribe([this] { log.push_back(user->gameIsRunning() ? "late init, running" : "late init"); });
+    user->onGameInit.Subscribe(
+        [this] { log.push_back(user->gameIsRunning() ? "late init, running" : "late init"); });
     user->onGameRunned.Subscribe([this] { log.push_back("run"); });
     Frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"preInit", "loaded", "firstRun", "init", "late init", "run"}));

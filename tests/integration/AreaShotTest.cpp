@@ -16,7 +16,7 @@
 namespace integration {
 namespace {
 
-constexpr int kLevelFrames = 60 * 90;  // a minute and a half of play at most
+constexpr int kLevelFrames = 60 * 90;                  // a minute and a half of play at most
 constexpr const char* kCompleted = "onAreaСompleted";  // with the Cyrillic Es, as the game logs it
 
 class AreaShot : public PlayedLevel {
@@ -46,7 +46,8 @@ TEST_F(AreaShot, AShotThatKillsEveryEnemyCompletesTheAreaAfterTheSettlingDelayAn
     const auto shotEnded = Events("onAreaTurnEndEarly");
     const auto completed = Events(kCompleted);
     ASSERT_FALSE(shotEnded.empty());
-    EXPECT_GE(completed.front().at("time").get<double>() - shotEnded.front().at("time").get<double>(), 0.3 - 1e-3);
+    EXPECT_GE(completed.front().at("time").get<double>() - shotEnded.front().at("time").get<double>(),
+              0.3 - 1e-3);
     ASSERT_NE(UserData::instance, nullptr);
     EXPECT_EQ(UserData::instance->currentStageMoneys, 2 * PuzzleArea::kMoneysPerKill) << "35 x 2 kills, once";
     EXPECT_EQ(UserData::instance->moneys, 2 * PuzzleArea::kMoneysPerKill)
@@ -91,7 +92,8 @@ TEST_F(AreaShot, AShotThatKillsTheHostageFailsAtTheEvaluation) {
     const auto evaluated = Events("onAreaTurnEnd");
     ASSERT_EQ(evaluated.size(), 1u);
     EXPECT_EQ(Events("onGameFailed").front().at("frame"), evaluated.front().at("frame"));
-    EXPECT_GE(evaluated.front().at("time").get<double>() - Events("onAreaTurnEndEarly").front().at("time").get<double>(),
+    EXPECT_GE(evaluated.front().at("time").get<double>() -
+                  Events("onAreaTurnEndEarly").front().at("time").get<double>(),
               0.3 - 1e-3);
 }
 
@@ -100,7 +102,8 @@ TEST_F(AreaShot, TheReplayReappliesEachRecordedHitOnceAndHurtsNoHostage) {
     Load("replay_area");
     ASSERT_TRUE(TapStart());
     ASSERT_NE(FireStraight(), nullptr) << "the tap did not fire";
-    ASSERT_TRUE(RunUntil([&] { return Happened(kCompleted); }, kLevelFrames)) << "the shot did not complete the area";
+    ASSERT_TRUE(RunUntil([&] { return Happened(kCompleted); }, kLevelFrames))
+        << "the shot did not complete the area";
     auto* gunner = Player::GetInstance<PlayerGunner>();
     ASSERT_NE(gunner, nullptr);
     PuzzleArea* area = gunner->currentArea.get();
@@ -121,7 +124,8 @@ TEST_F(AreaShot, TheReplayReappliesEachRecordedHitOnceAndHurtsNoHostage) {
     EXPECT_EQ(Events(kCompleted).size(), 1u) << "the replay completes nothing a second time";
     EXPECT_EQ(Events("onAreaTurnStart").size(), 2u) << "the shot and its replay";
     ASSERT_NE(UserData::instance, nullptr);
-    EXPECT_EQ(UserData::instance->currentStageMoneys, 2 * PuzzleArea::kMoneysPerKill) << "paid once, after the replay";
+    EXPECT_EQ(UserData::instance->currentStageMoneys, 2 * PuzzleArea::kMoneysPerKill)
+        << "paid once, after the replay";
 }
 
 TEST_F(AreaShot, ABulletSteeredOutOfTheLevelEndsItsFlightAndTheTurnIsEvaluated) {

@@ -1,8 +1,8 @@
 // The camera keeps the gunner in view between two areas: once the camera is back from the shot (the bullet
 // camera's way back, or the glide back after a replay), it frames the gunner running on, through the zoom-out
-// while running and the turn at a corner of the route, until the gunner stands in the next area. Checked twice: the gunner's chest projected through
-// the main camera on every frame, and the gunner's own pixels found in frames drawn through SDL's offscreen
-// driver (the gunner is painted one plain colour for that).
+// while running and the turn at a corner of the route, until the gunner stands in the next area. Checked
+// twice: the gunner's chest projected through the main camera on every frame, and the gunner's own pixels
+// found in frames drawn through SDL's offscreen driver (the gunner is painted one plain colour for that).
 //
 // SLOWSHOT_TEST_PICTURES=<folder> keeps the drawn frame where the gunner stood farthest from the middle.
 #include <gtest/gtest.h>
@@ -47,7 +47,9 @@ const eng::Color kGunnerPaint{1.0f, 0.0f, 1.0f, 1.0f};
 
 // How far from the middle `p` (0..1 viewport units) is, as a fraction of the half-view: 0 = the middle, 1 =
 // the edge.
-float OffCentre(eng::Vec2 p) { return std::max(std::abs(p.x - 0.5f), std::abs(p.y - 0.5f)) * 2.0f; }
+float OffCentre(eng::Vec2 p) {
+    return std::max(std::abs(p.x - 0.5f), std::abs(p.y - 0.5f)) * 2.0f;
+}
 
 struct GunnerPixels {
     int count = 0;
@@ -60,7 +62,8 @@ GunnerPixels FindGunner(const eng::Image& img) {
     double sx = 0, sy = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
             const int r = img.rgba[i], g = img.rgba[i + 1], b = img.rgba[i + 2];
             if (r > 60 && b > 60 && g * 3 < std::min(r, b)) {
                 ++out.count;
@@ -121,7 +124,8 @@ protected:
     }
     // Every renderer of the gunner (and of the gun in its hand) in one plain paint.
     void PaintGunner() {
-        for (eng::RenderComponent* r : Gunner()->gameObject().GetComponentsInChildren<eng::RenderComponent>(true)) {
+        for (eng::RenderComponent* r :
+             Gunner()->gameObject().GetComponentsInChildren<eng::RenderComponent>(true)) {
             for (const eng::MaterialPtr& m : r->materials()) {
                 m->SetColor("_Color", kGunnerPaint);
                 m->SetTexture("_MainTex", nullptr);
@@ -164,8 +168,8 @@ TEST_P(CameraFraming, OnceBackFromTheShotTheCameraKeepsTheRunningGunnerWellInsid
     ASSERT_GT(atStart.count, 200) << "the gunner's paint is not found in a drawn frame";
 
     ASSERT_NE(FireStraight(), nullptr) << "the first area's shot did not fire";
-    // Until the gunner runs on, note the last time the camera turned back to it (the bullet camera's way back;
-    // after a replay, the glide back from the replay shot).
+    // Until the gunner runs on, note the last time the camera turned back to it (the bullet camera's way
+    // back; after a replay, the glide back from the replay shot).
     double backAt = -1.0;
     bool wasOnGunner = follower->target() == &gunner->transform();
     auto noteWayBack = [&] {
@@ -195,8 +199,8 @@ TEST_P(CameraFraming, OnceBackFromTheShotTheCameraKeepsTheRunningGunnerWellInsid
             ++drawn;
             EXPECT_GT(px.count, 100) << "frame " << frames << " of the run: the gunner is out of the picture";
             const float off = px.count > 0 ? OffCentre(px.centre) : std::numeric_limits<float>::infinity();
-            EXPECT_LT(off, kWellInside) << "frame " << frames << ": the gunner's pixels centre on (" << px.centre.x
-                                        << ", " << px.centre.y << ")";
+            EXPECT_LT(off, kWellInside) << "frame " << frames << ": the gunner's pixels centre on ("
+                                        << px.centre.x << ", " << px.centre.y << ")";
             if (off >= worstDrawn) {
                 worstDrawn = off;
                 worstPicture = picture;
@@ -215,15 +219,17 @@ TEST_P(CameraFraming, OnceBackFromTheShotTheCameraKeepsTheRunningGunnerWellInsid
     ASSERT_TRUE(second->areaEnabled()) << "the gunner never reached the second area";
     EXPECT_GT(measured, 60) << "the run takes a while";
     EXPECT_GT(drawn, 10);
-    std::printf("[ framing  ] %s %s: worst off-centre %.3f of the half-view (frame %d of %d); drawn frames %.3f\n",
-                GetParam().level, replay ? "after a replay" : "after a shot", worst, worstFrame, frames, worstDrawn);
-    EXPECT_LT(worst, kWellInside) << "at frame " << worstFrame << " of the run the gunner's chest was " << worst
-                                  << " of the half-view from the middle";
+    std::printf(
+        "[ framing  ] %s %s: worst off-centre %.3f of the half-view (frame %d of %d); drawn frames %.3f\n",
+        GetParam().level, replay ? "after a replay" : "after a shot", worst, worstFrame, frames, worstDrawn);
+    EXPECT_LT(worst, kWellInside) << "at frame " << worstFrame << " of the run the gunner's chest was "
+                                  << worst << " of the half-view from the middle";
 
     if (const char* dir = std::getenv("SLOWSHOT_TEST_PICTURES"); dir && worstPicture.width > 0) {
-        const std::string path = (std::filesystem::path(dir) / (std::string(GetParam().level) +
-                                                                (replay ? "_after_replay.png" : "_after_shot.png")))
-                                     .string();
+        const std::string path =
+            (std::filesystem::path(dir) /
+             (std::string(GetParam().level) + (replay ? "_after_replay.png" : "_after_shot.png")))
+                .string();
         EXPECT_TRUE(eng::SavePng(worstPicture, path)) << path;
     }
 }
@@ -231,10 +237,12 @@ TEST_P(CameraFraming, OnceBackFromTheShotTheCameraKeepsTheRunningGunnerWellInsid
 // The straight level has only the way back and the zoom; the other turns the view at a corner of its route
 // while the gunner runs.
 INSTANTIATE_TEST_SUITE_P(WayBack, CameraFraming,
-                         testing::Values(FramingCase{"two_areas_straight", false}, FramingCase{"two_areas_straight", true},
+                         testing::Values(FramingCase{"two_areas_straight", false},
+                                         FramingCase{"two_areas_straight", true},
                                          FramingCase{"two_areas", false}, FramingCase{"two_areas", true}),
                          [](const testing::TestParamInfo<FramingCase>& i) {
-                             return std::string(i.param.level == std::string("two_areas") ? "Corner" : "Straight") +
+                             return std::string(i.param.level == std::string("two_areas") ? "Corner"
+                                                                                          : "Straight") +
                                     (i.param.replay ? "AfterAReplay" : "AfterAShot");
                          });
 

@@ -95,8 +95,8 @@ protected:
                     closest = std::min(closest, FromTheHead());
                 }
                 EXPECT_EQ(firstMove, -1) << "the camera moved while the game stood still";
-                EXPECT_GT(closest, kNotInsideTheHead) << "while paused the camera came " << closest
-                                                      << " from the gunner's head";
+                EXPECT_GT(closest, kNotInsideTheHead)
+                    << "while paused the camera came " << closest << " from the gunner's head";
                 EXPECT_TRUE(follower->gliding()) << "the glide is still there to finish";
                 Resume(by);
                 EXPECT_FALSE(User::instance->gameIsPaused());
@@ -129,7 +129,8 @@ TEST_P(CameraPause, APauseMidGlideHoldsTheCameraAndResumedItGoesOnAsWithoutThePa
 
 INSTANTIATE_TEST_SUITE_P(Pauses, CameraPause, testing::Values(PauseBy::Menu, PauseBy::FocusLoss),
                          [](const testing::TestParamInfo<PauseBy>& i) {
-                             return i.param == PauseBy::Menu ? std::string("PauseMenu") : std::string("FocusLoss");
+                             return i.param == PauseBy::Menu ? std::string("PauseMenu")
+                                                             : std::string("FocusLoss");
                          });
 
 }  // namespace

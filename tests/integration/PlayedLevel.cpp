@@ -12,14 +12,14 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "levels/IdleStage.h"
+#include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
 #include "shooting/Gun.h"
 #include "shooting/Player.h"
 #include "shooting/PlayerGunner.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
-#include "levels/PuzzleArea.h"
 #include "shooting/SmartBullet.h"
 #include "ui/UIShop.h"
 #include "ui/UIStart.h"
@@ -38,9 +38,10 @@ public:
         StageManager* m = StageManager::instance.get();
         if (!m) return;
         StageManager::PackList list;
-        list.stagesPacks.push_back({"tests", {StageManager::StageData{1, false, false, false,
-                                                                      "Assets/Resources/tests/" + level_->key() +
-                                                                          ".prefab"}}});
+        list.stagesPacks.push_back(
+            {"tests",
+             {StageManager::StageData{1, false, false, false,
+                                      "Assets/Resources/tests/" + level_->key() + ".prefab"}}});
         m->SetPackList(list);
         m->stageFactory = [this](const std::string&) { return level_->Instantiate(engine_.world()); };
     }
@@ -67,8 +68,7 @@ void PlayedLevel::TearDown() {
         // What the game did and said, to see where a played level went another way.
         std::string dump = "event log:\n" + log.str() + "game log (last lines):\n";
         const auto& lines = gameLog->lines();
-        for (size_t i = 0; i < lines.size(); ++i)
-            dump += lines[i].text + "\n";
+        for (size_t i = 0; i < lines.size(); ++i) dump += lines[i].text + "\n";
         ADD_FAILURE() << dump;
     }
     pointer.reset();
@@ -150,7 +150,8 @@ SmartBullet* PlayedLevel::FireStraight(int maxFrames) {
         if (ready && ++sinceTap >= kTapInterval && pointer->finished()) {
             const eng::Vec2 size = input.screenSize();
             eng::Vec2 p{size.x * 0.5f, size.y * 0.4f};
-            if (eng::UiSystem* ui = engine->GetModule<eng::UiSystem>(); ui && ui->IsPointerOverUI(input.ToTopLeft(p)))
+            if (eng::UiSystem* ui = engine->GetModule<eng::UiSystem>();
+                ui && ui->IsPointerOverUI(input.ToTopLeft(p)))
                 p.y = size.y * 0.6f;
             const uint64_t next = engine->time().frameCount() + 1;
             pointer->At(next).Press(p);

@@ -49,8 +49,7 @@ public:
     PrivateTempFolder() {
         const char* old = std::getenv("TMPDIR");
         if (old) old_ = old;
-        path_ = std::filesystem::temp_directory_path() /
-                ("slowshot-plan-test-" + std::to_string(::getpid()));
+        path_ = std::filesystem::temp_directory_path() / ("slowshot-plan-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path_);
         ::setenv("TMPDIR", path_.c_str(), 1);
     }

@@ -129,11 +129,11 @@ TEST_P(StartWaypointTest, TakesTheNearestWaypointFartherFromTheStartThanTheUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, StartWaypointTest,
-                         testing::Values(StartCase{{0, 0, 0}, 1},     // at the start
-                                         StartCase{{0, 0, 5}, 2},     // between the second and third
-                                         StartCase{{0, 0, 8}, 3},     // on a waypoint: the one after it
-                                         StartCase{{0, 0, -3}, 1},    // behind the start
-                                         StartCase{{3, 0, 4}, 2},     // beside the second, 5 from the start
+                         testing::Values(StartCase{{0, 0, 0}, 1},      // at the start
+                                         StartCase{{0, 0, 5}, 2},      // between the second and third
+                                         StartCase{{0, 0, 8}, 3},      // on a waypoint: the one after it
+                                         StartCase{{0, 0, -3}, 1},     // behind the start
+                                         StartCase{{3, 0, 4}, 2},      // beside the second, 5 from the start
                                          StartCase{{0, 0, 13}, -1}));  // past the far end: no target
 
 TEST_F(WaypointsTest, AUnitWithNothingAheadGetsNoTargetAndNeverAdvances) {

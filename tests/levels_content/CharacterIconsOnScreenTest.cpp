@@ -3,9 +3,9 @@
 // rasteriser), on a phone-shaped portrait screen and on a landscape one.
 //
 // A frame with the icon is compared with the same moment drawn again with the icon's picture switched off:
-// the pixels of the icon's colours that only the first picture has are the icon. They must be there in number,
-// above the character's head, and nowhere else; a later frame shows them at the same place relative to the
-// character as it moves on screen. Checks are tolerances on those pixels, never golden images.
+// the pixels of the icon's colours that only the first picture has are the icon. They must be there in
+// number, above the character's head, and nowhere else; a later frame shows them at the same place relative
+// to the character as it moves on screen. Checks are tolerances on those pixels, never golden images.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,9 +40,9 @@
 #include "shooting/PlayerGunner.h"
 #include "support/EngineTest.h"
 #include "ui/PopupBase.h"
+#include "ui/UIManager.h"
 #include "ui/UIPopups.h"
 #include "ui/UIShop.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -70,8 +70,12 @@ struct Rgb {
 using Palette = std::function<bool(Rgb)>;
 
 // The body colours of the two icons (the code-drawn "help" and "surprise" bubbles), sheen included.
-bool HelpBubbleWhite(Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; }
-bool SurpriseBubbleYellow(Rgb c) { return c.r > 215 && c.g > 170 && c.b < 160 && c.r - c.b > 90; }
+bool HelpBubbleWhite(Rgb c) {
+    return c.r > 225 && c.g > 225 && c.b > 225;
+}
+bool SurpriseBubbleYellow(Rgb c) {
+    return c.r > 215 && c.g > 170 && c.b < 160 && c.r - c.b > 90;
+}
 
 struct ScreenShape {
     const char* name;
@@ -79,9 +83,9 @@ struct ScreenShape {
 };
 
 struct IconPixels {
-    int count = 0;           // pixels of the icon's colours in the frame with the icon only
-    int insideBox = 0;       // of those, inside the box the icon should cover
-    eng::Vec2 centroid{0};   // their mean position (top-left pixels)
+    int count = 0;          // pixels of the icon's colours in the frame with the icon only
+    int insideBox = 0;      // of those, inside the box the icon should cover
+    eng::Vec2 centroid{0};  // their mean position (top-left pixels)
 };
 
 class CharacterIconsOnScreen : public ::testing::TestWithParam<ScreenShape> {
@@ -116,7 +120,8 @@ protected:
         engine->scenes().LoadScene(User::kGameSceneIndex);
         engine->RunFrames(2);
         GivePlayerWithoutShop();
-        engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(), app::AutoplayBot::Aim::Win);
+        engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(),
+                                            app::AutoplayBot::Aim::Win);
     }
 
     void TearDown() override {
@@ -153,7 +158,8 @@ protected:
             auto* icon = dynamic_cast<IconPopup*>(p.get());
             eng::Transform* parent = icon ? icon->data().parent.get() : nullptr;
             C* c = parent ? parent->gameObject().GetComponent<C>() : nullptr;
-            if (!c || !icon->data().worldPosition || !icon->sprite || !icon->group || icon->group->alpha < 0.99f)
+            if (!c || !icon->data().worldPosition || !icon->sprite || !icon->group ||
+                icon->group->alpha < 0.99f)
                 continue;
             character = c;
             return icon;
@@ -200,7 +206,8 @@ protected:
     }
 
     static Rgb At(const eng::Image& img, int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
         return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
     }
 
@@ -215,9 +222,11 @@ protected:
                 ++out.count;
                 sx += x;
                 sy += y;
-                if (box.Contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f})) ++out.insideBox;
+                if (box.Contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}))
+                    ++out.insideBox;
             }
-        if (out.count > 0) out.centroid = {static_cast<float>(sx / out.count), static_cast<float>(sy / out.count)};
+        if (out.count > 0)
+            out.centroid = {static_cast<float>(sx / out.count), static_cast<float>(sy / out.count)};
         return out;
     }
 
@@ -238,9 +247,8 @@ protected:
 
     // Draws the icon's frame and the next one without its picture, and checks what the icon adds: enough of
     // its colour, inside its box only, above the character's head. Returns the icon pixels' centroid relative
-    // to where the camera shows the icon's point in that frame, in icon sizes (the icon is sized in the world,
-    // so it grows as the camera comes nearer).
-    // `local` is the icon's point in the character's space.
+    // to where the camera shows the icon's point in that frame, in icon sizes (the icon is sized in the
+    // world, so it grows as the camera comes nearer). `local` is the icon's point in the character's space.
     eng::Vec2 ExpectIconAbove(IconPopup& icon, const Character& character, const eng::Vec3& local,
                               const Palette& palette, const char* shot) {
         const eng::Image with = DrawFrame(shot);
@@ -258,10 +266,11 @@ protected:
         EXPECT_LE(side, 0.22f * shorter) << "small enough to leave the view to the level";
 
         const IconPixels px = Difference(with, without, palette, box);
-        EXPECT_GE(px.count, std::max(200, static_cast<int>(0.15f * side * side))) << "the icon's colour is on screen";
+        EXPECT_GE(px.count, std::max(200, static_cast<int>(0.15f * side * side)))
+            << "the icon's colour is on screen";
         EXPECT_GE(px.insideBox, px.count * 9 / 10) << "and nowhere but where the icon is";
-        EXPECT_LT(px.centroid.y, head.y) << "above the head (centroid " << px.centroid.x << ", " << px.centroid.y
-                                         << "; head " << head.x << ", " << head.y << ")";
+        EXPECT_LT(px.centroid.y, head.y) << "above the head (centroid " << px.centroid.x << ", "
+                                         << px.centroid.y << "; head " << head.x << ", " << head.y << ")";
         EXPECT_NEAR(px.centroid.x, hip.x, 0.5f * side) << "over the character";
         return (px.centroid - pointOnImage) / side;
     }
@@ -302,7 +311,10 @@ TEST_P(CharacterIconsOnScreen, AHostageCallsForHelpAndAFrightenedEnemyShowsItsFe
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CharacterIconsOnScreen,
-                         ::testing::Values(ScreenShape{"Portrait", 540, 960}, ScreenShape{"Landscape", 960, 540}),
-                         [](const ::testing::TestParamInfo<ScreenShape>& param) { return std::string(param.param.name); });
+                         ::testing::Values(ScreenShape{"Portrait", 540, 960},
+                                           ScreenShape{"Landscape", 960, 540}),
+                         [](const ::testing::TestParamInfo<ScreenShape>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -27,8 +27,8 @@
 #include "shooting/Gun.h"
 #include "shooting/Player.h"
 #include "shooting/PlayerGunner.h"
-#include "ui/UIShop.h"
 #include "support/EngineTest.h"
+#include "ui/UIShop.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ protected:
         engine->scenes().LoadScene(User::kGameSceneIndex);
         engine->RunFrames(2);
         GivePlayerWithoutShop();
-        engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(), app::AutoplayBot::Aim::Win);
+        engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(),
+                                            app::AutoplayBot::Aim::Win);
     }
     void TearDown() override {
         if (HasFailure()) ADD_FAILURE() << "event log:\n" << events.str();
@@ -103,7 +104,8 @@ TEST_P(ShippedLevelPlayed, TheBotWinsItWithOneBulletPerArea) {
     // Ten simulated minutes at most: a level takes well under one.
     constexpr int kMaxFrames = 36000;
     int frames = 0;
-    while (frames < kMaxFrames && !(User::instance && (User::instance->gameWinned() || User::instance->gameFailed()))) {
+    while (frames < kMaxFrames &&
+           !(User::instance && (User::instance->gameWinned() || User::instance->gameFailed()))) {
         engine->Tick();
         ++frames;
     }
@@ -132,9 +134,10 @@ std::string Name(const testing::TestParamInfo<const char*>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, ShippedLevelPlayed,
-                         testing::Values("levels/level_01", "levels/level_02", "levels/level_03", "levels/level_04",
-                                         "levels/level_05", "levels/level_06", "levels/level_07", "levels/level_08",
-                                         "levels/level_09", "levels/level_10"),
+                         testing::Values("levels/level_01", "levels/level_02", "levels/level_03",
+                                         "levels/level_04", "levels/level_05", "levels/level_06",
+                                         "levels/level_07", "levels/level_08", "levels/level_09",
+                                         "levels/level_10"),
                          Name);
 
 }  // namespace

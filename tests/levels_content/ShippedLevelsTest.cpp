@@ -42,8 +42,12 @@
 
 namespace {
 
-std::filesystem::path AssetsRoot() { return app::AppOptions{}.AssetsPath(); }
-std::filesystem::path PacksFile() { return AssetsRoot() / "levels" / "packs.json"; }
+std::filesystem::path AssetsRoot() {
+    return app::AppOptions{}.AssetsPath();
+}
+std::filesystem::path PacksFile() {
+    return AssetsRoot() / "levels" / "packs.json";
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // The pack list
@@ -159,17 +163,18 @@ struct Features {
 };
 
 std::ostream& operator<<(std::ostream& os, const Features& f) {
-    return os << "{areas " << f.areas << ", type " << StageTypeName(f.stageType) << ", hostages " << f.hostages
-              << ", walkers " << f.walkers << ", shooters " << f.shooters << ", at hostage " << f.shooterAtHostage
-              << ", one-pass " << f.onePass << ", forbidden " << f.forbidden << ", key " << f.key << ", jump "
-              << f.jump << ", corner " << f.corner << ", dead trigger " << f.deadTrigger << ", finish "
-              << f.finish << "}";
+    return os << "{areas " << f.areas << ", type " << StageTypeName(f.stageType) << ", hostages "
+              << f.hostages << ", walkers " << f.walkers << ", shooters " << f.shooters << ", at hostage "
+              << f.shooterAtHostage << ", one-pass " << f.onePass << ", forbidden " << f.forbidden << ", key "
+              << f.key << ", jump " << f.jump << ", corner " << f.corner << ", dead trigger " << f.deadTrigger
+              << ", finish " << f.finish << "}";
 }
 
 Features Observe(eng::GameObject& root) {
     Features f;
     f.areas = static_cast<int>(root.GetComponentsInChildren<PuzzleArea>(true).size());
-    if (auto stages = root.GetComponentsInChildren<Stage>(true); !stages.empty()) f.stageType = stages[0]->stageType;
+    if (auto stages = root.GetComponentsInChildren<Stage>(true); !stages.empty())
+        f.stageType = stages[0]->stageType;
     f.hostages = !root.GetComponentsInChildren<Hostage>(true).empty();
     for (Enemy* e : root.GetComponentsInChildren<Enemy>(true)) {
         if (MovementBehaviour* m = e->movementBehaviour.get(); m && m->movementEnabled) f.walkers = true;
@@ -199,16 +204,26 @@ struct LevelCase {
 using T = Stage::StageType;
 // areas, type, hostages, walkers, shooters, at hostage, one-pass, forbidden, key, jump, corner, dead, finish
 const LevelCase kLevels[] = {
-    {"levels/level_01", {1, T::Tutorial, false, false, false, false, false, false, false, false, false, false, false}},
-    {"levels/level_02", {1, T::Default, false, false, false, false, false, false, false, false, false, false, false}},
-    {"levels/level_03", {2, T::Default, false, false, false, false, false, false, false, false, true, false, false}},
-    {"levels/level_04", {2, T::Default, true, false, false, false, false, false, false, false, false, false, false}},
-    {"levels/level_05", {1, T::Bonus, false, false, false, false, false, false, false, false, false, false, false}},
-    {"levels/level_06", {2, T::Default, false, true, false, false, false, false, false, false, false, false, false}},
-    {"levels/level_07", {2, T::Default, false, false, true, false, false, false, true, false, false, false, false}},
-    {"levels/level_08", {3, T::Default, true, true, true, false, true, true, false, true, true, false, false}},
-    {"levels/level_09", {2, T::Default, true, false, true, true, false, false, false, true, false, true, false}},
-    {"levels/level_10", {4, T::Default, true, true, true, false, true, false, true, false, true, false, true}},
+    {"levels/level_01",
+     {1, T::Tutorial, false, false, false, false, false, false, false, false, false, false, false}},
+    {"levels/level_02",
+     {1, T::Default, false, false, false, false, false, false, false, false, false, false, false}},
+    {"levels/level_03",
+     {2, T::Default, false, false, false, false, false, false, false, false, true, false, false}},
+    {"levels/level_04",
+     {2, T::Default, true, false, false, false, false, false, false, false, false, false, false}},
+    {"levels/level_05",
+     {1, T::Bonus, false, false, false, false, false, false, false, false, false, false, false}},
+    {"levels/level_06",
+     {2, T::Default, false, true, false, false, false, false, false, false, false, false, false}},
+    {"levels/level_07",
+     {2, T::Default, false, false, true, false, false, false, true, false, false, false, false}},
+    {"levels/level_08",
+     {3, T::Default, true, true, true, false, true, true, false, true, true, false, false}},
+    {"levels/level_09",
+     {2, T::Default, true, false, true, true, false, false, false, true, false, true, false}},
+    {"levels/level_10",
+     {4, T::Default, true, true, true, false, true, false, true, false, true, false, true}},
 };
 
 class ShippedLevelCase : public ShippedLevel, public testing::WithParamInterface<LevelCase> {};
@@ -240,11 +255,11 @@ TEST_P(ShippedLevelCase, CarriesThePiecesItWasDesignedAround) {
 
 // ---- one bullet per area ----
 
-constexpr float kChestHeight = 1.3f;      // where the bullet flies and where an enemy is hit
-constexpr float kBulletRadius = 0.12f;    // the bullet's trigger sphere
-constexpr float kHostageClearance = 0.8f; // bullet path to a hostage's axis, on the ground plan
-constexpr float kMaxFirstTurn = 60.0f;    // degrees off the gunner's facing for the first leg
-constexpr float kMaxTurn = 100.0f;        // degrees between two legs: a drag a mouse makes comfortably
+constexpr float kChestHeight = 1.3f;       // where the bullet flies and where an enemy is hit
+constexpr float kBulletRadius = 0.12f;     // the bullet's trigger sphere
+constexpr float kHostageClearance = 0.8f;  // bullet path to a hostage's axis, on the ground plan
+constexpr float kMaxFirstTurn = 60.0f;     // degrees off the gunner's facing for the first leg
+constexpr float kMaxTurn = 100.0f;         // degrees between two legs: a drag a mouse makes comfortably
 constexpr float kSampleStep = 0.1f;
 
 float FlatAngle(const eng::Vec3& a, const eng::Vec3& b) {
@@ -290,7 +305,8 @@ LevelObstacles CollectObstacles(eng::GameObject& root) {
         else if (!c->isTrigger() && c->gameObject().layer() == wall)
             o.walls.push_back(c);
     }
-    for (Hostage* h : root.GetComponentsInChildren<Hostage>(false)) o.hostages.push_back(h->transform().position());
+    for (Hostage* h : root.GetComponentsInChildren<Hostage>(false))
+        o.hostages.push_back(h->transform().position());
     return o;
 }
 
@@ -314,7 +330,8 @@ std::vector<AreaPlan> PlanAreas(eng::GameObject& root) {
                     for (eng::Collider* c : h->gameObject().GetComponents<eng::Collider>())
                         if (c->isTrigger()) entries.push_back(c);
         auto inside = [&](const eng::Vec3& p) {
-            return std::any_of(entries.begin(), entries.end(), [&](eng::Collider* c) { return Touches(*c, p, 0.05f); });
+            return std::any_of(entries.begin(), entries.end(),
+                               [&](eng::Collider* c) { return Touches(*c, p, 0.05f); });
         };
         AreaPlan plan;
         plan.area = area;
@@ -345,7 +362,8 @@ std::vector<AreaPlan> PlanAreas(eng::GameObject& root) {
 }
 
 // Why a straight leg from a to b is not open; empty when it is. `gateUses` counts crossings per gate.
-std::string Blocked(const eng::Vec3& a, const eng::Vec3& b, const LevelObstacles& o, std::vector<int>& gateUses) {
+std::string Blocked(const eng::Vec3& a, const eng::Vec3& b, const LevelObstacles& o,
+                    std::vector<int>& gateUses) {
     for (const eng::Vec3& h : o.hostages)
         if (FlatDistanceToSegment(h, a, b) < kHostageClearance) return "a hostage";
     const int steps = std::max(1, static_cast<int>(glm::length(b - a) / kSampleStep));
@@ -395,14 +413,16 @@ TEST_P(ShippedLevelCase, EveryAreaFallsToOneSteeredBullet) {
     ASSERT_NE(level, nullptr);
     const LevelObstacles obstacles = CollectObstacles(*level);
     const std::vector<AreaPlan> plans = PlanAreas(*level);
-    EXPECT_EQ(plans.size(), static_cast<size_t>(GetParam().expected.areas)) << "an area the route never enters";
+    EXPECT_EQ(plans.size(), static_cast<size_t>(GetParam().expected.areas))
+        << "an area the route never enters";
     for (const AreaPlan& plan : plans) {
         SCOPED_TRACE(plan.area->gameObject().name());
         EXPECT_FALSE(plan.enemies.empty());
         std::vector<bool> used(plan.enemies.size(), false);
         std::vector<int> gateUses(obstacles.gates.size(), 0);
         std::vector<std::string> why;
-        const bool open = FindChain(plan.muzzle, plan.facing, true, used, plan.enemies, obstacles, gateUses, why);
+        const bool open =
+            FindChain(plan.muzzle, plan.facing, true, used, plan.enemies, obstacles, gateUses, why);
         std::string reasons;
         for (size_t i = 0; i < why.size() && i < 6; ++i) reasons += "\n  blocked by " + why[i];
         EXPECT_TRUE(open) << "no order of the area's enemies is open to one bullet" << reasons;
@@ -439,8 +459,8 @@ TEST_P(ShippedLevelCase, TheRouteRunsClearOfSolidProps) {
                     }
         }
         EXPECT_EQ(hit, nullptr) << "leg " << s << " of the route runs into "
-                                << (hit ? hit->gameObject().name() : std::string()) << " near (" << where.x << ", "
-                                << where.z << ")";
+                                << (hit ? hit->gameObject().name() : std::string()) << " near (" << where.x
+                                << ", " << where.z << ")";
     }
 }
 

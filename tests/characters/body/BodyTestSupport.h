@@ -29,8 +29,8 @@ namespace body_test {
 // The smallest concrete character: the base behaviour only.
 class TestCharacter : public Character {
 public:
-    using Character::PlayEmotion;
     using Character::defaultMaterials;
+    using Character::PlayEmotion;
 };
 
 inline eng::PhysicsSettings ProjectPhysics() {

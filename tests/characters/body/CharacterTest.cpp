@@ -433,7 +433,8 @@ TEST_F(ImpactTest, TheBonewhoseShapeIsNearestTheBulletTakesThePushAlongTheFlight
     const Vec3 v = Bone(*c, "RightHand")->velocity();
     EXPECT_GT(v.z, 0.0f) << "pushed along the flight";
     EXPECT_GE(glm::length(v), settings->deadForce.x * 0.999f);
-    EXPECT_LE(glm::length(v), settings->deadForce.y * 1.5f) << "a velocity change at the hit point, mass ignored";
+    EXPECT_LE(glm::length(v), settings->deadForce.y * 1.5f)
+        << "a velocity change at the hit point, mass ignored";
     EXPECT_EQ(glm::length(Bone(*c, "LeftHand")->velocity()), 0.0f);
 }
 

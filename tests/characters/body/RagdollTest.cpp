@@ -8,9 +8,9 @@
 #include "characters/HumanoidBody.h"
 #include "characters/HumanoidBones.h"
 #include "core/RegisterCoreTypes.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace body_test {
@@ -188,7 +188,8 @@ TEST_F(HumanoidRagdollTest, TheCharacterAdoptsTheBodyAndItsWiredRagdoll) {
     ASSERT_EQ(r.allRagdollBodyParts.size(), 11u);
     ASSERT_EQ(r.allCharacterBodyParts.size(), 11u);
     for (size_t i = 0; i < 11; ++i) {
-        EXPECT_EQ(r.allRagdollBodyParts[i]->gameObject().name(), r.allCharacterBodyParts[i]->gameObject().name());
+        EXPECT_EQ(r.allRagdollBodyParts[i]->gameObject().name(),
+                  r.allCharacterBodyParts[i]->gameObject().name());
         EXPECT_NE(r.allCharacterBodyParts[i]->gameObject().GetComponentInParent<HumanoidBody>(), nullptr);
         EXPECT_EQ(r.allRagdollBodyParts[i]->GetComponentInParent<Ragdoll>(), &r)
             << "every bone finds its Ragdoll by walking up";
@@ -256,11 +257,13 @@ TEST_F(HumanoidRagdollTest, ASecondDeathElsewhereStartsFromTheLivingPoseThere) {
     for (size_t i = 0; i < living.size(); ++i) {
         EXPECT_LT(glm::distance(r.allRagdollBodyParts[i]->transform().position(), living[i].first), 1e-3f)
             << "bone " << r.allRagdollBodyParts[i]->gameObject().name();
-        EXPECT_GT(std::abs(glm::dot(r.allRagdollBodyParts[i]->transform().rotation(), living[i].second)), 0.9999f);
+        EXPECT_GT(std::abs(glm::dot(r.allRagdollBodyParts[i]->transform().rotation(), living[i].second)),
+                  0.9999f);
     }
     Steps(3);
     for (auto& b : r.allRagdollBodyParts)
-        EXPECT_LT(glm::length(b->velocity()), 5.0f) << b->gameObject().name() << " was flung by the second death";
+        EXPECT_LT(glm::length(b->velocity()), 5.0f)
+            << b->gameObject().name() << " was flung by the second death";
     const float standing = r.ragdollHip->transform().position().y;
     Steps(100);
     EXPECT_LT(r.ragdollHip->transform().position().y, standing - 0.4f) << "the second body falls too";
@@ -306,7 +309,8 @@ TEST_F(HumanoidRagdollTest, ABodyAtRestSleepsAndAShoveWakesItToFallAgain) {
     c->Dead();
     Steps(5);
     EXPECT_FALSE(r.bodyAtRest()) << "a falling body keeps its own damping";
-    for (size_t i = 0; i < built.size(); ++i) EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
+    for (size_t i = 0; i < built.size(); ++i)
+        EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
     Steps(150);  // 3 s
     ASSERT_TRUE(r.bodyAtRest());
     EXPECT_TRUE(r.bodyAsleep());
@@ -322,14 +326,16 @@ TEST_F(HumanoidRagdollTest, ABodyAtRestSleepsAndAShoveWakesItToFallAgain) {
     Steps(2);
     EXPECT_FALSE(r.bodyAtRest()) << "the shove woke the body";
     EXPECT_FALSE(r.bodyAsleep());
-    for (size_t i = 0; i < built.size(); ++i) EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
+    for (size_t i = 0; i < built.size(); ++i)
+        EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
     Steps(150);
     EXPECT_GT(glm::distance(hip->position(), before), 1.5f) << "the body was thrown with its falling damping";
     EXPECT_TRUE(r.bodyAsleep()) << "and settled again";
 
     c->ResetPuzzle();
     EXPECT_FALSE(r.bodyAtRest());
-    for (size_t i = 0; i < built.size(); ++i) EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
+    for (size_t i = 0; i < built.size(); ++i)
+        EXPECT_FLOAT_EQ(r.allRagdollBodyParts[i]->angularDrag(), built[i]);
 }
 
 TEST_F(HumanoidRagdollTest, ABulletPushOnALimbMovesThatLimb) {

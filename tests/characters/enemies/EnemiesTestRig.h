@@ -24,8 +24,8 @@
 #include "engine/tween/TweenManager.h"
 #include "levels/PuzzleArea.h"
 #include "levels/Waypoint.h"
-#include "shooting/Player.h"
 #include "shooting/BulletHitInfo.h"
+#include "shooting/Player.h"
 #include "shooting/ShellBase.h"
 #include "tests/support/EngineTest.h"
 
@@ -162,7 +162,9 @@ protected:
         s->hitData.isElectric = electric;
         return s;
     }
-    EnemyShell* MakeEnemyShell() { return world().CreateGameObject("EnemyShell")->AddComponent<EnemyShell>(); }
+    EnemyShell* MakeEnemyShell() {
+        return world().CreateGameObject("EnemyShell")->AddComponent<EnemyShell>();
+    }
 
     // Hits `target` with `shell` the way a shell's hit registration does (answer preset to destroy).
     static BulletHitInfo HitWith(IHittable& target, ShellBase& shell) {

@@ -198,7 +198,8 @@ TEST_F(EnemyTest, DeathTurnsEveryBodyGreyAndTheResetGivesTheColoursBack) {
     area = MakeArea([&](eng::Transform& root) {
         enemy = AddEnemy(root, {});
         for (const char* part : {"Body", "Face"}) {
-            auto* r = world().CreateGameObject(part, &enemy->transform())->AddComponent<eng::SkinnedMeshRenderer>();
+            auto* r =
+                world().CreateGameObject(part, &enemy->transform())->AddComponent<eng::SkinnedMeshRenderer>();
             r->SetSharedMaterials({std::make_shared<eng::Material>("Slowshot/Lit")});
             enemy->allRenders.emplace_back(r);
         }

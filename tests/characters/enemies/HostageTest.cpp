@@ -36,9 +36,9 @@ protected:
 // Which turn ends save the hostage.
 struct SaveCase {
     const char* name;
-    bool enemyKilled;   // the area's only enemy goal was reached
+    bool enemyKilled;  // the area's only enemy goal was reached
     bool hostageDead;
-    bool early;         // the early turn end (else the full one)
+    bool early;  // the early turn end (else the full one)
     bool saved;
 };
 
@@ -178,7 +178,8 @@ TEST_P(HostageSkinTest, OneBodyVariantAndItsSecondPartAreShown) {
     const int id = GetParam();
     hostage->ChangeSkin(id);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(hostage->allRenders[static_cast<size_t>(i)]->gameObject().activeSelf(), i == id || i == id + 4)
+        EXPECT_EQ(hostage->allRenders[static_cast<size_t>(i)]->gameObject().activeSelf(),
+                  i == id || i == id + 4)
             << "renderer " << i;
 }
 
@@ -197,7 +198,8 @@ TEST_F(HostageTest, FirstActivationShowsExactlyOneOfTheFourVariants) {
     ASSERT_GE(h->skinID, 0);
     ASSERT_LT(h->skinID, Hostage::kVariants);
     int shown = 0;
-    for (int i = 0; i < 8; ++i) shown += h->allRenders[static_cast<size_t>(i)]->gameObject().activeSelf() ? 1 : 0;
+    for (int i = 0; i < 8; ++i)
+        shown += h->allRenders[static_cast<size_t>(i)]->gameObject().activeSelf() ? 1 : 0;
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(h->allRenders[static_cast<size_t>(h->skinID + 4)]->gameObject().activeSelf());
 }

@@ -28,7 +28,8 @@ protected:
     TestCharacter* Shockable() {
         Floor();
         TestCharacter* c = Walker();
-        auto* body = world().CreateGameObject("Body", &c->transform())->AddComponent<eng::SkinnedMeshRenderer>();
+        auto* body =
+            world().CreateGameObject("Body", &c->transform())->AddComponent<eng::SkinnedMeshRenderer>();
         original = std::make_shared<eng::Material>("Slowshot/Lit");
         body->SetSharedMaterials({original});
         c->allRenders = {body};
@@ -72,7 +73,8 @@ TEST_P(ElectricDeathTest, TheShockLastsOnePointTwoGameSecondsThenKillsOnlyWhenAs
     GameSeconds(0.15);
     EXPECT_EQ(deaths, kill ? 1 : 0);
     EXPECT_EQ(c->isDead, kill);
-    EXPECT_FALSE(c->electricityCondition.skelet->activeSelf()) << "the skeleton is hidden when the shock ends";
+    EXPECT_FALSE(c->electricityCondition.skelet->activeSelf())
+        << "the skeleton is hidden when the shock ends";
     const bool flashing = [&] {
         for (int i = 0; i < 12; ++i) {
             Frames(1);
@@ -225,7 +227,8 @@ TEST_F(RigTest, IkWeightsEaseToTheirTargetOnRealTimeAndANewTweenReplacesTheOld) 
 TEST_F(RigTest, EquipBindsTheWearToTheTargetsBonesByNameAndReportsEachMissingBone) {
     auto bones = [&](eng::Transform& under, const std::vector<std::string>& names) {
         std::vector<eng::WeakRef<eng::Transform>> out;
-        for (const std::string& n : names) out.emplace_back(&world().CreateGameObject(n, &under)->transform());
+        for (const std::string& n : names)
+            out.emplace_back(&world().CreateGameObject(n, &under)->transform());
         return out;
     };
     eng::GameObject* model = world().CreateGameObject("Model");

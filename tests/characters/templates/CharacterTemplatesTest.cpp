@@ -28,8 +28,8 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
-#include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/ParseContext.h"
+#include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -48,10 +48,10 @@
 #include "levels/RegisterLevelsTypes.h"
 #include "levels/RegisterStageTypes.h"
 #include "levels/RegisterWaypointTypes.h"
-#include "shooting/RegisterBulletTypes.h"
-#include "shooting/RegisterGunnerTypes.h"
 #include "shooting/Player.h"
 #include "shooting/PlayerGunner.h"
+#include "shooting/RegisterBulletTypes.h"
+#include "shooting/RegisterGunnerTypes.h"
 #include "shooting/RegisterShootingTypes.h"
 #include "support/EngineTest.h"
 
@@ -75,7 +75,8 @@ void AddGameDatabase(eng::World& world) {
     for (const nlohmann::json& node : scene["children"]) {
         if (node.value("name", "") != "Database") continue;
         const nlohmann::json& c = node["components"][0];
-        for (auto [field, member] : {std::pair{"effects", &Database::effects}, {"materials", &Database::materials},
+        for (auto [field, member] : {std::pair{"effects", &Database::effects},
+                                     {"materials", &Database::materials},
                                      {"sprites", &Database::sprites}})
             if (c.contains(field))
                 for (auto it = c[field].begin(); it != c[field].end(); ++it)
@@ -102,7 +103,8 @@ protected:
         RegisterCharacterTypes(registry);
         RegisterEnemyTypes(registry);
         engine.AddModule<eng::TweenManager>(&engine);
-        engine.AddModule<eng::PhysicsWorld>(eng::PhysicsSettings::LoadFromFile(kAssets / "settings/physics.json"));
+        engine.AddModule<eng::PhysicsWorld>(
+            eng::PhysicsSettings::LoadFromFile(kAssets / "settings/physics.json"));
         engine.AddModule<eng::AnimationSystem>(engine);
         assets = &engine.AddModule<eng::Assets>(kAssets, registry);
         AddGameDatabase(world());
@@ -123,7 +125,8 @@ protected:
         std::shared_ptr<const eng::Template> tpl = assets->Load<eng::Template>(key);
         EXPECT_NE(tpl, nullptr) << key;
         if (!tpl) return nullptr;
-        EXPECT_TRUE(tpl->errors().empty()) << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
+        EXPECT_TRUE(tpl->errors().empty())
+            << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
         eng::GameObject* g = tpl->Instantiate(world(), nullptr, at, eng::Quat{1.0f, 0.0f, 0.0f, 0.0f});
         Frames(frames);
         for (const auto& line : capture.lines()) ADD_FAILURE() << key << " logged: " << line.text;
@@ -144,15 +147,18 @@ protected:
         for (size_t i = 0; i < r->allRagdollBodyParts.size(); ++i) {
             eng::Rigidbody* bone = r->allRagdollBodyParts[i].get();
             ASSERT_NE(bone, nullptr);
-            EXPECT_EQ(bone->gameObject().layer(), Layer("Ragdoll")) << key << " bone " << bone->gameObject().name();
+            EXPECT_EQ(bone->gameObject().layer(), Layer("Ragdoll"))
+                << key << " bone " << bone->gameObject().name();
             EXPECT_TRUE(bone->isKinematic()) << key << ": a living character's copy is kinematic";
             ASSERT_NE(r->allCharacterBodyParts[i].get(), nullptr);
             EXPECT_EQ(r->allCharacterBodyParts[i]->gameObject().name(), bone->gameObject().name()) << key;
         }
-        for (eng::Collider* shape : r->ragdollHip->gameObject().GetComponentsInChildren<eng::Collider>(true)) {
+        for (eng::Collider* shape :
+             r->ragdollHip->gameObject().GetComponentsInChildren<eng::Collider>(true)) {
             const std::string& name = shape->gameObject().name();
-            const bool named = std::any_of(r->allRagdollBodyParts.begin(), r->allRagdollBodyParts.end(),
-                                           [&](const auto& b) { return b && b->gameObject().name() == name; });
+            const bool named =
+                std::any_of(r->allRagdollBodyParts.begin(), r->allRagdollBodyParts.end(),
+                            [&](const auto& b) { return b && b->gameObject().name() == name; });
             EXPECT_TRUE(named) << key << ": ragdoll shape on \"" << name << "\" matches no bone";
         }
         EXPECT_FALSE(r->ragdollEnabled);
@@ -170,7 +176,8 @@ TEST_P(EachEnemyLook, ReadsCleanlyAndKeepsTheEnemyRigAndLayers) {
     EXPECT_TRUE(e->isInitialized);
     EXPECT_EQ(g->layer(), Layer("Enemy"));
     ASSERT_NE(e->currentCollider.get(), nullptr);
-    EXPECT_EQ(e->currentCollider->gameObject().layer(), Layer("Enemy")) << "the bullet's fear ray looks for it";
+    EXPECT_EQ(e->currentCollider->gameObject().layer(), Layer("Enemy"))
+        << "the bullet's fear ray looks for it";
     EXPECT_FALSE(e->currentCollider->isTrigger());
     ASSERT_NE(e->rg.get(), nullptr);
     EXPECT_TRUE(e->rg->isKinematic());
@@ -277,7 +284,8 @@ TEST_F(ShippedCharacters, TheHostageHasFourSkinVariantsAndShowsOneWithItsFace) {
     // The body that falls wears the chosen look.
     eng::SkinnedMeshRenderer* copy = h->ragdoll->ragdoll->GetComponent<eng::SkinnedMeshRenderer>();
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->sharedMaterials()[1], h->allRenders[static_cast<size_t>(h->skinID)]->sharedMaterials()[1]);
+    EXPECT_EQ(copy->sharedMaterials()[1],
+              h->allRenders[static_cast<size_t>(h->skinID)]->sharedMaterials()[1]);
 
     // Every variant can be switched to: its body and its face alone are shown, emotions go to that face, and
     // the body that falls wears it.
@@ -367,7 +375,8 @@ TEST_F(ShippedCharacters, ALevelMakesAWalkerAndAHostageShooterByOverridingTheirF
     EXPECT_NEAR(glm::dot(shooter->transform().forward(), eng::Vec3(-1, 0, 0)), 1.0f, 1e-3f)
         << "the shooter turns to its hostage";
     RealSeconds(6.0);
-    EXPECT_EQ(walker->movementState, MoveableStates::MovementState::stopped) << "a route that does not loop ends";
+    EXPECT_EQ(walker->movementState, MoveableStates::MovementState::stopped)
+        << "a route that does not loop ends";
     EXPECT_LT(glm::distance(walker->transform().position(), eng::Vec3(6, 0, 10)), 1.0f);
 }
 
@@ -394,7 +403,8 @@ TEST_P(ArmedEnemyStance, AreaStartTakesTheFightStanceAndAResetGoesStraightBackTo
             "overrides": {"": {"components": {"AttackBehaviour": {"attackEnabled": true}}}}}
          ]}
       ]})");
-    level["children"][0]["children"][0]["overrides"][""]["components"]["AttackBehaviour"]["attackMode"] = stance.mode;
+    level["children"][0]["children"][0]["overrides"][""]["components"]["AttackBehaviour"]["attackMode"] =
+        stance.mode;
     eng::ParseContext ctx("level.json", registry, assets);
     auto tpl = eng::Template::Compile("levels/test", level, ctx, assets);
     ASSERT_NE(tpl, nullptr);
@@ -411,7 +421,8 @@ TEST_P(ArmedEnemyStance, AreaStartTakesTheFightStanceAndAResetGoesStraightBackTo
     ASSERT_EQ(static_cast<int>(attack->attackMode), stance.mode);
     eng::Animator* anim = e->anim.get();
     ASSERT_NE(anim, nullptr);
-    for (const char* p : {"Move", "MoveBlend", "Shoot", "Attack mode", "Attack Mode Instant", "Attack Enter ID"})
+    for (const char* p :
+         {"Move", "MoveBlend", "Shoot", "Attack mode", "Attack Mode Instant", "Attack Enter ID"})
         EXPECT_TRUE(anim->HasParameter(p)) << "the enemy controller lacks \"" << p << "\"";
     const int enterId = anim->GetInteger("Attack Enter ID");
     EXPECT_TRUE(enterId == 1 || enterId == 2) << enterId;
@@ -481,7 +492,8 @@ TEST_F(ShippedCharacters, AShotEnemyFallsWhereItStoodAndComesToRest) {
         EXPECT_LT(glm::length(bone->velocity()), 0.3f) << bone->gameObject().name() << " still moves";
         EXPECT_GT(bone->position().y, -0.2f) << bone->gameObject().name() << " fell through the floor";
         EXPECT_LT(bone->position().y, 0.8f) << bone->gameObject().name() << " did not fall";
-        EXPECT_LT(glm::distance(eng::Vec2(bone->position().x, bone->position().z), eng::Vec2(2.0f, 3.0f)), 2.5f)
+        EXPECT_LT(glm::distance(eng::Vec2(bone->position().x, bone->position().z), eng::Vec2(2.0f, 3.0f)),
+                  2.5f)
             << bone->gameObject().name() << " flew off";
     }
 }
@@ -527,7 +539,8 @@ TEST_P(EachFallingBody, ShotDeadTheBodyFallsInOnePieceAndComesToRestWithinAFewSe
         eng::Rigidbody* b = ref.get();
         ASSERT_NE(b, nullptr);
         if (auto* j = b->GetComponent<eng::Joint>(); j && j->connectedBody())
-            links.push_back({b, j->connectedBody(), glm::distance(b->position(), j->connectedBody()->position())});
+            links.push_back(
+                {b, j->connectedBody(), glm::distance(b->position(), j->connectedBody()->position())});
     }
     EXPECT_GE(links.size(), r->allRagdollBodyParts.size() - 1) << "every bone but the hips hangs on a joint";
 
@@ -544,8 +557,8 @@ TEST_P(EachFallingBody, ShotDeadTheBodyFallsInOnePieceAndComesToRestWithinAFewSe
 
     const float settleSpeed = 0.05f;  // metres a second: a body at rest
     float settledAt = 0.0f;           // the last moment any bone moved faster
-    float worstStretch = 0.0f;  // joint separation, metres
-    float lateStretch = 0.0f;   // the same once the push has spread through the body
+    float worstStretch = 0.0f;        // joint separation, metres
+    float lateStretch = 0.0f;         // the same once the push has spread through the body
     float worstSpeed = 0.0f;
     std::vector<eng::Vec3> atFour;
     const double start = time().realtimeSinceStartup();
@@ -558,7 +571,8 @@ TEST_P(EachFallingBody, ShotDeadTheBodyFallsInOnePieceAndComesToRestWithinAFewSe
         if (fastest >= settleSpeed) settledAt = t;
         float stretch = 0.0f;
         for (const Link& l : links)
-            stretch = std::max(stretch, std::abs(glm::distance(l.bone->position(), l.parent->position()) - l.rest));
+            stretch =
+                std::max(stretch, std::abs(glm::distance(l.bone->position(), l.parent->position()) - l.rest));
         worstStretch = std::max(worstStretch, stretch);
         if (t > 0.25f) lateStretch = std::max(lateStretch, stretch);
         if (atFour.empty() && t >= 4.0f)
@@ -618,7 +632,8 @@ TEST_P(EachGunnerSkin, KeepsThePlayerRigAndLayers) {
     eng::GameObject* g = nullptr;
     {
         eng::log::Capture quiet;  // no shop, no hub in this world
-        g = tpl->Instantiate(world(), nullptr, eng::Vec3{0.0f, 0.0f, 0.0f}, eng::Quat{1.0f, 0.0f, 0.0f, 0.0f});
+        g = tpl->Instantiate(world(), nullptr, eng::Vec3{0.0f, 0.0f, 0.0f},
+                             eng::Quat{1.0f, 0.0f, 0.0f, 0.0f});
         Frames(3);
     }
     ASSERT_NE(g, nullptr);
@@ -642,15 +657,17 @@ TEST_P(EachGunnerSkin, KeepsThePlayerRigAndLayers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, EachGunnerSkin,
-                         ::testing::Values("player/gunner_default", "player/gunner_police", "player/gunner_cowboy",
-                                           "player/gunner_soldier", "player/gunner_agent"),
+                         ::testing::Values("player/gunner_default", "player/gunner_police",
+                                           "player/gunner_cowboy", "player/gunner_soldier",
+                                           "player/gunner_agent"),
                          [](const auto& param) {
                              std::string n = param.param;
                              return n.substr(n.find('_') + 1);
                          });
 
-// The shipped enemy fires the shipped bullet at the shipped targets: the shell leaves the muzzle, homes in and
-// registers its hit on the target's layer, which kills a hostage and the gunner (and would fail the level).
+// The shipped enemy fires the shipped bullet at the shipped targets: the shell leaves the muzzle, homes in
+// and registers its hit on the target's layer, which kills a hostage and the gunner (and would fail the
+// level).
 TEST_F(ShippedCharacters, TheEnemyBulletFlysToItsTargetAndKillsAHostage) {
     eng::GameObject* eg = Create("characters/enemy_soldier", {0.0f, 0.0f, 0.0f}, 3);
     eng::GameObject* hg = Create("characters/hostage", {2.0f, 0.0f, 9.0f}, 3);
@@ -732,8 +749,8 @@ TEST_F(ShippedCharacters, InSlowMotionAFallingBodyMovesSmoothlyFrameByFrame) {
     const float mean = total / static_cast<float>(steps.size());
     EXPECT_GT(total, 0.3f) << "the head falls";
     EXPECT_EQ(still, 0) << "frames in which the falling head stood still";
-    EXPECT_LT(largest, 3.0f * mean) << "the head jumps instead of moving (largest " << largest << ", mean " << mean
-                                    << ")";
+    EXPECT_LT(largest, 3.0f * mean) << "the head jumps instead of moving (largest " << largest << ", mean "
+                                    << mean << ")";
 }
 
 // The body left on the floor is the ragdoll's copy: it is the one that must look grey after the death, and
@@ -746,11 +763,13 @@ TEST_F(ShippedCharacters, TheFallenEnemyIsGreyAndTheResetGivesTheColoursBack) {
     ASSERT_NE(e->ragdoll.get(), nullptr);
     eng::GameObject* copy = e->ragdoll->ragdoll.get();
     ASSERT_NE(copy, nullptr);
-    const std::vector<eng::SkinnedMeshRenderer*> fallen = copy->GetComponentsInChildren<eng::SkinnedMeshRenderer>(true);
+    const std::vector<eng::SkinnedMeshRenderer*> fallen =
+        copy->GetComponentsInChildren<eng::SkinnedMeshRenderer>(true);
     ASSERT_FALSE(fallen.empty());
     auto grey = [](eng::SkinnedMeshRenderer& r) {
         float lowest = 10.0f;
-        for (const eng::MaterialPtr& m : r.sharedMaterials()) lowest = std::min(lowest, m->GetFloat("_Grayscale"));
+        for (const eng::MaterialPtr& m : r.sharedMaterials())
+            lowest = std::min(lowest, m->GetFloat("_Grayscale"));
         return lowest;
     };
 
@@ -763,9 +782,11 @@ TEST_F(ShippedCharacters, TheFallenEnemyIsGreyAndTheResetGivesTheColoursBack) {
     }
     e->ResetPuzzle();
     for (eng::SkinnedMeshRenderer* r : fallen)
-        for (const eng::MaterialPtr& m : r->sharedMaterials()) EXPECT_FLOAT_EQ(m->GetFloat("_Grayscale"), 1.0f);
+        for (const eng::MaterialPtr& m : r->sharedMaterials())
+            EXPECT_FLOAT_EQ(m->GetFloat("_Grayscale"), 1.0f);
     for (auto& ref : e->allRenders)
-        for (const eng::MaterialPtr& m : ref->sharedMaterials()) EXPECT_FLOAT_EQ(m->GetFloat("_Grayscale"), 1.0f);
+        for (const eng::MaterialPtr& m : ref->sharedMaterials())
+            EXPECT_FLOAT_EQ(m->GetFloat("_Grayscale"), 1.0f);
 }
 
 }  // namespace

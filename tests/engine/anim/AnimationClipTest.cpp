@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ClipHermite,
                              HermiteCase{{{0, 0, 0, 0}, {1, 10, 0, 0}}, 1.7f, 10.0f}));
 
 class ClipSampling : public testing_support::EngineTest {
-  protected:
+protected:
     eng::GameObject* root = world().CreateGameObject("root");
     eng::GameObject* bone = world().CreateGameObject("Bone", &root->transform());
 };

@@ -36,7 +36,7 @@ eng::ClipPtr Ramp(const std::string& name, float length) {
 }
 
 class AnimatorFixture : public testing_support::EngineTest {
-  protected:
+protected:
     AnimatorFixture() {
         engine.AddModule<eng::AnimationSystem>(engine);
         clips.Add(Hold("zero", 0.0f));
@@ -267,7 +267,7 @@ TEST_F(AnimatorFixture, BlendTreeMixesTheClipsAroundTheParameter) {
 
 // Records what Update and LateUpdate see of the bone: animation runs between them.
 class Watcher : public eng::Component {
-  public:
+public:
     eng::Transform* bone = nullptr;
     std::vector<float> inUpdate, inLateUpdate;
     void Update() override { inUpdate.push_back(bone->localPosition().x); }

@@ -17,7 +17,7 @@ bool Finite(const Vec3& v) {
 }
 
 class TwoBone : public testing_support::EngineTest {
-  protected:
+protected:
     TwoBone() {
         upper = &world().CreateGameObject("upper")->transform();
         mid = &world().CreateGameObject("mid", upper)->transform();
@@ -68,7 +68,7 @@ TEST_F(TwoBone, WeightBlendsFromTheAnimatedPose) {
 
 // An IK client like the game's aim handler: sets the right hand goal and the look-at every update.
 class AimAt : public eng::Component, public eng::IAnimatorIK {
-  public:
+public:
     Vec3 target{0.0f};
     int calls = 0;
     void OnAnimatorIK(int layer) override {

@@ -179,7 +179,7 @@ inline std::filesystem::path DataDir() {
 }
 
 class AssetsTest : public testing_support::EngineTest {
-  protected:
+protected:
     AssetsTest() {
         RegisterTestTypes(eng::TypeRegistry::Shared());
         eng::Layers::SetName(8, "Player");

@@ -19,7 +19,7 @@ eng::AudioClipPtr Clip(float seconds) {
 }
 
 class AudioSourceTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::AudioSystem& audio =
         engine.AddModule<eng::AudioSystem>(eng::AudioOptions{eng::AudioBackend::Null, 8});
     eng::NullAudioDevice& device = static_cast<eng::NullAudioDevice&>(audio.device());

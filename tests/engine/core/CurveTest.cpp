@@ -8,7 +8,7 @@ TEST(AnimationCurve, HermiteSegmentsPassThroughKeysWithTheirSlopes) {
     eng::AnimationCurve c({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
     EXPECT_FLOAT_EQ(c.Evaluate(0.0f), 0.0f);
     EXPECT_FLOAT_EQ(c.Evaluate(1.0f), 1.0f);
-    EXPECT_NEAR(c.Evaluate(0.5f), 0.5f, 1e-6f);     // symmetric ease
+    EXPECT_NEAR(c.Evaluate(0.5f), 0.5f, 1e-6f);       // symmetric ease
     EXPECT_NEAR(c.Evaluate(0.25f), 0.15625f, 1e-6f);  // 3t^2 - 2t^3
     const auto line = eng::AnimationCurve::Linear(0.0f, 2.0f, 2.0f, 6.0f);
     EXPECT_NEAR(line.Evaluate(0.5f), 3.0f, 1e-5f);

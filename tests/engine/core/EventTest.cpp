@@ -41,8 +41,8 @@ TEST(Event, HandlerRemovingItselfAndAnotherDuringRaise) {
     eng::Connection second, third;
     eng::Connection first = e.Subscribe([&] {
         calls.push_back(1);
-        first.Disconnect();   // itself
-        third.Disconnect();   // one later in the list: not called any more
+        first.Disconnect();  // itself
+        third.Disconnect();  // one later in the list: not called any more
     });
     second = e.Subscribe([&] { calls.push_back(2); });
     third = e.Subscribe([&] { calls.push_back(3); });

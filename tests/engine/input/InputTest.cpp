@@ -15,7 +15,7 @@ using eng::Key;
 using eng::Vec2;
 
 class InputTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::Input& input = engine.AddModule<eng::Input>();
 
     // One frame; returns "D" (down), "U" (up), "H" (held) flags seen this frame, e.g. "DH".

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, SdlFeedTable, testing::ValuesIn(kFeedCases),
                          [](const testing::TestParamInfo<FeedCase>& i) { return std::string(i.param.name); });
 
 class SdlFeedTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::Input& input = engine.AddModule<eng::Input>();
 };
 

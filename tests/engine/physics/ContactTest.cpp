@@ -45,7 +45,7 @@ TEST_F(PhysicsTest, FallingBoxTouchesTheFloorStaysAndLeavesWhenLifted) {
 
 // The shipped settings asset, with its layer names applied for the test and the defaults restored after.
 class LayerMatrixTest : public testing_support::EngineTest {
-  protected:
+protected:
     static eng::PhysicsSettings Loaded() {
         auto s = eng::PhysicsSettings::LoadFromFile(eng::PhysicsSettings::DefaultPath());
         s.ApplyLayerNames();

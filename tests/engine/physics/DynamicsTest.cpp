@@ -290,7 +290,7 @@ namespace {
 
 // Knocks the first box of the level at its 30th step.
 class Knocker : public eng::Component {
-  public:
+public:
     int steps = 0;
     void FixedUpdate() override {
         if (++steps == 30)

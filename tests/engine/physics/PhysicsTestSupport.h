@@ -19,7 +19,7 @@ namespace physics_test {
 
 // Records every trigger/contact hook as "Enter:<other object>" etc., with the step it came in.
 class Recorder : public eng::Component {
-  public:
+public:
     struct Entry {
         std::string kind;  // "Enter", "Stay", "Exit"
         bool trigger;
@@ -56,7 +56,7 @@ class Recorder : public eng::Component {
         return n;
     }
 
-  private:
+private:
     void Add(const char* kind, bool trigger, eng::Collider& other, const eng::Collision* c = nullptr) {
         auto* pw = eng::PhysicsWorld::Current();
         log.push_back({kind, trigger, other.gameObject().name(), pw ? pw->stats().steps : 0,
@@ -65,7 +65,7 @@ class Recorder : public eng::Component {
 };
 
 class PhysicsTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::PhysicsWorld& physics = engine.AddModule<eng::PhysicsWorld>();
 
     eng::GameObject* Object(const std::string& name, const eng::Vec3& pos, int layer = 0) {

@@ -23,26 +23,19 @@ struct MaskRow {
 
 std::string Name(Query q) {
     switch (q) {
-        case Query::Raycast:
-            return "Raycast";
-        case Query::RaycastAll:
-            return "RaycastAll";
-        case Query::SphereCast:
-            return "SphereCast";
-        case Query::SphereCastAll:
-            return "SphereCastAll";
-        case Query::OverlapSphere:
-            return "OverlapSphere";
-        case Query::OverlapBox:
-            return "OverlapBox";
-        case Query::CheckSphere:
-            return "CheckSphere";
+        case Query::Raycast: return "Raycast";
+        case Query::RaycastAll: return "RaycastAll";
+        case Query::SphereCast: return "SphereCast";
+        case Query::SphereCastAll: return "SphereCastAll";
+        case Query::OverlapSphere: return "OverlapSphere";
+        case Query::OverlapBox: return "OverlapBox";
+        case Query::CheckSphere: return "CheckSphere";
     }
     return "?";
 }
 
 class QueryMaskTable : public PhysicsTest, public ::testing::WithParamInterface<MaskRow> {
-  protected:
+protected:
     // A 1 m box on layer 9, 5 m ahead along +Z; queries start at the origin or at the box.
     bool Run(const MaskRow& r) {
         StaticBox("Target", Vec3(0, 0, 5), Vec3(1), 9, r.trigger);
@@ -73,8 +66,7 @@ class QueryMaskTable : public PhysicsTest, public ::testing::WithParamInterface<
                 return !physics.OverlapSphere(Vec3(0, 0, 4), 0.7f, m, r.triggers).empty();
             case Query::OverlapBox:
                 return !physics.OverlapBox(Vec3(0, 0, 4), Vec3(0.7f), eng::kIdentity, m, r.triggers).empty();
-            case Query::CheckSphere:
-                return physics.CheckSphere(Vec3(0, 0, 4), 0.7f, m, r.triggers);
+            case Query::CheckSphere: return physics.CheckSphere(Vec3(0, 0, 4), 0.7f, m, r.triggers);
         }
         return false;
     }

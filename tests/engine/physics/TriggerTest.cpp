@@ -56,14 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A kinematic body pushed by MovePosition every step, as bullets and walkers move.
 class Pusher : public eng::Component {
-  public:
+public:
     explicit Pusher(eng::Vec3 step) : step_(step) {}
     void FixedUpdate() override {
         auto* rb = GetComponent<eng::Rigidbody>();
         rb->MovePosition(transform().position() + step_);
     }
 
-  private:
+private:
     eng::Vec3 step_;
 };
 
@@ -91,18 +91,19 @@ TEST_P(KinematicTriggerTable, AKinematicBodyInAStaticTriggerEntersStaysAndLeaves
     EXPECT_EQ(zoneLog->Sequence(), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, KinematicTriggerTable,
-    ::testing::Values(KinematicRow{"PassesThrough", 0, Vec3(-3, 0, 0), Vec3(0.2f, 0, 0), 40, "Enter Stay+ Exit"},
-                      KinematicRow{"PassesThroughOnAnotherLayer", 10, Vec3(-3, 0, 0), Vec3(0.2f, 0, 0), 40,
-                                   "Enter Stay+ Exit"},
-                      KinematicRow{"StillInside", 10, Vec3(0.5f, 0, 0), Vec3(0), 20, "Enter Stay+"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, KinematicTriggerTable,
+                         ::testing::Values(KinematicRow{"PassesThrough", 0, Vec3(-3, 0, 0), Vec3(0.2f, 0, 0),
+                                                        40, "Enter Stay+ Exit"},
+                                           KinematicRow{"PassesThroughOnAnotherLayer", 10, Vec3(-3, 0, 0),
+                                                        Vec3(0.2f, 0, 0), 40, "Enter Stay+ Exit"},
+                                           KinematicRow{"StillInside", 10, Vec3(0.5f, 0, 0), Vec3(0), 20,
+                                                        "Enter Stay+"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Destroys its own object the first time it enters a trigger. Counts into the test's variable, which
 // outlives the component.
 class SelfDestroyer : public eng::Component {
-  public:
+public:
     explicit SelfDestroyer(int* calls) : calls_(calls) {}
     void OnTriggerEnter(eng::Collider&) override {
         ++*calls_;
@@ -111,19 +112,19 @@ class SelfDestroyer : public eng::Component {
     void OnTriggerStay(eng::Collider&) override { ++*calls_; }
     void OnTriggerExit(eng::Collider&) override { ++*calls_; }
 
-  private:
+private:
     int* calls_;
 };
 
 // Writes "Kind:Other" for every trigger hook into the test's list, which outlives the component.
 class HookLog : public eng::Component {
-  public:
+public:
     explicit HookLog(std::vector<std::string>* out) : out_(out) {}
     void OnTriggerEnter(eng::Collider& o) override { out_->push_back("Enter:" + o.gameObject().name()); }
     void OnTriggerStay(eng::Collider& o) override { out_->push_back("Stay:" + o.gameObject().name()); }
     void OnTriggerExit(eng::Collider& o) override { out_->push_back("Exit:" + o.gameObject().name()); }
 
-  private:
+private:
     std::vector<std::string>* out_;
 };
 
@@ -175,7 +176,7 @@ TEST_F(PhysicsTest, TwoShapeBodyEntersOnceAndItsChildObjectHearsToo) {
 }
 
 class KinematicMover : public eng::Component {
-  public:
+public:
     eng::Vec3 from{-3, 0, 0}, to{3, 0, 0};
     int step = 0, total = 60;
     void FixedUpdate() override {
@@ -233,7 +234,7 @@ TEST_F(PhysicsTest, DestroyingOnlyTheColliderOfAGuestGivesTheTriggerOneExit) {
 
 // The shot that destroys itself and what it hits, from inside its own hook.
 class Shot : public eng::Component {
-  public:
+public:
     explicit Shot(int* hits) : hits_(hits) {}
     void FixedUpdate() override {
         auto* rb = GetComponent<eng::Rigidbody>();
@@ -246,7 +247,7 @@ class Shot : public eng::Component {
         world().Destroy(&gameObject());
     }
 
-  private:
+private:
     int* hits_;
 };
 

@@ -8,7 +8,7 @@
 namespace {
 
 class HapticsTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::Haptics& haptics = engine.AddModule<eng::Haptics>(eng::HapticsOptions{false});
 };
 

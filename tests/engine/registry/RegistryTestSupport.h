@@ -56,7 +56,9 @@ protected:
     }
     ~RegistryTest() override { eng::Layers::ResetToDefaults(); }
 
-    static std::filesystem::path DataDir() { return (std::filesystem::path(SLOWSHOT_TESTS_DIR) / "engine/registry") / "data"; }
+    static std::filesystem::path DataDir() {
+        return (std::filesystem::path(SLOWSHOT_TESTS_DIR) / "engine/registry") / "data";
+    }
 
     // Instantiates the template at `key` and fails the test on any load problem.
     eng::GameObject* Spawn(const std::string& key) {

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 class CameraTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::Camera* MakeCamera() {
         eng::Screen::SetSize(400, 800);
         return world().CreateGameObject("Cam")->AddComponent<eng::Camera>();

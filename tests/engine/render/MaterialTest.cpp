@@ -16,7 +16,7 @@ namespace {
 using eng::Color;
 
 class MaterialTest : public testing_support::EngineTest {
-  protected:
+protected:
     static void SetUpTestSuite() {
         eng::Shader::Register(render_test::InMemory("Test/Plain", "void main() { fragColor = vec4(1.0); }"));
         eng::Shader pass = render_test::InMemory("Test/Pass", "void main() { fragColor = vec4(1.0); }");

@@ -11,7 +11,7 @@ using eng::ParticleSettings;
 using eng::Vec3;
 
 class ParticleSystemTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::ParticleSystem* Make(const ParticleSettings& s) {
         auto* ps = world().CreateGameObject("FX")->AddComponent<eng::ParticleSystem>();
         ps->Configure(s);

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "app/Showcase.h"
-#include "core/GameShaders.h"
 #include "core/ContentRegistration.h"
+#include "core/GameShaders.h"
 #include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -40,7 +40,7 @@ Rgb At(const eng::Image& img, int x, int yTop) {
 }
 
 class RenderFrameTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr int kWidth = 360, kHeight = 640;
 
     static void SetUpTestSuite() {
@@ -193,7 +193,8 @@ TEST_F(RenderFrameTest, ACameraRendersIntoItsTextureAndReadsThePixelsBack) {
     quad->transform().SetPosition({-2.0f, 0.0f, 5.0f});
     quad->transform().SetLocalScale({4.0f, 10.0f, 1.0f});
     quad->AddComponent<eng::MeshFilter>()->mesh = eng::Mesh::Quad();
-    eng::Shader::Register(render_test::InMemory("Test/Unlit", "uniform vec4 _Color;\nvoid main() { fragColor = _Color; }"));
+    eng::Shader::Register(
+        render_test::InMemory("Test/Unlit", "uniform vec4 _Color;\nvoid main() { fragColor = _Color; }"));
     auto mat = std::make_shared<eng::Material>("Test/Unlit");
     mat->SetColor(Color::Green());
     quad->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(mat);
@@ -278,7 +279,8 @@ void main() {
         EXPECT_NEAR(got.b, want.b, 0.05f) << what;
     };
     expectNear(PixelOf(*cam, nearPos), {0.5f, 0, 0, 1}, "its own values, each texture on its own unit");
-    expectNear(PixelOf(*cam, middlePos), {0, 0.5f, 0.5f, 1}, "the default texture for one that cannot be drawn");
+    expectNear(PixelOf(*cam, middlePos), {0, 0.5f, 0.5f, 1},
+               "the default texture for one that cannot be drawn");
     expectNear(PixelOf(*cam, farPos), {0.5f, 0, 0.5f, 1}, "every default, nothing of the others");
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u) << "the broken texture is told once";
 }
@@ -293,7 +295,8 @@ TEST_F(RenderFrameTest, UntilTheProgramNamesADefaultShaderPlainMaterialsDrawFlat
 }
 
 TEST_F(RenderFrameTest, ScreenshotsAndRenderTexturesBothReadRowsTopDown) {
-    eng::Shader::Register(render_test::InMemory("Test/Unlit", "uniform vec4 _Color;\nvoid main() { fragColor = _Color; }"));
+    eng::Shader::Register(
+        render_test::InMemory("Test/Unlit", "uniform vec4 _Color;\nvoid main() { fragColor = _Color; }"));
     auto green = std::make_shared<eng::Material>("Test/Unlit");
     green->SetColor(Color::Green());
     // A quad over the upper half of both views.

@@ -89,9 +89,9 @@ TEST_F(Lifecycle, OneFrameRunsInTheDocumentedOrder) {
         Frames(1);
         if (std::find(log.begin(), log.end(), "PhysicsStep") != log.end()) break;
     }
-    const Log expected = {"Input",  "p:FixedUpdate", "PhysicsStep", "PhysicsEvents", "p:FixedRoutine",
-                          "p:Update", "p:Routine",  "Animate",      "p:LateUpdate",  "Tweens",
-                          "Render", "p:EndOfFrameRoutine", "EndFrame"};
+    const Log expected = {"Input",    "p:FixedUpdate",       "PhysicsStep", "PhysicsEvents", "p:FixedRoutine",
+                          "p:Update", "p:Routine",           "Animate",     "p:LateUpdate",  "Tweens",
+                          "Render",   "p:EndOfFrameRoutine", "EndFrame"};
     EXPECT_EQ(log, expected);
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-// Runs whatever routine body a test gives it. The bodies are lambdas, whose captures live in the lambda object:
-// the runner keeps each one alive for as long as its routine may run.
+// Runs whatever routine body a test gives it. The bodies are lambdas, whose captures live in the lambda
+// object: the runner keeps each one alive for as long as its routine may run.
 class Runner : public eng::Component {
 public:
     eng::RoutineHandle Run(std::function<eng::Routine(Runner&)> body) {
@@ -57,19 +57,18 @@ TEST_P(RoutineWaits, ResumeAfterTheRightClock) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clocks, RoutineWaits,
-    ::testing::Values(WaitCase{"game time at scale 1", 1.0f, false, 1.0, 1.0},
-                      WaitCase{"game time at scale 0.2", 0.2f, false, 1.0, 5.0},
-                      WaitCase{"game time at scale 0", 0.0f, false, 1.0, -1.0},
-                      WaitCase{"real time at scale 0.2", 0.2f, true, 1.0, 1.0},
-                      WaitCase{"real time at scale 0", 0.0f, true, 1.0, 1.0}),
-    [](const auto& testParam) {
-        std::string n = testParam.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Clocks, RoutineWaits,
+                         ::testing::Values(WaitCase{"game time at scale 1", 1.0f, false, 1.0, 1.0},
+                                           WaitCase{"game time at scale 0.2", 0.2f, false, 1.0, 5.0},
+                                           WaitCase{"game time at scale 0", 0.0f, false, 1.0, -1.0},
+                                           WaitCase{"real time at scale 0.2", 0.2f, true, 1.0, 1.0},
+                                           WaitCase{"real time at scale 0", 0.0f, true, 1.0, 1.0}),
+                         [](const auto& testParam) {
+                             std::string n = testParam.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST_F(Routines, StartedRoutineRunsAtOnceUpToItsFirstWait) {
     std::vector<int> steps;

@@ -22,7 +22,9 @@ using eng::log::Level;
 using store_test::RawDb;
 using store_test::TempFolder;
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 // A store of the game holding Stage 4 and 250 coins, closed.
 void WriteProgress(const fs::path& file) {
@@ -274,7 +276,8 @@ TEST(StoreLock, AnExclusiveLockAtOpenStillLoadsTheProgressAndTheSavesGoInOnceItL
     const fs::path file = dir / "store.db";
     WriteProgress(file);
     auto other = std::make_unique<RawDb>(file);
-    ASSERT_EQ(other->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM kv"), SQLITE_OK);
+    ASSERT_EQ(other->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM kv"),
+              SQLITE_OK);
     store_test::SetFaultPlan({.instantSleep = true});
 
     Capture cap;
@@ -340,18 +343,18 @@ TEST_P(StoreWrongType, ReadsAsTheDefaultWithOneWarningPerKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StoreWrongType,
-    testing::Values(
-        WrongTypeCase{"TextReadAsAnInt", std::string("four"),
-                      [](const Store& s) { return std::to_string(s.GetInt("Stage", 1)); }, "1",
-                      "a string (\"four\"), not an int"},
-        WrongTypeCase{"FloatReadAsAnInt", 4.0f,
-                      [](const Store& s) { return std::to_string(s.GetInt("Stage", 1)); }, "1",
-                      "a float (4.0), not an int"},
-        WrongTypeCase{"IntReadAsText", 4, [](const Store& s) { return s.GetString("Stage", "none"); }, "none",
-                      "an int (4), not a string"},
-        WrongTypeCase{"IntReadAsAFloat", 4,
-                      [](const Store& s) { return std::to_string(s.GetFloat("Stage", 0.5f)); },
-                      "0.500000", "an int (4), not a float"}),
+    testing::Values(WrongTypeCase{"TextReadAsAnInt", std::string("four"),
+                                  [](const Store& s) { return std::to_string(s.GetInt("Stage", 1)); }, "1",
+                                  "a string (\"four\"), not an int"},
+                    WrongTypeCase{"FloatReadAsAnInt", 4.0f,
+                                  [](const Store& s) { return std::to_string(s.GetInt("Stage", 1)); }, "1",
+                                  "a float (4.0), not an int"},
+                    WrongTypeCase{"IntReadAsText", 4,
+                                  [](const Store& s) { return s.GetString("Stage", "none"); }, "none",
+                                  "an int (4), not a string"},
+                    WrongTypeCase{"IntReadAsAFloat", 4,
+                                  [](const Store& s) { return std::to_string(s.GetFloat("Stage", 0.5f)); },
+                                  "0.500000", "an int (4), not a float"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

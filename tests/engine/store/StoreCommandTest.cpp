@@ -120,7 +120,8 @@ TEST_P(StoreCommandUnreadable, IsReportedWithExitCodeTwoAndLeftUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Files, StoreCommandUnreadable,
     testing::Values(
-        UnreadableCase{"Damaged", [](const fs::path& f) { store_test::WriteBytes(f, std::string(4096, 'x')); },
+        UnreadableCase{"Damaged",
+                       [](const fs::path& f) { store_test::WriteBytes(f, std::string(4096, 'x')); },
                        "is damaged"},
         UnreadableCase{"SomeoneElsesDatabase",
                        [](const fs::path& f) {

@@ -27,7 +27,9 @@ using store_test::TempFolder;
 
 constexpr int kKeys = 2000;  // the second commit then takes about a hundred writes to the -wal
 
-std::string Key(int i) { return "area." + std::to_string(i) + ".best"; }
+std::string Key(int i) {
+    return "area." + std::to_string(i) + ".best";
+}
 std::string Value(int generation, int i) {
     return "generation " + std::to_string(generation) + " value " + std::to_string(i) + std::string(40, '.');
 }

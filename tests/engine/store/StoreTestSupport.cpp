@@ -5,10 +5,10 @@
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cerrno>
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -57,9 +57,13 @@ RawDb::RawDb(const fs::path& file) {
     sqlite3_busy_timeout(db_, 0);
 }
 
-RawDb::~RawDb() { sqlite3_close_v2(db_); }
+RawDb::~RawDb() {
+    sqlite3_close_v2(db_);
+}
 
-int RawDb::Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+int RawDb::Exec(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
 
 std::vector<std::string> RawDb::Column(const std::string& sql) {
     std::vector<std::string> rows;
@@ -91,7 +95,9 @@ struct FaultFile {
 };
 static_assert(sizeof(FaultFile) % 8 == 0, "the real file after FaultFile must stay 8-byte aligned");
 
-sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
+sqlite3_file* Real(sqlite3_file* f) {
+    return reinterpret_cast<FaultFile*>(f)->real;
+}
 
 // A WAL frame header is 24 bytes; bytes 4..7 hold the database size after commit, non-zero only for the
 // frame that commits a transaction.
@@ -128,27 +134,45 @@ int Close(sqlite3_file* f) {
 int Read(sqlite3_file* f, void* b, int amt, sqlite3_int64 off) {
     return Real(f)->pMethods->xRead(Real(f), b, amt, off);
 }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
-int Sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
-int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
-int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
-int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int Sync(sqlite3_file* f, int flags) {
+    return Real(f)->pMethods->xSync(Real(f), flags);
+}
+int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+int Lock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xLock(Real(f), level);
+}
+int Unlock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xUnlock(Real(f), level);
+}
 int CheckReservedLock(sqlite3_file* f, int* out) {
     return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
 }
 int FileControl(sqlite3_file* f, int op, void* arg) {
     return Real(f)->pMethods->xFileControl(Real(f), op, arg);
 }
-int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
-int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+int SectorSize(sqlite3_file* f) {
+    return Real(f)->pMethods->xSectorSize(Real(f));
+}
+int DeviceCharacteristics(sqlite3_file* f) {
+    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p) {
     return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, p);
 }
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
     return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
 }
-void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
-int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
+void ShmBarrier(sqlite3_file* f) {
+    Real(f)->pMethods->xShmBarrier(Real(f));
+}
+int ShmUnmap(sqlite3_file* f, int deleteFlag) {
+    return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+}
 int Fetch(sqlite3_file* f, sqlite3_int64 off, int amt, void** p) {
     return Real(f)->pMethods->xFetch(Real(f), off, amt, p);
 }
@@ -215,8 +239,12 @@ void SetFaultPlan(const FaultPlan& plan) {
     g_commitHeaderWritten = false;
 }
 
-int FaultWrites() { return g_writes; }
-long long FaultSleptMicroseconds() { return g_slept; }
+int FaultWrites() {
+    return g_writes;
+}
+long long FaultSleptMicroseconds() {
+    return g_slept;
+}
 
 std::string RunWithoutPrivileges(const std::function<std::string()>& body) {
     int fds[2];

@@ -15,7 +15,7 @@ using eng::TweenHandle;
 using tween_test::TweenTest;
 
 class Sequences : public TweenTest {
-  protected:
+protected:
     float a = 0.0f, b = 0.0f, c = 0.0f;
     double clock = 0.0;  // seconds stepped so far
     std::vector<std::string> events;

@@ -15,7 +15,7 @@ using tween_test::ExpectVec;
 using tween_test::TweenTest;
 
 class Control : public TweenTest {
-  protected:
+protected:
     float x = 0.0f;
     int completes = 0, kills = 0;
     TweenHandle MakeX(float end = 10.0f, float duration = 1.0f) {
@@ -120,13 +120,15 @@ TEST_F(Control, KillAndCompleteByTarget) {
 TEST_F(Control, PauseAndPlayByTargetHoldOnlyThatTargetsTweensDelaysIncluded) {
     int a = 0, b = 0;
     float u = 0.0f, v = 0.0f, w = 0.0f;
-    auto t1 = Tween::To([&] { return u; }, [&](float f) { u = f; }, 1.0f, 1.0f).SetEase(Ease::Linear).SetTarget(&a);
+    auto t1 =
+        Tween::To([&] { return u; }, [&](float f) { u = f; }, 1.0f, 1.0f).SetEase(Ease::Linear).SetTarget(&a);
     // Waiting in its delay when the hold comes: the delay is held too.
     auto t2 = Tween::To([&] { return v; }, [&](float f) { v = f; }, 1.0f, 1.0f)
                   .SetEase(Ease::Linear)
                   .SetDelay(0.5f)
                   .SetTarget(&a);
-    auto t3 = Tween::To([&] { return w; }, [&](float f) { w = f; }, 1.0f, 1.0f).SetEase(Ease::Linear).SetTarget(&b);
+    auto t3 =
+        Tween::To([&] { return w; }, [&](float f) { w = f; }, 1.0f, 1.0f).SetEase(Ease::Linear).SetTarget(&b);
     Step(0.25f);
     EXPECT_EQ(tweens.Pause(&a), 2);
     EXPECT_EQ(tweens.Pause(&a), 0) << "already held";

@@ -10,7 +10,7 @@
 namespace tween_test {
 
 class TweenTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::TweenManager& tweens = engine.AddModule<eng::TweenManager>();
 
     // Advances game and real time alike, without running a whole frame.

@@ -144,7 +144,7 @@ TEST_F(TweenTest, EveryValueTypeInterpolates) {
 // --- game time and real time ------------------------------------------------------------------------------
 
 class Clocks : public TweenTest {
-  protected:
+protected:
     double firedAt = -1.0;
     void Fire() { firedAt = time().realtimeSinceStartup(); }
 };

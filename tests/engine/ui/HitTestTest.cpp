@@ -9,7 +9,7 @@ using eng::Vec2;
 using ui_test::UiTest;
 
 class HitTest : public UiTest {
-  protected:
+protected:
     // A panel covering screen x 100..500, y 100..500 and a button-sized box inside it at the centre.
     eng::RectTransform* panel = nullptr;
     eng::RectTransform* box = nullptr;
@@ -86,7 +86,7 @@ TEST_F(HitTest, MaskClipsHitsOfItsChildren) {
 
 // A component that shows a screen during Update and asks the hit test at once, as a game screen does.
 class ShowAndAsk : public eng::Component {
-  public:
+public:
     eng::GameObject* screen = nullptr;
     bool answer = false;
     void Update() override {

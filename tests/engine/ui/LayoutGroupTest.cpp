@@ -10,7 +10,7 @@ using eng::Vec2;
 using ui_test::UiTest;
 
 class LayoutGroups : public UiTest {
-  protected:
+protected:
     // A 600×300 group whose upper-left corner is at screen (100, 100).
     eng::RectTransform* group = nullptr;
     void SetUp() override {

@@ -55,7 +55,7 @@ TEST(Utf8, EncodeRoundTrips) {
 }
 
 class Labels : public UiTest {
-  protected:
+protected:
     eng::FontPtr font = eng::Font::Default();
     void SetUp() override {
         UiTest::SetUp();

@@ -13,7 +13,7 @@
 namespace ui_test {
 
 class UiTest : public testing_support::EngineTest {
-  protected:
+protected:
     eng::UiSystem& ui = engine.AddModule<eng::UiSystem>();
     eng::RectTransform* root = nullptr;
     eng::Canvas* canvas = nullptr;

@@ -15,7 +15,7 @@ using eng::Vec2;
 using ui_test::UiTest;
 
 class Widgets : public UiTest {
-  protected:
+protected:
     // Two buttons side by side: A at screen x 100..300, B at 400..600, both y 100..200.
     eng::Button* MakeButton(float cx, const char* name, int* clicks) {
         eng::RectTransform* rt = Box(root, cx, 650, 200, 100, name);
@@ -164,7 +164,7 @@ TEST_F(Widgets, HandlerMayDestroyTheButtonItClicked) {
 }
 
 class SliderTest : public Widgets {
-  protected:
+protected:
     eng::Slider* slider = nullptr;
     std::vector<float> changes;
     // Track from screen x 300 to 700 (y 390..410); the slider itself is a bit taller and wider.
@@ -270,7 +270,7 @@ TEST_F(Widgets, ToggleGroupKeepsExactlyOneOn) {
 }
 
 class Paging : public Widgets {
-  protected:
+protected:
     eng::ScrollRect* scroll = nullptr;
     eng::RectTransform* content = nullptr;
     eng::RectTransform* view = nullptr;

@@ -1,15 +1,16 @@
 // Canvas elements anchored to points of the 3D world: placed over the projected point at every layout,
-// following a target as its child would, and left out of drawing and hit tests while the point cannot be seen.
+// following a target as its child would, and left out of drawing and hit tests while the point cannot be
+// seen.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
+#include "UiTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/WorldAnchor.h"
-#include "UiTestSupport.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using eng::Vec3;
 using ui_test::UiTest;
 
 class WorldAnchorTest : public UiTest {
-  protected:
+protected:
     void SetUp() override {
         UiTest::SetUp();  // a 1000 × 800 screen, one pixel per canvas unit
         eng::GameObject* cam = world().CreateGameObject("Main Camera");
@@ -49,8 +50,8 @@ class WorldAnchorTest : public UiTest {
     ::testing::AssertionResult At(const Vec2& p) const {
         const Vec2 c = Centre();
         if (std::abs(c.x - p.x) < 0.01f && std::abs(c.y - p.y) < 0.01f) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "centre (" << c.x << ", " << c.y << "), expected (" << p.x << ", "
-                                             << p.y << ")";
+        return ::testing::AssertionFailure()
+               << "centre (" << c.x << ", " << c.y << "), expected (" << p.x << ", " << p.y << ")";
     }
 
     eng::Camera* camera = nullptr;
@@ -95,7 +96,7 @@ TEST_F(WorldAnchorTest, FollowsItsTargetAsAChildWouldMoveTurnAndScaleWithIt) {
 }
 
 TEST_F(WorldAnchorTest, AnchoredPositionIsAnOffsetInCanvasUnitsAndKeepsItsValue) {
-    canvas->scaleFactor = 2.0f;  // two pixels per canvas unit
+    canvas->scaleFactor = 2.0f;                 // two pixels per canvas unit
     marker->anchoredPosition = {10.0f, 35.0f};  // right and up, as a float-up animation moves it
     anchor->Pin({0.0f, 0.0f, 10.0f});
     Frames(1);
@@ -143,14 +144,15 @@ TEST_P(WorldAnchorSized, TakesItsWorldHeightAtThePointWithinItsLimitsScaledAbout
     EXPECT_NEAR(marker->ScreenBounds().height, c.height, 0.05f);
     EXPECT_NEAR(marker->ScreenBounds().width, c.height, 0.05f) << "square stays square";
     EXPECT_TRUE(At(Expected({1.0f, 0.5f, c.distance}))) << "the centre stays on the point";
-    EXPECT_EQ(marker->transform().localScale(), Vec3{1.0f}) << "the scale is the layout's, not the transform's";
+    EXPECT_EQ(marker->transform().localScale(), Vec3{1.0f})
+        << "the scale is the layout's, not the transform's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, WorldAnchorSized,
-                         ::testing::Values(SizeCase{10.0f, 800.0f / (20.0f * 0.57735027f)},   // 69.3 px
-                                           SizeCase{20.0f, 800.0f / (40.0f * 0.57735027f)},   // 34.6 px
-                                           SizeCase{100.0f, 20.0f},                           // at least half
-                                           SizeCase{2.0f, 80.0f}));                           // at most twice
+                         ::testing::Values(SizeCase{10.0f, 800.0f / (20.0f * 0.57735027f)},  // 69.3 px
+                                           SizeCase{20.0f, 800.0f / (40.0f * 0.57735027f)},  // 34.6 px
+                                           SizeCase{100.0f, 20.0f},                          // at least half
+                                           SizeCase{2.0f, 80.0f}));                          // at most twice
 
 struct HiddenCase {
     const char* name;
@@ -182,9 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                        cam.transform().SetRotation(eng::Euler({0.0f, 180.0f, 0.0f}));
                    }},
         HiddenCase{"NearerThanTheNearPlane",
-                   [](eng::GameObject& cam, eng::GameObject&) { cam.transform().SetPosition({0.0f, 1.0f, 9.9f}); }},
+                   [](eng::GameObject& cam, eng::GameObject&) {
+                       cam.transform().SetPosition({0.0f, 1.0f, 9.9f});
+                   }},
         HiddenCase{"TargetInactive", [](eng::GameObject&, eng::GameObject& who) { who.SetActive(false); }},
-        HiddenCase{"TargetDestroyed", [](eng::GameObject&, eng::GameObject& who) { who.world().Destroy(&who); }},
+        HiddenCase{"TargetDestroyed",
+                   [](eng::GameObject&, eng::GameObject& who) { who.world().Destroy(&who); }},
         HiddenCase{"NoCamera", [](eng::GameObject& cam, eng::GameObject&) { cam.SetActive(false); }}),
     [](const ::testing::TestParamInfo<HiddenCase>& param) { return std::string(param.param.name); });
 

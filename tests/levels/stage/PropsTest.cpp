@@ -5,14 +5,15 @@
 #include <fstream>
 #include <map>
 
+#include "StageTestSupport.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/assets/RegisterEngineTypes.h"
 #include "levels/DeadTrigger.h"
 #include "levels/ForbiddenArea.h"
 #include "levels/IdleStage.h"
@@ -26,7 +27,6 @@
 #include "shooting/ShellBase.h"
 #include "shooting/SmartBullet.h"
 #include "ui/UIKeys.h"
-#include "StageTestSupport.h"
 
 namespace {
 
@@ -155,7 +155,8 @@ TEST_P(DeadTriggerTest, OnlyThePlayerLayerFailsTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, DeadTriggerTest,
-                         testing::Values(DeadCase{"Player", "Player", true}, DeadCase{"Shell", "Shell", false},
+                         testing::Values(DeadCase{"Player", "Player", true},
+                                         DeadCase{"Shell", "Shell", false},
                                          DeadCase{"Default", "Default", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 

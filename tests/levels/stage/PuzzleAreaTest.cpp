@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
+#include "StageTestSupport.h"
 #include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
+#include "characters/RegisterCharacterTypes.h"
+#include "characters/RegisterEnemyTypes.h"
+#include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
-#include "engine/assets/RegisterEngineTypes.h"
-#include "characters/RegisterEnemyTypes.h"
-#include "characters/RegisterCharacterTypes.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "shooting/Gun.h"
-#include "StageTestSupport.h"
 
 namespace {
 
@@ -45,7 +45,9 @@ protected:
     static void ReachAll(PuzzleArea& area) {
         for (TestGoal* g : Pieces<TestGoal>(area)) g->Reach();
     }
-    int Count(const std::string& entry) const { return static_cast<int>(std::count(events.begin(), events.end(), entry)); }
+    int Count(const std::string& entry) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), entry));
+    }
 };
 
 TEST_F(PuzzleAreaTest, SetUpAdoptsActivePuzzlesAndChainsEachGoalOnce) {
@@ -63,7 +65,8 @@ TEST_F(PuzzleAreaTest, SetUpAdoptsActivePuzzlesAndChainsEachGoalOnce) {
     EXPECT_EQ(area->goals.allGoals.size(), 2u);
     EXPECT_EQ(area->goals.allGoalsToComplete.size(), 2u);
     for (CountingPuzzle* p : Pieces<CountingPuzzle>(*area)) EXPECT_EQ(p->puzzleArea(), area);
-    EXPECT_EQ(hidden->GetComponent<TestGoal>()->puzzleArea(), nullptr) << "inactive pieces are not the area's";
+    EXPECT_EQ(hidden->GetComponent<TestGoal>()->puzzleArea(), nullptr)
+        << "inactive pieces are not the area's";
 
     // Adding a held goal again changes nothing, and its reach is still counted once.
     TestGoal* first = Pieces<TestGoal>(*area)[0];
@@ -168,7 +171,8 @@ TEST_F(PuzzleAreaTest, PayoutUsesThePlayersRunningKillTotalForEnemyGoals) {
         first = MakeArea("First", 0);
         second = MakeArea("Second", 0);
         for (int i = 0; i < 2; ++i)
-            enemies.push_back(world().CreateGameObject("Enemy" + std::to_string(i), &first->transform())
+            enemies.push_back(world()
+                                  .CreateGameObject("Enemy" + std::to_string(i), &first->transform())
                                   ->AddComponent<Enemy>());
         enemies.push_back(world().CreateGameObject("Enemy2", &second->transform())->AddComponent<Enemy>());
     }
@@ -325,7 +329,8 @@ TEST_F(PuzzleAreaTest, ArmedEnemiesLeftShootBackInsteadOfAnImmediateFail) {
     EXPECT_FALSE(unarmed->isShooted);
     EXPECT_FALSE(hub->gameFailed()) << "the failure comes from the shot's hit, not from the area";
     Frames(2);
-    EXPECT_TRUE(hub->gameFailed()) << "no shot is flying (no bullet template): the lost level fails all the same";
+    EXPECT_TRUE(hub->gameFailed())
+        << "no shot is flying (no bullet template): the lost level fails all the same";
 }
 
 TEST_F(PuzzleAreaTest, AShotBackThatNeverArrivesFailsTheLevelAfterFiveGameSeconds) {
@@ -435,8 +440,9 @@ protected:
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot Take(const PuzzleArea& area) const {
-        return {events.size(), area.turnIsRunning(), area.settling(), area.areaFinished(), area.IsComplete(),
-                hub->gameWinned(), player->bulletsCount(), wallet->currentStageMoneys, player->totalKillsCount};
+        return {events.size(),          area.turnIsRunning(),       area.settling(),
+                area.areaFinished(),    area.IsComplete(),          hub->gameWinned(),
+                player->bulletsCount(), wallet->currentStageMoneys, player->totalKillsCount};
     }
 };
 
@@ -489,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IgnoredCase{"EndTurnAfterTheFinish", AreaState::Finished, IgnoredCall::EndTurn},
                     IgnoredCase{"ReplaySkipAfterTheFinish", AreaState::Finished, IgnoredCall::EndTurnInstant},
                     IgnoredCase{"EntryAfterTheFinish", AreaState::Finished, IgnoredCall::ProceedEntered},
-                    IgnoredCase{"GoalReachedAgainAfterTheFinish", AreaState::Finished, IgnoredCall::ReachGoal}),
+                    IgnoredCase{"GoalReachedAgainAfterTheFinish", AreaState::Finished,
+                                IgnoredCall::ReachGoal}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -4,21 +4,21 @@
 
 #include <fstream>
 
+#include "StageTestSupport.h"
 #include "characters/AttackBehaviour.h"
 #include "characters/Enemy.h"
 #include "characters/MovementBehaviour.h"
 #include "characters/RegisterCharacterTypes.h"
 #include "characters/RegisterEnemyTypes.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/assets/RegisterEngineTypes.h"
 #include "levels/Finish.h"
 #include "levels/Kiosk.h"
 #include "levels/RegisterStageTypes.h"
 #include "levels/RegisterWaypointTypes.h"
 #include "levels/ShopStage.h"
-#include "StageTestSupport.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "core/User.h"
 #include "core/UserData.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenManager.h"
 #include "levels/IGoal.h"
 #include "levels/PuzzleArea.h"
@@ -100,10 +100,12 @@ protected:
         eng::GameObject* root = world().CreateGameObject(name, stage ? &stage->transform() : nullptr);
         auto* area = root->AddComponent<PuzzleArea>();
         for (int i = 0; i < goals; ++i)
-            world().CreateGameObject(name + "_goal" + std::to_string(i), &root->transform())
+            world()
+                .CreateGameObject(name + "_goal" + std::to_string(i), &root->transform())
                 ->AddComponent<TestGoal>();
         for (int i = 0; i < puzzles; ++i)
-            world().CreateGameObject(name + "_puzzle" + std::to_string(i), &root->transform())
+            world()
+                .CreateGameObject(name + "_puzzle" + std::to_string(i), &root->transform())
                 ->AddComponent<CountingPuzzle>();
         return area;
     }

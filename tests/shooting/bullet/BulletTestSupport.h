@@ -32,7 +32,7 @@ class Target : public eng::Component, public IHittable {
 public:
     bool stops = false;
     int hits = 0;
-    std::vector<eng::Vec3> hitPositions;     // where the bullet was at each hit
+    std::vector<eng::Vec3> hitPositions;        // where the bullet was at each hit
     std::vector<std::string>* order = nullptr;  // shared log of hit names, in call order
 
     void Hit(ShellBase& bullet, BulletHitInfo& hitInfo) override {

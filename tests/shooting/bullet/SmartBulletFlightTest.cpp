@@ -258,7 +258,8 @@ TEST_F(BulletWorld, OnlyHitsOnAnotherClassThanTheShootersAreReportedAndHitSounds
     SmartBullet* bullet = MakeBullet({0.0f, 0.0f, -50.0f});  // far from both: only the direct hits count
     bullet->SetShellHost(shooter);
     std::vector<std::string> kills;
-    bullet->onKill.Subscribe([&](eng::Collider* c) { kills.push_back(c ? c->gameObject().name() : "(none)"); });
+    bullet->onKill.Subscribe(
+        [&](eng::Collider* c) { kills.push_back(c ? c->gameObject().name() : "(none)"); });
     bullet->LaunchTrajectory(nullptr);
     Frames(1);  // the clock has started (a stamp of 0 is not below a game time of 0)
 

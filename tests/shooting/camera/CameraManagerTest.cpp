@@ -28,7 +28,9 @@ namespace {
 using eng::Vec3;
 using F = TransformFollower;
 
-MATCHER_P2(Near3, expected, tolerance, "") { return glm::length(arg - expected) <= tolerance; }
+MATCHER_P2(Near3, expected, tolerance, "") {
+    return glm::length(arg - expected) <= tolerance;
+}
 
 // The gunner stands in as a plain Player: the rig only follows its transform.
 class StandInPlayer : public Player {};
@@ -47,7 +49,8 @@ protected:
         engine.AddModule<eng::Assets>();  // the shipped assets: assets/cameras/*.json
 
         database = world().CreateGameObject("Database")->AddComponent<Database>();
-        database->cameraPresets = {{"Game", "cameras/Game"}, {"Bullet", "cameras/Bullet"}, {"Idle", "cameras/Idle"}};
+        database->cameraPresets = {
+            {"Game", "cameras/Game"}, {"Bullet", "cameras/Bullet"}, {"Idle", "cameras/Idle"}};
 
         eng::GameObject* cam = world().CreateGameObject("MainCamera");
         camera = cam->AddComponent<eng::Camera>();
@@ -343,7 +346,8 @@ TEST_F(Rig, AZoomWaitsForTheWayBackFromTheBulletAndThenGlidesPositionAndRotation
     EXPECT_THAT(follower->transform().position(), Near3(game->positionOffset, 0.05f));
     EXPECT_TRUE(follower->gliding()) << "the zoom glides now";
     EXPECT_FALSE(follower->enabled());
-    // The gunner runs on meanwhile; the zoom glide meets it with the zoomed offset, still looking the game's way.
+    // The gunner runs on meanwhile; the zoom glide meets it with the zoomed offset, still looking the game's
+    // way.
     player->transform().SetPosition({0, 0, 4});
     RealSeconds(1.05);
     EXPECT_TRUE(follower->enabled());

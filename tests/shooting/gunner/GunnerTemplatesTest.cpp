@@ -15,12 +15,12 @@ namespace {
 
 using gunner_test::GunnerLevel;
 
-const std::vector<std::string> kGuns{"player/gun_pistol", "player/gun_golden",  "player/gun_revolver",
-                                     "player/gun_smg",    "player/gun_rifle",   "player/gun_shotgun",
-                                     "player/gun_sniper", "player/gun_blaster", "player/gun_water",
-                                     "player/gun_knife"};
-const std::vector<std::string> kGunners{"player/gunner_default", "player/gunner_police", "player/gunner_cowboy",
-                                        "player/gunner_soldier", "player/gunner_agent"};
+const std::vector<std::string> kGuns{
+    "player/gun_pistol",  "player/gun_golden", "player/gun_revolver", "player/gun_smg",   "player/gun_rifle",
+    "player/gun_shotgun", "player/gun_sniper", "player/gun_blaster",  "player/gun_water", "player/gun_knife"};
+const std::vector<std::string> kGunners{"player/gunner_default", "player/gunner_police",
+                                        "player/gunner_cowboy", "player/gunner_soldier",
+                                        "player/gunner_agent"};
 
 class ShippedGunnerData : public GunnerLevel, public ::testing::WithParamInterface<std::string> {};
 
@@ -36,7 +36,9 @@ std::vector<std::string> AllKeys() {
     return keys;
 }
 
-std::string KeyName(const ::testing::TestParamInfo<std::string>& p) { return p.param.substr(p.param.find('/') + 1); }
+std::string KeyName(const ::testing::TestParamInfo<std::string>& p) {
+    return p.param.substr(p.param.find('/') + 1);
+}
 
 INSTANTIATE_TEST_SUITE_P(Templates, ShippedGunnerData, ::testing::ValuesIn(AllKeys()), KeyName);
 

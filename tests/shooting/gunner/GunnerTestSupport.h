@@ -101,8 +101,8 @@ protected:
 
     // Reads the shipped physics settings and names the layers the templates use.
     static eng::PhysicsSettings UseShippedPhysics() {
-        eng::PhysicsSettings shipped =
-            eng::PhysicsSettings::LoadFromFile(std::filesystem::path(SLOWSHOT_ASSETS_DIR) / "settings/physics.json");
+        eng::PhysicsSettings shipped = eng::PhysicsSettings::LoadFromFile(
+            std::filesystem::path(SLOWSHOT_ASSETS_DIR) / "settings/physics.json");
         shipped.ApplyLayerNames();
         return shipped;
     }
@@ -138,7 +138,8 @@ protected:
     Gun* MakeGun(const std::string& gunName) {
         if (!bulletTemplate) {
             eng::ParseContext ctx("player/test_bullet.json", eng::TypeRegistry::Shared());
-            const eng::Json json = {{"name", "Bullet"}, {"components", eng::Json::array({{{"type", "SmartBullet"}}})}};
+            const eng::Json json = {{"name", "Bullet"},
+                                    {"components", eng::Json::array({{{"type", "SmartBullet"}}})}};
             bulletTemplate = eng::Template::Compile("player/test_bullet", json, ctx, nullptr);
         }
         eng::GameObject* g = world().CreateGameObject(gunName);

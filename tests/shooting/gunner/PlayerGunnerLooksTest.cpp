@@ -30,8 +30,8 @@ protected:
                          {"name": "Muzzle", "position": [0, 0, 0.5]}]})");
         auto skin = std::make_shared<UIShopItem>();
         skin->name = skinName;
-        skin->skinPrefab = eng::AssetRef<eng::Template>("player/" + skinName,
-                                                        eng::Template::Compile("player/" + skinName, json, ctx, nullptr));
+        skin->skinPrefab = eng::AssetRef<eng::Template>(
+            "player/" + skinName, eng::Template::Compile("player/" + skinName, json, ctx, nullptr));
         return skin;
     }
     static bool Near(const eng::Vec3& a, const eng::Vec3& b) { return glm::distance(a, b) < 1e-4f; }
@@ -144,9 +144,9 @@ struct EmotionCase {
     const char* name;
     bool withFace;
     int bodyMaterials;
-    std::vector<int> ids;     // PlayEmotion calls in order
-    int expectedId;           // currentEmotion() afterwards
-    int expectedMaterial;     // the emotion shown (-1: the renderer's first material is untouched)
+    std::vector<int> ids;  // PlayEmotion calls in order
+    int expectedId;        // currentEmotion() afterwards
+    int expectedMaterial;  // the emotion shown (-1: the renderer's first material is untouched)
 };
 
 class FaceEmotion : public GunnerLevel, public ::testing::WithParamInterface<EmotionCase> {};
@@ -184,14 +184,14 @@ TEST_P(FaceEmotion, ShowsTheEmotionMaterialOnTheFaceOrTheBody) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FaceEmotion,
-    ::testing::Values(EmotionCase{"OnTheFace", true, 2, {1}, 1, 1},
-                      EmotionCase{"OnTheBodysSecondMaterial", false, 2, {2}, 2, 2},
-                      EmotionCase{"OneMaterialBodyKeepsIt", false, 1, {1}, 1, -1},
-                      EmotionCase{"OutOfRangeIsIgnored", true, 2, {0, 3, -1}, 0, 0},
-                      EmotionCase{"TheSameIdTwiceChangesNothingMore", false, 2, {1, 1}, 1, 1}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FaceEmotion,
+                         ::testing::Values(EmotionCase{"OnTheFace", true, 2, {1}, 1, 1},
+                                           EmotionCase{"OnTheBodysSecondMaterial", false, 2, {2}, 2, 2},
+                                           EmotionCase{"OneMaterialBodyKeepsIt", false, 1, {1}, 1, -1},
+                                           EmotionCase{"OutOfRangeIsIgnored", true, 2, {0, 3, -1}, 0, 0},
+                                           EmotionCase{
+                                               "TheSameIdTwiceChangesNothingMore", false, 2, {1, 1}, 1, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // The idle emotion loop: every 5 to 8 s of game time, with the token shown from 0.5 s to 1.35 s after.
 class IdleEmotion : public GunnerLevel {

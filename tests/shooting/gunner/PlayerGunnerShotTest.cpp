@@ -36,7 +36,8 @@ protected:
     // Ticks until the camera follows the gunner again, i.e. the bullet camera was left.
     bool UntilCameraBack(double limitReal = 2.0) {
         const double end = time().realtimeSinceStartup() + limitReal;
-        while (follower->target() != &gunner->transform() && time().realtimeSinceStartup() < end) engine.Tick();
+        while (follower->target() != &gunner->transform() && time().realtimeSinceStartup() < end)
+            engine.Tick();
         return follower->target() == &gunner->transform();
     }
     size_t BulletsInWorld() { return world().FindObjectsOfType<SmartBullet>(true).size(); }
@@ -282,7 +283,8 @@ TEST_P(GunnerHit, EveryShellEndsOnTheGunnerAndOnlyAnEnemysKillsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, GunnerHit,
-                         ::testing::Values(HitCase{"EnemyBullet", true, true}, HitCase{"OwnBullet", false, false}),
+                         ::testing::Values(HitCase{"EnemyBullet", true, true},
+                                           HitCase{"OwnBullet", false, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GunnerShot, DyingTwiceFailsTheLevelOnce) {

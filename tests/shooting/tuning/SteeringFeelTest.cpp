@@ -1,9 +1,9 @@
 // The shipped steering tuning, played as a mouse player would: the gunner fires the shipped pistol's bullet
 // with the shipped bullet speed and sensitivity, bullet time and the bullet camera built from the shipped
 // "Bullet" preset, and a hand on the mouse moves at a comfortable speed towards the next enemy, its drags
-// reaching the bullet through the touch input with the shipped input tuning. Steering through three enemies set
-// in a zigzag must take hand movements a player makes without thinking, leave enough real time to steer and
-// not drag on, and keep the enemy being steered at in view of the bullet camera.
+// reaching the bullet through the touch input with the shipped input tuning. Steering through three enemies
+// set in a zigzag must take hand movements a player makes without thinking, leave enough real time to steer
+// and not drag on, and keep the enemy being steered at in view of the bullet camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,8 +21,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Transform.h"
@@ -129,7 +129,8 @@ protected:
     static Vec2 AimError(const eng::Transform& bullet, const Vec3& point) {
         const Vec3 local = glm::inverse(bullet.rotation()) * (point - bullet.position());
         const float yaw = glm::degrees(std::atan2(local.x, local.z));
-        const float pitch = glm::degrees(std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)));
+        const float pitch =
+            glm::degrees(std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)));
         return {yaw, pitch};
     }
 
@@ -176,8 +177,9 @@ TEST_P(SteeringFeel, ThreeEnemiesAreSteeredThroughWithComfortableHandMovementsAn
         const Vec3 aim = enemies[next]->transform().position();
         frames.push_back({now, next, Utilities::IsInFrustum(aim, *camera)});
         errors.push_back(AimError(bullet->transform(), aim));
-        const Vec2 error = errors.size() > kHandReactionFrames ? errors[errors.size() - 1 - kHandReactionFrames]
-                                                               : Vec2{0.0f};
+        const Vec2 error = errors.size() > kHandReactionFrames
+                               ? errors[errors.size() - 1 - kHandReactionFrames]
+                               : Vec2{0.0f};
         Vec2 drag{error.x * kHandGain / settings->bulletSens.x, error.y * kHandGain / settings->bulletSens.y};
         const float length = glm::length(drag);
         if (length > kHandPixelsPerFrame) drag *= kHandPixelsPerFrame / length;

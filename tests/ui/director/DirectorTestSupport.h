@@ -135,7 +135,8 @@ protected:
         builder->Add("start", [](eng::World&) {});
         builder->Add("game", [this](eng::World& w) { BuildGameScene(w); });
         engine->scenes().SetBuilder(builder);
-        if (auto* ui = engine->GetModule<eng::UiSystem>()) ui->SetScreenSize(int(kScreenW), int(kScreenH), 1.0f);
+        if (auto* ui = engine->GetModule<eng::UiSystem>())
+            ui->SetScreenSize(int(kScreenW), int(kScreenH), 1.0f);
         if (auto* input = engine->GetModule<eng::Input>()) {
             input->SetScreenSize(eng::Vec2{kScreenW, kScreenH});
             pointer = std::make_unique<eng::ScriptedPointer>(*input);
@@ -163,7 +164,9 @@ protected:
         auto* stages = w.CreateGameObject("Levels")->AddComponent<StageManager>();
         StageManager::StagesPackData pack;
         pack.name = "test";
-        for (int i = 0; i < 3; ++i) pack.stageData.push_back({100 + i, false, false, false, "Assets/Resources/levels/test_" + std::to_string(i) + ".prefab"});
+        for (int i = 0; i < 3; ++i)
+            pack.stageData.push_back({100 + i, false, false, false,
+                                      "Assets/Resources/levels/test_" + std::to_string(i) + ".prefab"});
         stages->stagesPacks = {pack};
         stages->stageFactory = [&w](const std::string& key) { return w.CreateGameObject(key); };
         w.CreateGameObject("Sound")->AddComponent<AudioHandler>();
@@ -171,7 +174,8 @@ protected:
         auto* adapter = adsObject->AddComponent<Core::Advertisement::AdvertisingAdapter>();
         auto settings = std::make_shared<Core::Advertisement::ADSettings>();
         settings->enableAds = true;
-        adapter->settings = eng::AssetRef<Core::Advertisement::ADSettings>("settings/TestADSettings", settings);
+        adapter->settings =
+            eng::AssetRef<Core::Advertisement::ADSettings>("settings/TestADSettings", settings);
         auto* controlled = adsObject->AddComponent<ControlledAds>();
         if (!ads) ads = controlled;
         eng::GameObject* cam = w.CreateGameObject("Main Camera");
@@ -213,7 +217,8 @@ protected:
     // reason logged by the test) when the widget cannot be touched there.
     ::testing::AssertionResult Tap(eng::Component* widget) {
         if (!widget) return ::testing::AssertionFailure() << "no widget";
-        if (!widget->gameObject().activeInHierarchy()) return ::testing::AssertionFailure() << "widget inactive";
+        if (!widget->gameObject().activeInHierarchy())
+            return ::testing::AssertionFailure() << "widget inactive";
         auto* ui = engine->GetModule<eng::UiSystem>();
         auto* input = engine->GetModule<eng::Input>();
         auto* rect = widget->GetComponent<eng::RectTransform>();
@@ -223,21 +228,21 @@ protected:
         if (auto* selectable = widget->gameObject().GetComponentInParent<eng::Selectable>()) {
             eng::WeakRef<eng::Selectable> s(selectable);
             if (!RunUntil([&] { return !s || s->AcceptsPress() || s->AcceptsRefusedPress(); }, 1.0) || !s)
-                return ::testing::AssertionFailure() << "'" << widget->gameObject().name()
-                                                     << "' does not take a press (hidden)";
+                return ::testing::AssertionFailure()
+                       << "'" << widget->gameObject().name() << "' does not take a press (hidden)";
         }
         ui->Layout();
         const eng::ClipRectF r = rect->ScreenBounds();
         const eng::Vec2 topLeft{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         eng::Graphic* hit = ui->Raycast(topLeft);
-        if (!hit) return ::testing::AssertionFailure() << "nothing of the interface under the widget's centre";
+        if (!hit)
+            return ::testing::AssertionFailure() << "nothing of the interface under the widget's centre";
         bool inside = false;
         for (eng::Transform* t = &hit->transform(); t; t = t->parent())
             if (&t->gameObject() == &widget->gameObject()) inside = true;
         if (!inside)
-            return ::testing::AssertionFailure()
-                   << "the hit test lands on '" << hit->gameObject().name() << "', not on '"
-                   << widget->gameObject().name() << "'";
+            return ::testing::AssertionFailure() << "the hit test lands on '" << hit->gameObject().name()
+                                                 << "', not on '" << widget->gameObject().name() << "'";
         const eng::Vec2 p = input->FromTopLeft(topLeft);
         const uint64_t frame = engine->time().frameCount() + 1;
         pointer->At(frame).Press(p);

@@ -1,7 +1,7 @@
 // The director's handlers and their delays on real time versus game time, in the shipped interface.
 #include <gtest/gtest.h>
 
-#include "ui/director/DirectorTestSupport.h"
+#include "engine/ui/UiImage.h"
 #include "ui/UIFailed.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
@@ -10,14 +10,16 @@
 #include "ui/UIReviveScreen.h"
 #include "ui/UIStart.h"
 #include "ui/UITransition.h"
-#include "engine/ui/UiImage.h"
+#include "ui/director/DirectorTestSupport.h"
 
 namespace {
 
 using director_test::DirectorTest;
 constexpr double kFrame = 1.0 / 60.0;
 
-float EngineTimeScale() { return eng::Engine::Current().time().timeScale(); }
+float EngineTimeScale() {
+    return eng::Engine::Current().time().timeScale();
+}
 
 eng::Camera* MainCamera() {
     eng::Camera* found = nullptr;
@@ -46,7 +48,8 @@ TEST_F(DirectorFlow, LevelOneWinShowsTheFinishScreenAtOnceWithoutAnInterstitial)
     eng::Camera* camera = MainCamera();
     ASSERT_NE(camera, nullptr);
     User::instance->Win();
-    EXPECT_TRUE(Shown<UIFinish>()) << "no advertisement on the first level: the screen opens in the same call";
+    EXPECT_TRUE(Shown<UIFinish>())
+        << "no advertisement on the first level: the screen opens in the same call";
     EXPECT_TRUE(Shown<UIMoneys>()) << "with the wallet display";
     EXPECT_FALSE(Shown<UIGame>()) << "the head-up display leaves the win screen alone";
     EXPECT_TRUE(ads->interstitials.empty());
@@ -139,7 +142,8 @@ TEST_F(DirectorFlow, RestartFromThePauseMenuAtTimeScaleZeroCompletesAndResetsThe
     bool logoShown = false;
     ASSERT_TRUE(RunUntil(
         [&] {
-            if (pausedHub && transition->brandGroup && transition->brandGroup->gameObject().activeInHierarchy())
+            if (pausedHub && transition->brandGroup &&
+                transition->brandGroup->gameObject().activeInHierarchy())
                 logoShown = true;
             return !pausedHub;
         },
@@ -183,7 +187,8 @@ TEST_F(DirectorFlow, FirstSceneOpensWithTheBlackFadeAndAReloadedOneWithTheLogo) 
     Frames(2);
     transition = Module<UITransition>();
     ASSERT_NE(transition, nullptr);
-    EXPECT_TRUE(transition->brandGroup->gameObject().activeInHierarchy()) << "a reloaded scene opens with the logo";
+    EXPECT_TRUE(transition->brandGroup->gameObject().activeInHierarchy())
+        << "a reloaded scene opens with the logo";
     EXPECT_LT(transition->cameraBlackFade->color.a, 0.01f);
     RealSeconds(0.1 + 0.15 + 0.1);
     EXPECT_FALSE(transition->brandGroup->gameObject().activeInHierarchy());

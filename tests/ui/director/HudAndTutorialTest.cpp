@@ -57,8 +57,8 @@ TEST_P(HudBullets, ShowsTheFirstCountImagesClampedToTheirNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, HudBullets,
-                         ::testing::Values(BulletCase{0, 0}, BulletCase{1, 1}, BulletCase{5, 5}, BulletCase{10, 5},
-                                           BulletCase{-1, 0}));
+                         ::testing::Values(BulletCase{0, 0}, BulletCase{1, 1}, BulletCase{5, 5},
+                                           BulletCase{10, 5}, BulletCase{-1, 0}));
 
 TEST_F(Hud, BulletPopsKeepTheirPaceInSlowMotion) {
     hud->SetBulletsCount(5);
@@ -87,8 +87,10 @@ TEST_F(Hud, ThePassedSlotsStayCentredUnderTheLevelLabel) {
     RealSeconds(0.5);
     auto* ui = engine->GetModule<eng::UiSystem>();
     ui->Layout();
-    const eng::ClipRectF slot = hud->subStages[0].subStageMain->GetComponent<eng::RectTransform>()->ScreenBounds();
-    EXPECT_NEAR(slot.x + slot.width / 2, kScreenW / 2, 1.0f) << "a one-area level shows its one slot in the middle";
+    const eng::ClipRectF slot =
+        hud->subStages[0].subStageMain->GetComponent<eng::RectTransform>()->ScreenBounds();
+    EXPECT_NEAR(slot.x + slot.width / 2, kScreenW / 2, 1.0f)
+        << "a one-area level shows its one slot in the middle";
 }
 
 struct ReplayEndCase {
@@ -123,12 +125,11 @@ TEST_P(ReplayBanner, ShowsDuringTheReplayAndLeavesWhenItEnds) {
     EXPECT_FLOAT_EQ(hud->replay->alpha, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, ReplayBanner,
-    ::testing::Values(ReplayEndCase{"TheReplayedTurnEnds", false, "onAreaTurnEnd"},
-                      ReplayEndCase{"TheNextAreaStarts", false, "onAreaStarted"},
-                      ReplayEndCase{"ThePlayerSkips", true, ""}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, ReplayBanner,
+                         ::testing::Values(ReplayEndCase{"TheReplayedTurnEnds", false, "onAreaTurnEnd"},
+                                           ReplayEndCase{"TheNextAreaStarts", false, "onAreaStarted"},
+                                           ReplayEndCase{"ThePlayerSkips", true, ""}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Hud, TheLevelLabelShowsTheCurrentLevel) {
     ASSERT_TRUE(hud->levelText);
@@ -246,7 +247,6 @@ TEST_F(Tutorial, ASecondOneWaySwipeStartsAgainFromItsFixedPlace) {
     EXPECT_EQ(finger->anchoredPosition, (eng::Vec2{150.0f, 18.0f}));
     EXPECT_EQ(tutorial->tutorTextSwipe->text, "SWIPE") << "an empty caption keeps the last one";
 }
-
 
 TEST_F(Tutorial, TheFigureEightRunsOnRealTimeInSlowMotionRoundBothLoopsBackToItsStart) {
     TimeManager::SetTimescale(0.2f);  // the hint shows while the bullet flies in slow motion

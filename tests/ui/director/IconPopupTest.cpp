@@ -56,8 +56,8 @@ protected:
         if (!image || !image->gameObject().activeInHierarchy()) return false;
         const eng::ClipRectF b = image->GetComponent<eng::RectTransform>()->ScreenBounds();
         for (const auto& v : engine->GetModule<eng::UiSystem>()->drawList().vertices)
-            if (v.position.x >= b.x - 0.5f && v.position.x <= b.x + b.width + 0.5f && v.position.y >= b.y - 0.5f &&
-                v.position.y <= b.y + b.height + 0.5f && v.color.a > 0.0f)
+            if (v.position.x >= b.x - 0.5f && v.position.x <= b.x + b.width + 0.5f &&
+                v.position.y >= b.y - 0.5f && v.position.y <= b.y + b.height + 0.5f && v.color.a > 0.0f)
                 return true;
         return false;
     }
@@ -71,7 +71,8 @@ TEST_F(IconPopupOverCharacter, StaysInTheCanvasAndIsDrawnOverThePointAboveTheCha
     IconPopup* popup = ShowIcon();
     ASSERT_NE(popup, nullptr);
     Frames(3);
-    EXPECT_NE(popup->GetComponentInParent<eng::Canvas>(), nullptr) << "the canvas draws only what is under it";
+    EXPECT_NE(popup->GetComponentInParent<eng::Canvas>(), nullptr)
+        << "the canvas draws only what is under it";
     auto* rect = popup->GetComponent<eng::RectTransform>();
     ASSERT_NE(rect, nullptr);
     const eng::Vec2 expected = OnScreen(character->transform().position() + eng::Vec3{0.0f, 2.0f, 0.0f});
@@ -127,7 +128,8 @@ TEST_F(IconPopupOverCharacter, IsAsTallAsItsWorldHeightAtTheCharacterWithinReada
         character->transform().SetPosition({0.0f, -1.0f, c.distance});
         Frames(1);
         const eng::Vec3 point = character->transform().position() + eng::Vec3{0.0f, 2.0f, 0.0f};
-        const float worldTall = 0.7f * anchor->worldHeight * (OnScreen(point) - OnScreen(point + eng::Vec3{0, 1, 0})).y;
+        const float worldTall =
+            0.7f * anchor->worldHeight * (OnScreen(point) - OnScreen(point + eng::Vec3{0, 1, 0})).y;
         const float expected = c.expected > 0.0f ? c.expected : worldTall;
         EXPECT_NEAR(rect->ScreenBounds().height, expected, 1.0f) << "at " << c.distance << " units";
         EXPECT_NEAR(HangsFrom(*rect).y, OnScreen(point).y, 1.0f) << "it still hangs from its point";

@@ -41,7 +41,8 @@ protected:
     // Shows `screen` alone (its fade skipped) and checks its controls and labels; returns the problems.
     std::string Check(UIScreen& screen) {
         std::ostringstream problems;
-        for (auto& m : UIManager::instance->modules)  // the others out of the way; the transition draws nothing now
+        for (auto& m :
+             UIManager::instance->modules)  // the others out of the way; the transition draws nothing now
             if (m && m.get() != &screen) m->gameObject().SetActive(m->gameObject().name() == "Transition");
         screen.gameObject().SetActive(true);
         if (auto* g = screen.GetComponent<eng::CanvasGroup>()) g->alpha = 1.0f;
@@ -62,13 +63,15 @@ protected:
             bool inside = false;
             for (eng::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
                 if (&t->gameObject() == &s->gameObject()) inside = true;
-            if (!inside) problems << name << " is covered by " << (hit ? hit->gameObject().name() : "nothing") << "; ";
+            if (!inside)
+                problems << name << " is covered by " << (hit ? hit->gameObject().name() : "nothing") << "; ";
         }
         for (eng::Text* text : screen.gameObject().GetComponentsInChildren<eng::Text>(false)) {
             if (!text->gameObject().activeInHierarchy() || text->text.empty()) continue;
             auto* rect = text->GetComponent<eng::RectTransform>();
             const float px = text->fontSize * (rect ? rect->canvasScale() : 1.0f);
-            if (px < kMinTextPixels) problems << "label " << text->gameObject().name() << " is " << px << " px; ";
+            if (px < kMinTextPixels)
+                problems << "label " << text->gameObject().name() << " is " << px << " px; ";
             if (!rect) continue;
             const eng::TextLayoutResult& layout = text->Rebuild(*rect);
             if (!layout.fits) problems << "label " << text->text << " does not fit its rectangle; ";
@@ -94,7 +97,8 @@ protected:
                 const bool behind = box.x <= gMin.x && box.y <= gMin.y && box.x + box.width >= gMax.x &&
                                     box.y + box.height >= gMax.y;  // a backdrop under the whole label
                 if (w > 2.0f && h > 2.0f && !behind)
-                    problems << "label " << text->text << " runs into " << sibling->gameObject().name() << "; ";
+                    problems << "label " << text->text << " runs into " << sibling->gameObject().name()
+                             << "; ";
             }
         }
         return problems.str();
@@ -105,9 +109,9 @@ TEST_P(ScreenLayout, ControlsAreInsideTheWindowPressableAndLabelsReadable) {
     StartGame(1);
     Resize(GetParam().width, GetParam().height);
     RealSeconds(1.0);  // the opening fade is gone
-    const std::vector<UIScreen*> screens{Module<UIStart>(),        Module<UIGame>(),     Module<UIHome>(),
-                                         Module<UIFinish>(),       Module<UIFailed>(),   Module<UISettings>(),
-                                         Module<UIRateUs>(),       Module<UIReviveScreen>()};
+    const std::vector<UIScreen*> screens{Module<UIStart>(),  Module<UIGame>(),        Module<UIHome>(),
+                                         Module<UIFinish>(), Module<UIFailed>(),      Module<UISettings>(),
+                                         Module<UIRateUs>(), Module<UIReviveScreen>()};
     for (UIScreen* screen : screens) {
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(Check(*screen), "") << screen->gameObject().name() << " in " << GetParam().name;
@@ -115,7 +119,8 @@ TEST_P(ScreenLayout, ControlsAreInsideTheWindowPressableAndLabelsReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
-                         ::testing::Values(Window{"Phone1080x1920", 1080, 1920}, Window{"Phone720x1280", 720, 1280},
+                         ::testing::Values(Window{"Phone1080x1920", 1080, 1920},
+                                           Window{"Phone720x1280", 720, 1280},
                                            Window{"TallPhone1080x2400", 1080, 2400},
                                            Window{"Desktop1280x720", 1280, 720},
                                            Window{"Desktop1920x1080", 1920, 1080}),

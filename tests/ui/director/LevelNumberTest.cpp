@@ -65,14 +65,15 @@ protected:
 };
 
 struct Seen {
-    int level;                    // the level number being played
-    std::string type;             // the stage type
+    int level;         // the level number being played
+    std::string type;  // the stage type
     std::optional<int> start, hud, pause, result;
 };
 
 TEST_F(ShippedLevelNumbers, EveryScreenOfALevelShowsOneNumberAndItGoesUpByOneEachLevel) {
     StartGame(1);
-    const int kLevels = 26;  // two and a half passes over the ten shipped levels: the first pass and two loops
+    const int kLevels =
+        26;  // two and a half passes over the ten shipped levels: the first pass and two loops
     std::vector<Seen> seen;
     int bonusLevels = 0;
     for (int i = 0; i < kLevels; ++i) {
@@ -93,12 +94,14 @@ TEST_F(ShippedLevelNumbers, EveryScreenOfALevelShowsOneNumberAndItGoesUpByOneEac
             User::instance->Fail();
             RealSeconds(2.0);
             ASSERT_TRUE(Shown<UIFailed>());
-            EXPECT_EQ(NumberIn(Module<UIFailed>()->headerText.get()), s.hud) << "the fail screen of level " << s.level;
+            EXPECT_EQ(NumberIn(Module<UIFailed>()->headerText.get()), s.hud)
+                << "the fail screen of level " << s.level;
             GameManager::instance->RestartGame(0.0f, 0.4f, false);
             ASSERT_TRUE(UntilReloaded());
             ASSERT_EQ(StageManager::instance->currentStageID, s.level) << "a retry plays the same level";
             RealSeconds(0.5);
-            EXPECT_EQ(NumberIn(Module<UIStart>()->levelText.get()), s.start) << "the retry of level " << s.level;
+            EXPECT_EQ(NumberIn(Module<UIStart>()->levelText.get()), s.start)
+                << "the retry of level " << s.level;
             User::instance->RunGame();
             RealSeconds(0.5);
         }

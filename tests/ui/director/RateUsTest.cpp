@@ -25,9 +25,9 @@ struct AvailabilityCase {
     const char* name;
     int attempts;
     int days;
-    const char* stamp;     // saved text; "" = none
-    double stampAgo;       // with stamp "ago": seconds before now
-    int levelsPassed;      // in this run of the application
+    const char* stamp;  // saved text; "" = none
+    double stampAgo;    // with stamp "ago": seconds before now
+    int levelsPassed;   // in this run of the application
     bool available;
     int daysAfterStart;
 };

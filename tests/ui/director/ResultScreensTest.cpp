@@ -2,21 +2,21 @@
 // video's coins on the saved balance, retry and skip, the rate-us panel after done, the start screen's tap.
 #include <gtest/gtest.h>
 
+#include "core/Settings.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Network.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "levels/Stage.h"
 #include "ui/UIFailed.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGift.h"
 #include "ui/UIPerfectButton.h"
-#include "engine/platform/Network.h"
 #include "ui/UIRateUs.h"
 #include "ui/UIReviveScreen.h"
-#include "levels/Stage.h"
 #include "ui/UIStagesProgress.h"
 #include "ui/UIStart.h"
-#include "core/Settings.h"
-#include "engine/ui/UiImage.h"
 #include "ui/director/DirectorTestSupport.h"
 
 namespace {
@@ -101,11 +101,12 @@ TEST_P(LeavingTheWinScreen, TheSavedBalanceHoldsWhatThePlayerWasShown) {
     EXPECT_EQ(StageManager::instance->currentStageID, 2) << "the next level follows a win";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheWinScreen,
-                         ::testing::Values(LeaveCase{"Done", false, false, kBalanceBefore + kLevelEarnings},
-                                           LeaveCase{"BonusWatched", true, true, kBalanceBefore + 3 * kLevelEarnings},
-                                           LeaveCase{"BonusNotWatched", true, false, kBalanceBefore + kLevelEarnings}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingTheWinScreen,
+    ::testing::Values(LeaveCase{"Done", false, false, kBalanceBefore + kLevelEarnings},
+                      LeaveCase{"BonusWatched", true, true, kBalanceBefore + 3 * kLevelEarnings},
+                      LeaveCase{"BonusNotWatched", true, false, kBalanceBefore + kLevelEarnings}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ResultScreens, DoneOpensTheRateUsPanelOnceTwoLevelsPassedAndItsCloseRestarts) {
     StageManager::sessionLevelsPassedCount = 1;  // this win makes two
@@ -251,7 +252,9 @@ protected:
         eng::Network::SetOverride(std::nullopt);
         DirectorTest::TearDown();
     }
-    eng::Button* NoThanks() const { return revive->noThanks ? revive->noThanks->GetComponent<eng::Button>() : nullptr; }
+    eng::Button* NoThanks() const {
+        return revive->noThanks ? revive->noThanks->GetComponent<eng::Button>() : nullptr;
+    }
 };
 
 TEST_F(ReviveOffer, NoThanksWakesAfterThreeSecondsAndTheOfferGivesUpAfterSeven) {
@@ -329,9 +332,11 @@ TEST_F(StartScreen, TheGunShopLevelAheadStandsOutOnTheStagePathAndIsLabelled) {
     auto* label = row.children()[at]->gameObject().GetComponent<eng::RectTransform>();
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->gameObject().activeSelf());
-    EXPECT_EQ(label->gameObject().name().rfind("Holder", 0), std::string::npos) << "a label, not the next point";
+    EXPECT_EQ(label->gameObject().name().rfind("Holder", 0), std::string::npos)
+        << "a label, not the next point";
     EXPECT_NEAR(label->anchoredPosition.y, holder->anchoredPosition.y + 60.0f, 0.5f) << "above its point";
-    auto* first = path->levelsPointsFill[0]->transform().parent()->gameObject().GetComponent<eng::RectTransform>();
+    auto* first =
+        path->levelsPointsFill[0]->transform().parent()->gameObject().GetComponent<eng::RectTransform>();
     EXPECT_LT(first->sizeDelta.x, UIStart::kKioskPointSize) << "the other levels keep their size";
     ASSERT_TRUE(Module<UIStart>()->playButton);
     const float rest = Module<UIStart>()->playButton->transform().localScale().x;
@@ -369,11 +374,11 @@ TEST_P(WinHeader, NamesTheLevelByItsTypeAndNeverSaysCompletedTwice) {
     EXPECT_EQ(finish->subHeaderText->gameObject().activeSelf(), c.completedLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, WinHeader,
-    ::testing::Values(HeaderCase{"Default", Stage::StageType::Default, "LEVEL 2", true},
-                      HeaderCase{"Bonus", Stage::StageType::Bonus, "BONUS LEVEL", true},
-                      HeaderCase{"Tutorial", Stage::StageType::Tutorial, "TUTORIAL COMPLETED!", false}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, WinHeader,
+                         ::testing::Values(HeaderCase{"Default", Stage::StageType::Default, "LEVEL 2", true},
+                                           HeaderCase{"Bonus", Stage::StageType::Bonus, "BONUS LEVEL", true},
+                                           HeaderCase{"Tutorial", Stage::StageType::Tutorial,
+                                                      "TUTORIAL COMPLETED!", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -171,7 +171,8 @@ protected:
         const eng::ClipRectF shopBox = shop->GetComponent<eng::RectTransform>()->ScreenBounds();
         auto inside = [](const eng::ClipRectF& a, const eng::ClipRectF& box) {
             return a.x >= box.x - kTolerance && a.y >= box.y - kTolerance &&
-                   a.x + a.width <= box.x + box.width + kTolerance && a.y + a.height <= box.y + box.height + kTolerance;
+                   a.x + a.width <= box.x + box.width + kTolerance &&
+                   a.y + a.height <= box.y + box.height + kTolerance;
         };
         // The controls' icons: the pictures on the start screen's corner buttons.
         float smallestIcon = 1e9f;
@@ -182,7 +183,8 @@ protected:
                     smallestIcon = std::min(smallestIcon, std::min(r.width, r.height));
                 }
         bool shopNamed = false;
-        for (eng::Graphic* g : UIManager::instance->gameObject().GetComponentsInChildren<eng::Graphic>(false)) {
+        for (eng::Graphic* g :
+             UIManager::instance->gameObject().GetComponentsInChildren<eng::Graphic>(false)) {
             if (!g->gameObject().activeInHierarchy() || GroupAlpha(&g->transform()) < kVisibleAlpha) continue;
             if (g->finalColor().a < kVisibleAlpha) continue;
             auto* rect = g->GetComponent<eng::RectTransform>();
@@ -190,8 +192,9 @@ protected:
             const eng::ClipRectF box = rect->ScreenBounds();
             if (box.width >= window.x * 0.9f && box.height >= window.y * 0.9f) continue;  // backdrops
             const eng::Selectable* control = g->gameObject().GetComponentInParent<eng::Selectable>();
-            const bool onControl = control && !(control->GetComponent<eng::RectTransform>()->ScreenBounds().width >=
-                                                window.x * 0.9f);
+            const bool onControl =
+                control &&
+                !(control->GetComponent<eng::RectTransform>()->ScreenBounds().width >= window.x * 0.9f);
             if (auto* text = dynamic_cast<eng::Text*>(g)) {
                 if (text->text != "SHOP") continue;
                 if (inside(box, shopBox))
@@ -201,9 +204,11 @@ protected:
                 continue;
             }
             auto* image = dynamic_cast<eng::UiImage*>(g);
-            if (!image || onControl || !image->sprite || image->sprite == eng::IconFactory::RoundedPanel()) continue;
+            if (!image || onControl || !image->sprite || image->sprite == eng::IconFactory::RoundedPanel())
+                continue;
             if (std::min(box.width, box.height) >= smallestIcon * 0.95f)
-                out << "the picture " << g->gameObject().name() << " (" << box.width << " px) is as large as a "
+                out << "the picture " << g->gameObject().name() << " (" << box.width
+                    << " px) is as large as a "
                     << "button's icon (" << smallestIcon << " px) but is no button; ";
         }
         if (!shopNamed) out << "the shop button does not say SHOP; ";
@@ -275,7 +280,8 @@ TEST_P(ScreenComposition, TheShopKeepsItsTitleClearOfTheCoinPanelOnEveryTab) {
         shop->OpenCategory(static_cast<int>(c));
         RealSeconds(1.0);
         ASSERT_TRUE(shop->gameObject().activeInHierarchy());
-        EXPECT_EQ(Problems(), "") << "the shop's " << shop->categories[c].categoryName << " tab in " << GetParam().name;
+        EXPECT_EQ(Problems(), "") << "the shop's " << shop->categories[c].categoryName << " tab in "
+                                  << GetParam().name;
     }
 }
 

@@ -5,29 +5,29 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/IconFactory.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 #include "ui/UIChestRoom.h"
 #include "ui/UICounterManager.h"
 #include "ui/UIDebug.h"
-#include "ui/UIGift.h"
-#include "ui/UIGiveSkin.h"
-#include "ui/UIKeys.h"
-#include "ui/UIMoneys.h"
-#include "ui/UIShop.h"
-#include "ui/UIStagesProgress.h"
 #include "ui/UIFailed.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
+#include "ui/UIGift.h"
+#include "ui/UIGiveSkin.h"
 #include "ui/UIHome.h"
 #include "ui/UIInput.h"
+#include "ui/UIKeys.h"
+#include "ui/UIMoneys.h"
+#include "ui/UIParticleBurst.h"
 #include "ui/UIPopups.h"
 #include "ui/UIPopupsOverlay.h"
-#include "ui/UIParticleBurst.h"
-#include "engine/ui/IconFactory.h"
-#include "engine/ui/UiImage.h"
 #include "ui/UIRateUs.h"
 #include "ui/UIReviveScreen.h"
 #include "ui/UISettings.h"
+#include "ui/UIShop.h"
+#include "ui/UIStagesProgress.h"
 #include "ui/UIStart.h"
 #include "ui/UITransition.h"
 #include "ui/UITutorial.h"
@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case<UIReviveScreen>("Revive"), Case<UISettings>("Settings"), Case<UIRateUs>("RateUs"),
                       Case<UIDebug>("Debug"), Case<UITransition>("Transition"), Case<UIShop>("Shop"),
                       Case<UIMoneys>("Moneys"), Case<UIKeys>("Keys"), Case<UIGiveSkin>("GiveSkin"),
-                      Case<UIGift>("Gift"), Case<UIChestRoom>("ChestRoom"), Case<UICounterManager>("Counters"),
-                      Case<UIStagesProgress>("StagesProgress")),
+                      Case<UIGift>("Gift"), Case<UIChestRoom>("ChestRoom"),
+                      Case<UICounterManager>("Counters"), Case<UIStagesProgress>("StagesProgress")),
     [](const auto& param) { return std::string(param.param.objectName); });
 
 class RegistryLookups : public testing_support::EngineTest {
@@ -151,7 +151,8 @@ protected:
         popups = Module<Core::UIPopups>();
         ASSERT_NE(popups, nullptr);
     }
-    static DefaultPopupData Data(float duration, int animation, const std::string& text = "", float value = 0) {
+    static DefaultPopupData Data(float duration, int animation, const std::string& text = "",
+                                 float value = 0) {
         DefaultPopupData d;
         d.duration = duration;
         d.animationType = animation;
@@ -180,7 +181,9 @@ TEST_P(PopupLife, StaysInPlaceWithAnimationTwoAndClosesAfterItsShareOfTheDuratio
     EXPECT_EQ(popups->activePopups.size(), 1u);
     RealSeconds(d * c.closeFactor - 0.05);
     EXPECT_EQ(popups->activePopups.size(), 1u) << "still running";
-    if (rect) { EXPECT_EQ(rect->anchoredPosition, start) << "animation type 2 does not move"; }
+    if (rect) {
+        EXPECT_EQ(rect->anchoredPosition, start) << "animation type 2 does not move";
+    }
     RealSeconds(0.1);
     EXPECT_TRUE(popups->activePopups.empty()) << "closing popups leave the list at once";
     EXPECT_TRUE(object) << "it fades out, then waits 2 s before it is destroyed";
@@ -190,11 +193,26 @@ TEST_P(PopupLife, StaysInPlaceWithAnimationTwoAndClosesAfterItsShareOfTheDuratio
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PopupLife,
-    ::testing::Values(
-        LifeCase{"Text", [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* { return p.ProceedPopup<TextPopup>(d); }, 0.65f},
-        LifeCase{"TextIcon", [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* { return p.ProceedPopup<TextIconPopup>(d); }, 0.75f},
-        LifeCase{"Icon", [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* { return p.ProceedPopup<IconPopup>(d); }, 0.75f},
-        LifeCase{"CountIcon", [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* { return p.ProceedPopup<CountIconPopup>(d); }, 0.65f}),
+    ::testing::Values(LifeCase{"Text",
+                               [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* {
+                                   return p.ProceedPopup<TextPopup>(d);
+                               },
+                               0.65f},
+                      LifeCase{"TextIcon",
+                               [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* {
+                                   return p.ProceedPopup<TextIconPopup>(d);
+                               },
+                               0.75f},
+                      LifeCase{"Icon",
+                               [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* {
+                                   return p.ProceedPopup<IconPopup>(d);
+                               },
+                               0.75f},
+                      LifeCase{"CountIcon",
+                               [](Core::UIPopups& p, const DefaultPopupData& d) -> IPopup* {
+                                   return p.ProceedPopup<CountIconPopup>(d);
+                               },
+                               0.65f}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Popups, RapidCountPopupsMergeIntoOneShowingTheTotalAndAPauseStartsAgain) {
@@ -296,7 +314,6 @@ TEST_F(EffectsOverlay, TheSlideInButtonKeepsItsFirstBindingWhileOutAndHidesAfter
     EXPECT_FALSE(overlay->popupButton->gameObject().activeSelf());
 }
 
-
 TEST_F(EffectsOverlay, TheZoomTransitionShrinksAndGrowsBackWithAWhiteFlashOnRealTime) {
     ASSERT_TRUE(overlay->scaleTransition && overlay->whiteFade);
     TimeManager::SetTimescale(0.0f);  // it must run while the game stands still
@@ -315,7 +332,6 @@ TEST_F(EffectsOverlay, TheZoomTransitionShrinksAndGrowsBackWithAWhiteFlashOnReal
     EXPECT_FALSE(overlay->scaleTransition->gameObject().activeSelf()) << "gone after 0.6 s";
     EXPECT_NEAR(overlay->whiteFade->color.a, 0.0f, 0.01f);
 }
-
 
 TEST_F(EffectsOverlay, ConfettiBurstsAfterItsDelayOverAStillGameAndClearsAway) {
     ASSERT_TRUE(overlay->confetti && overlay->smiles) << "both bursts are set up in the overlay";
@@ -341,7 +357,8 @@ TEST_F(EffectsOverlay, ConfettiBurstsAfterItsDelayOverAStillGameAndClearsAway) {
     ASSERT_GT(smiles->pieceCount(), 0) << "at once without a delay";
     auto* piece = smiles->transform().children().front()->gameObject().GetComponent<eng::UiImage>();
     ASSERT_NE(piece, nullptr);
-    EXPECT_EQ(piece->sprite, eng::IconFactory::Get(smiles->icon)) << "smiles are pictures, not plain confetti";
+    EXPECT_EQ(piece->sprite, eng::IconFactory::Get(smiles->icon))
+        << "smiles are pictures, not plain confetti";
 }
 
 }  // namespace

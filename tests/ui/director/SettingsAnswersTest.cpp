@@ -98,7 +98,8 @@ TEST_F(SettingsAnswers, PrivacySaysTheConsentIsWithdrawnAndTheAnswerGoesAfterAFe
 
 TEST_F(SettingsAnswers, AWithdrawalThatCannotBeSavedSaysItHoldsUntilTheGameCloses) {
     StartWithKit();
-    std::filesystem::create_directories(ad::VokketKit::Shared().consentFile());  // the marker cannot be written
+    std::filesystem::create_directories(
+        ad::VokketKit::Shared().consentFile());  // the marker cannot be written
     OpenPanel();
     eng::log::Capture quiet;
     ASSERT_TRUE(Tap(panel()->policyButton.get()));
@@ -150,14 +151,14 @@ TEST_P(SupportAnswer, SaysWhetherTheSupportPageOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Browsers, SupportAnswer,
-    ::testing::Values(
-        SupportCase{"Opens", Browser::Opens, "Support page opened\nin your browser"},
-        SupportCase{"FindsNoBrowser", Browser::FindsNoBrowser,
-                    "No browser could be opened:\nvisit slowshot.example.com/support"},
-        SupportCase{"XdgOpenMissing", Browser::Missing, "No browser could be opened:\nvisit slowshot.example.com/support"},
-        SupportCase{"HeadlessRun", Browser::HeadlessRun,
-                    "No browser could be opened:\nvisit slowshot.example.com/support"},
-        SupportCase{"NoSupportAddress", Browser::NoAddress, "No support page is set up"}),
+    ::testing::Values(SupportCase{"Opens", Browser::Opens, "Support page opened\nin your browser"},
+                      SupportCase{"FindsNoBrowser", Browser::FindsNoBrowser,
+                                  "No browser could be opened:\nvisit slowshot.example.com/support"},
+                      SupportCase{"XdgOpenMissing", Browser::Missing,
+                                  "No browser could be opened:\nvisit slowshot.example.com/support"},
+                      SupportCase{"HeadlessRun", Browser::HeadlessRun,
+                                  "No browser could be opened:\nvisit slowshot.example.com/support"},
+                      SupportCase{"NoSupportAddress", Browser::NoAddress, "No support page is set up"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Every answer, laid out at the game's font: inside its rectangle, inside the panel, clear of the buttons.
@@ -171,7 +172,8 @@ class AnswerLayout : public SettingsAnswers, public ::testing::WithParamInterfac
 TEST_P(AnswerLayout, EveryAnswerFitsUnderTheButtons) {
     StartWithKit();
     engine->GetModule<eng::UiSystem>()->SetScreenSize(GetParam().width, GetParam().height, 1.0f);
-    engine->GetModule<eng::Input>()->SetScreenSize(eng::Vec2{float(GetParam().width), float(GetParam().height)});
+    engine->GetModule<eng::Input>()->SetScreenSize(
+        eng::Vec2{float(GetParam().width), float(GetParam().height)});
     OpenPanel();
     UISettings* s = panel();
     ASSERT_NE(s->noticeLabel.get(), nullptr) << "the shipped panel has its notice line";
@@ -201,7 +203,8 @@ TEST_P(AnswerLayout, EveryAnswerFitsUnderTheButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AnswerLayout,
-                         ::testing::Values(Window{"Portrait540x960", 540, 960}, Window{"Landscape1280x720", 1280, 720}),
+                         ::testing::Values(Window{"Portrait540x960", 540, 960},
+                                           Window{"Landscape1280x720", 1280, 720}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -25,8 +25,8 @@ struct Switches {
 };
 
 std::ostream& operator<<(std::ostream& os, const Switches& s) {
-    return os << "{music " << s.music << ", sounds " << s.sounds << ", haptic " << s.haptic << ", blood " << s.blood
-              << "}";
+    return os << "{music " << s.music << ", sounds " << s.sounds << ", haptic " << s.haptic << ", blood "
+              << s.blood << "}";
 }
 
 class SettingsPanel : public DirectorTest {
@@ -41,7 +41,8 @@ protected:
     // What the services were set to.
     static Switches Applied() {
         eng::Haptics* haptics = eng::Haptics::Current();
-        return {AudioHandler::musicOn(), AudioHandler::soundsOn, haptics && haptics->enabled, Character::useBlood};
+        return {AudioHandler::musicOn(), AudioHandler::soundsOn, haptics && haptics->enabled,
+                Character::useBlood};
     }
 
     void OpenFromTheStartScreen() {
@@ -65,7 +66,8 @@ TEST_F(SettingsPanel, PressedSwitchesApplyAtOnceAndSurviveARestartAndANewLaunch)
     StartGame(1);
     OpenFromTheStartScreen();
     UISettings* s = panel();
-    for (eng::Toggle* t : {s->musicToggle.get(), s->soundToggle.get(), s->hapticToggle.get(), s->bloodToggle.get()})
+    for (eng::Toggle* t :
+         {s->musicToggle.get(), s->soundToggle.get(), s->hapticToggle.get(), s->bloodToggle.get()})
         ASSERT_TRUE(Tap(t));
     const Switches flipped{false, false, false, true};
     EXPECT_EQ(Shown(), flipped);
@@ -95,7 +97,8 @@ TEST_F(SettingsPanel, PressedSwitchesApplyAtOnceAndSurviveARestartAndANewLaunch)
     // And back on.
     OpenFromTheStartScreen();
     s = panel();
-    for (eng::Toggle* t : {s->musicToggle.get(), s->soundToggle.get(), s->hapticToggle.get(), s->bloodToggle.get()})
+    for (eng::Toggle* t :
+         {s->musicToggle.get(), s->soundToggle.get(), s->hapticToggle.get(), s->bloodToggle.get()})
         ASSERT_TRUE(Tap(t));
     ASSERT_TRUE(Tap(s->closeButton.get()));
     User::instance->Restart();
@@ -135,7 +138,8 @@ protected:
         AudioHandler& a = *AudioHandler::instance;
         game_sounds::Register(&eng::Assets::Current(), game_sounds::kPatches);
         auto emitter = [&](const char* name, bool loop) {
-            auto* s = engine->world().CreateGameObject(name, &a.transform())->AddComponent<eng::AudioSource>();
+            auto* s =
+                engine->world().CreateGameObject(name, &a.transform())->AddComponent<eng::AudioSource>();
             s->playOnAwake = false;
             s->loop = loop;
             return s;

@@ -131,8 +131,12 @@ TEST_F(MetaTest, CatalogueHoldsWeaponsCharactersAndWearWithPicturesAndTemplates)
                 ASSERT_NE(prefab, nullptr) << item->GetName() << ": " << item->GetPrefab().key();
                 EXPECT_TRUE(prefab->errors().empty())
                     << item->GetName() << ": " << (prefab->errors().empty() ? "" : prefab->errors().front());
-                if (item->onlyForVideo) { EXPECT_GT(item->requiredWatchedVideos, 0) << item->GetName(); }
-                if (item->onlyForPassedLevel) { EXPECT_GT(item->requiredLevelToPass, 1) << item->GetName(); }
+                if (item->onlyForVideo) {
+                    EXPECT_GT(item->requiredWatchedVideos, 0) << item->GetName();
+                }
+                if (item->onlyForPassedLevel) {
+                    EXPECT_GT(item->requiredLevelToPass, 1) << item->GetName();
+                }
             }
         }
         EXPECT_GE(items, 9) << category.categoryName;

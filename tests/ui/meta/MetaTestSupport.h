@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "ads/ADSettings.h"
@@ -128,7 +128,8 @@ protected:
         input->SetScreenSize(eng::Vec2{kW, kH});
         ui->SetScreenSize(static_cast<int>(kW), static_cast<int>(kH), 1.0f);
         eng::UiSystem* u = ui;
-        input->SetUiPointerSink({[u](eng::Vec2 p) { u->PointerDown(p); }, [u](eng::Vec2 p) { u->PointerMove(p); },
+        input->SetUiPointerSink({[u](eng::Vec2 p) { u->PointerDown(p); },
+                                 [u](eng::Vec2 p) { u->PointerMove(p); },
                                  [u](eng::Vec2 p) { u->PointerUp(p); }});
         assets = &engine.AddModule<eng::Assets>(kAssets, eng::TypeRegistry::Shared());
         {
@@ -159,7 +160,8 @@ protected:
         std::shared_ptr<const eng::Template> tpl = assets->Load<eng::Template>(key);
         EXPECT_NE(tpl, nullptr) << key;
         if (!tpl) return nullptr;
-        EXPECT_TRUE(tpl->errors().empty()) << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
+        EXPECT_TRUE(tpl->errors().empty())
+            << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
         eng::GameObject* g = tpl->Instantiate(world(), &canvasRoot->transform());
         for (const auto& line : capture.lines()) ADD_FAILURE() << key << " logged: " << line.text;
         if (!g) return nullptr;

@@ -7,8 +7,8 @@
 #include "engine/assets/ParseContext.h"
 #include "engine/ui/IconFactory.h"
 #include "engine/ui/Slider.h"
-#include "ui/UIShopItem.h"
 #include "tests/ui/meta/MetaTestSupport.h"
+#include "ui/UIShopItem.h"
 #include "ui/UISkinProgress.h"
 #include "ui/UIStagesProgress.h"
 #include "ui/UIXP.h"
@@ -48,24 +48,31 @@ TEST_P(StagePath, PlacesTheStageInItsLeague) {
     // One point per level of the league is shown, the passed ones and the current one opaque.
     for (size_t i = 0; i < path->levelsPointsFill.size(); ++i) {
         eng::UiImage* point = path->levelsPointsFill[i].get();
-        EXPECT_EQ(point->transform().parent()->gameObject().activeSelf(), static_cast<int>(i) < c.last - c.first + 1)
+        EXPECT_EQ(point->transform().parent()->gameObject().activeSelf(),
+                  static_cast<int>(i) < c.last - c.first + 1)
             << "point " << i;
-        if (static_cast<int>(i) < c.level - 1) { EXPECT_FLOAT_EQ(point->color.a, 1.0f) << "point " << i; }
-        if (static_cast<int>(i) >= c.level) { EXPECT_FLOAT_EQ(point->color.a, 0.0f) << "point " << i; }
+        if (static_cast<int>(i) < c.level - 1) {
+            EXPECT_FLOAT_EQ(point->color.a, 1.0f) << "point " << i;
+        }
+        if (static_cast<int>(i) >= c.level) {
+            EXPECT_FLOAT_EQ(point->color.a, 0.0f) << "point " << i;
+        }
     }
     EXPECT_EQ(path->currentSkin->sprite, eng::IconFactory::Get(icons[static_cast<size_t>(c.league)]));
-    EXPECT_EQ(path->nextSkin->sprite, eng::IconFactory::Get(icons[static_cast<size_t>((c.league + 1) % c.pictures)]));
+    EXPECT_EQ(path->nextSkin->sprite,
+              eng::IconFactory::Get(icons[static_cast<size_t>((c.league + 1) % c.pictures)]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Leagues, StagePath,
-    ::testing::Values(LeagueCase{"FirstStage", {5, 5, 10}, 4, 1, 0, 1, 1, 5, 0},
-                      LeagueCase{"SecondLeague", {5, 5, 10}, 4, 7, 1, 2, 6, 10, 0},
-                      LeagueCase{"LastSizeRepeats", {5, 5, 10}, 4, 21, 3, 1, 21, 30, 0},
-                      LeagueCase{"OneSizeForAll", {5}, 4, 11, 2, 1, 11, 15, 0},
-                      LeagueCase{"LastLevelOfALeague", {5}, 4, 10, 1, 5, 6, 10, 0},
-                      LeagueCase{"PicturesWrapAround", {5}, 3, 21, 1, 1, 21, 25, 1}),
-    [](const ::testing::TestParamInfo<LeagueCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Leagues, StagePath,
+                         ::testing::Values(LeagueCase{"FirstStage", {5, 5, 10}, 4, 1, 0, 1, 1, 5, 0},
+                                           LeagueCase{"SecondLeague", {5, 5, 10}, 4, 7, 1, 2, 6, 10, 0},
+                                           LeagueCase{"LastSizeRepeats", {5, 5, 10}, 4, 21, 3, 1, 21, 30, 0},
+                                           LeagueCase{"OneSizeForAll", {5}, 4, 11, 2, 1, 11, 15, 0},
+                                           LeagueCase{"LastLevelOfALeague", {5}, 4, 10, 1, 5, 6, 10, 0},
+                                           LeagueCase{"PicturesWrapAround", {5}, 3, 21, 1, 1, 21, 25, 1}),
+                         [](const ::testing::TestParamInfo<LeagueCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(MetaTest, ALeagueOfNoLevelsInTheDataIsRejectedWhenItLoads) {
     const eng::Json json = eng::Json::parse(R"({"name": "Path", "components": [
@@ -155,7 +162,8 @@ protected:
         xp = r->gameObject().AddComponent<UIXP>();
         slider = eng::CreateUiObject(world(), "Bar", r)->gameObject().AddComponent<eng::Slider>();
         xp->slider = slider;
-        xp->currentLevelText = eng::CreateUiObject(world(), "Rank", r)->gameObject().AddComponent<eng::Text>();
+        xp->currentLevelText =
+            eng::CreateUiObject(world(), "Rank", r)->gameObject().AddComponent<eng::Text>();
         xp->nextLevelText = eng::CreateUiObject(world(), "Next", r)->gameObject().AddComponent<eng::Text>();
         xp->rankXPText = eng::CreateUiObject(world(), "Amount", r)->gameObject().AddComponent<eng::Text>();
         xp->onLevelUP.Subscribe([this](int rank, float value) { levelUps.emplace_back(rank, value); });

@@ -38,7 +38,8 @@ TEST_F(UpgradesTest, CoinPurchaseTakesThePriceRaisesTheLevelAndSavesIt) {
     EXPECT_EQ(Slot(0)->levelText->text, "LEVEL 1");
     EXPECT_TRUE(Slot(0)->button()->interactable);
     std::vector<std::pair<int, bool>> fired;
-    screen->onUpgradePurchase.Subscribe([&fired](const Upgrade&, int i, bool video) { fired.emplace_back(i, video); });
+    screen->onUpgradePurchase.Subscribe(
+        [&fired](const Upgrade&, int i, bool video) { fired.emplace_back(i, video); });
     screen->PurchaseUpgrade(0);
     EXPECT_EQ(wallet.balance, 850);
     ASSERT_EQ(fired.size(), 1u);

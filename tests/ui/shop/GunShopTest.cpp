@@ -142,7 +142,8 @@ TEST_F(GunShopTest, TriesWalkTheListsThenTheSavedQueuesWithLoopPricesAndSaveTheK
     EXPECT_EQ(gunShop->OfferedPrice(0), 600) << "entry 0's 100 + 500 for one completed pass";
     EXPECT_EQ(gunShop->OfferedPrice(1), 800);
     const std::string rest = eng::Prefs::GetString("GameShopItemsQueue_0");
-    EXPECT_EQ(rest, (first == "gun_a" ? "gun_b," : "gun_a,")) << "the rest of the queue, comma after each name";
+    EXPECT_EQ(rest, (first == "gun_a" ? "gun_b," : "gun_a,"))
+        << "the rest of the queue, comma after each name";
     gunShop->Hide();
     Frames(60);
     EXPECT_EQ(eng::Prefs::GetInt("UIGameShop_totalTryCount"), 3);

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "tests/ui/shop/ShopTestSupport.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIShopPage.h"
-#include "tests/ui/shop/ShopTestSupport.h"
 
 namespace {
 
@@ -339,7 +339,9 @@ INSTANTIATE_TEST_SUITE_P(Saved, ShopVideosImport,
                                            VideosCase{"Negative", "gun_video&-4,", 0, true},
                                            VideosCase{"Complete", "gun_video&9,", 1, true},
                                            VideosCase{"NotANumber", "gun_video&x,", 0, true}),
-                         [](const ::testing::TestParamInfo<VideosCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<VideosCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // ---- fallbacks for bad saved data ----
 
@@ -368,7 +370,9 @@ TEST_P(ShopSelectionFallback, SavedSelectionNamingNoOwnedItemFallsBackToTheDefau
 INSTANTIATE_TEST_SUITE_P(Saved, ShopSelectionFallback,
                          ::testing::Values(FallbackCase{"RemovedItem", "gun_from_an_old_catalogue"},
                                            FallbackCase{"Empty", ""}, FallbackCase{"NotOwned", "gun_c"}),
-                         [](const ::testing::TestParamInfo<FallbackCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<FallbackCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(ShopTest, CategoryWithoutADefaultFallsBackToItsFirstItem) {
     auto catalogue = Catalogue();

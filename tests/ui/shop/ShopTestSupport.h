@@ -168,7 +168,8 @@ protected:
 
     // Presses the centre of a widget through the canvas hit test and steps until the click is delivered.
     // Like a player, it waits (at most 2 s) until the widget is there to be touched: pages pop their slots
-    // in, buttons grow in and take presses once in view for the interface's reaction time. Whatever the hit test finds then is what gets the press.
+    // in, buttons grow in and take presses once in view for the interface's reaction time. Whatever the hit
+    // test finds then is what gets the press.
     void Tap(eng::Component* target) {
         ASSERT_NE(target, nullptr);
         auto* rect = target->gameObject().GetComponent<eng::RectTransform>();
