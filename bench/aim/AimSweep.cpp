@@ -45,6 +45,7 @@
 #include "app/GameEngine.h"
 #include "app/GameProcess.h"
 #include "app/HeadlessSession.h"
+#include "app/OneLevel.h"
 #include "characters/Enemy.h"
 #include "core/Settings.h"
 #include "core/User.h"
@@ -103,23 +104,7 @@ private:
     bool first_ = true;
 };
 
-// The level manager of every game scene creates this level, whatever its number says.
-class OneLevel final : public eng::EngineModule {
-public:
-    OneLevel(eng::Engine& engine, std::string key) : engine_(engine), key_(std::move(key)) {}
-    void SceneLoaded(int) override {
-        StageManager* m = StageManager::instance.get();
-        if (!m) return;
-        m->stageFactory = [this](const std::string&) {
-            eng::Assets* assets = engine_.GetModule<eng::Assets>();
-            return assets ? assets->Instantiate(key_) : nullptr;
-        };
-    }
-
-private:
-    eng::Engine& engine_;
-    std::string key_;
-};
+using app::OneLevel;
 
 // One pointer action at a moment of real time.
 struct Timed {

@@ -27,6 +27,7 @@
 #include "app/AppOptions.h"
 #include "app/GameEngine.h"
 #include "app/GameProcess.h"
+#include "app/OneLevel.h"
 #include "core/User.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
@@ -152,22 +153,7 @@ struct Options {
     std::string assets = "assets";
 };
 
-class OneLevel final : public eng::EngineModule {
-public:
-    OneLevel(eng::Engine& engine, std::string key) : engine_(engine), key_(std::move(key)) {}
-    void SceneLoaded(int) override {
-        StageManager* m = StageManager::instance.get();
-        if (!m) return;
-        m->stageFactory = [this](const std::string&) {
-            eng::Assets* assets = engine_.GetModule<eng::Assets>();
-            return assets ? assets->Instantiate(key_) : nullptr;
-        };
-    }
-
-private:
-    eng::Engine& engine_;
-    std::string key_;
-};
+using app::OneLevel;
 
 class Game {
 public:

@@ -18,6 +18,7 @@
 #include "app/AutoplayBot.h"
 #include "app/GameProcess.h"
 #include "app/HeadlessSession.h"
+#include "app/OneLevel.h"
 #include "characters/Character.h"
 #include "characters/Enemy.h"
 #include "characters/Hostage.h"
@@ -46,23 +47,7 @@
 
 namespace {
 
-// Makes every game scene's level manager create the level under test.
-class OneLevel final : public eng::EngineModule {
-public:
-    OneLevel(eng::Engine& engine, std::string key) : engine_(engine), key_(std::move(key)) {}
-    void SceneLoaded(int) override {
-        StageManager* m = StageManager::instance.get();
-        if (!m) return;
-        m->stageFactory = [this](const std::string&) {
-            eng::Assets* assets = engine_.GetModule<eng::Assets>();
-            return assets ? assets->Instantiate(key_) : nullptr;
-        };
-    }
-
-private:
-    eng::Engine& engine_;
-    std::string key_;
-};
+using app::OneLevel;
 
 struct Rgb {
     int r, g, b;

@@ -14,6 +14,7 @@
 #include "app/GameEngine.h"
 #include "app/GameProcess.h"
 #include "app/HeadlessSession.h"
+#include "app/OneLevel.h"
 #include "characters/Enemy.h"
 #include "characters/Hostage.h"
 #include "core/User.h"
@@ -32,23 +33,7 @@
 
 namespace {
 
-// Makes every game scene's level manager create the level under test, whatever the level number.
-class OneLevel final : public eng::EngineModule {
-public:
-    OneLevel(eng::Engine& engine, std::string key) : engine_(engine), key_(std::move(key)) {}
-    void SceneLoaded(int) override {
-        StageManager* m = StageManager::instance.get();
-        if (!m) return;
-        m->stageFactory = [this](const std::string&) {
-            eng::Assets* assets = engine_.GetModule<eng::Assets>();
-            return assets ? assets->Instantiate(key_) : nullptr;
-        };
-    }
-
-private:
-    eng::Engine& engine_;
-    std::string key_;
-};
+using app::OneLevel;
 
 class ShippedLevelPlayed : public testing::TestWithParam<const char*> {
 protected:
