@@ -278,103 +278,57 @@ TEST_P(Kinds, EachKindAloneRaisesOnItsFramesAndTheUiHoverRuleHolds) {
     EXPECT_EQ(Take(), overButton ? c.releaseOverUi : c.release) << "release";
 }
 
+// clang-format off
 const KindCase kKinds[] = {
     {"TapRaycast",
      [](UserInput& u, Lines& l) {
-         u.onTapRaycast.Subscribe(
-             [&l](bool b, eng::RaycastHit h) { l.push_back(Flag(b) + (h.collider ? " hit" : " none")); });
+         u.onTapRaycast.Subscribe([&l](bool b, eng::RaycastHit h) {
+             l.push_back(Flag(b) + (h.collider ? " hit" : " none"));
+         });
      },
-     {},
-     {"true hit"},
-     {},
-     {"false none"},
-     {},
-     {},
-     {},
-     {"false none"}},
+     {}, {"true hit"}, {}, {"false none"},
+     {}, {}, {}, {"false none"}},
     {"HoldRaycast",
      [](UserInput& u, Lines& l) {
-         u.onHoldRaycast.Subscribe(
-             [&l](bool b, eng::RaycastHit h) { l.push_back(Flag(b) + (h.collider ? " hit" : " none")); });
+         u.onHoldRaycast.Subscribe([&l](bool b, eng::RaycastHit h) {
+             l.push_back(Flag(b) + (h.collider ? " hit" : " none"));
+         });
      },
-     {},
-     {"true hit"},
-     {"true hit"},
-     {"false none"},
-     {},
-     {},
-     {},
-     {"false none"}},
-    {"Tap",
-     [](UserInput& u, Lines& l) { u.onTap.Subscribe([&l] { l.push_back("tap"); }); },
-     {},
-     {"tap"},
-     {},
-     {},
-     {},
-     {},
-     {},
-     {}},
-    {"Hold",
-     [](UserInput& u, Lines& l) { u.onTapHold.Subscribe([&l] { l.push_back("hold"); }); },
-     {},
-     {"hold"},
-     {"hold"},
-     {},
-     {},
-     {},
-     {},
-     {}},
-    {"Release",
-     [](UserInput& u, Lines& l) { u.onTapRelease.Subscribe([&l] { l.push_back("release"); }); },
-     {},
-     {},
-     {},
-     {"release"},
-     {},
-     {},
-     {},
-     {}},
-    {"Swipe",
-     [](UserInput& u, Lines& l) { u.onSwipe.Subscribe([&l](bool r) { l.push_back(Flag(r)); }); },
-     {},
-     {},
-     {},
-     {"true"},
-     {},
-     {},
-     {},
-     {}},
+     {}, {"true hit"}, {"true hit"}, {"false none"},
+     {}, {}, {}, {"false none"}},
+    {"Tap", [](UserInput& u, Lines& l) { u.onTap.Subscribe([&l] { l.push_back("tap"); }); },
+     {}, {"tap"}, {}, {},
+     {}, {}, {}, {}},
+    {"Hold", [](UserInput& u, Lines& l) { u.onTapHold.Subscribe([&l] { l.push_back("hold"); }); },
+     {}, {"hold"}, {"hold"}, {},
+     {}, {}, {}, {}},
+    {"Release", [](UserInput& u, Lines& l) { u.onTapRelease.Subscribe([&l] { l.push_back("release"); }); },
+     {}, {}, {}, {"release"},
+     {}, {}, {}, {}},
+    {"Swipe", [](UserInput& u, Lines& l) { u.onSwipe.Subscribe([&l](bool r) { l.push_back(Flag(r)); }); },
+     {}, {}, {}, {"true"},
+     {}, {}, {}, {}},
     // Joystick and drag: the held frames over a button raise nothing, the frames with the finger up always
-    // raise the (decaying) false event. The payload is the unit direction of the offset from the press for
-    // the joystick, the movement since the previous frame for the drag.
+    // raise the (decaying) false event. The payload is the unit direction of the offset from the press for the
+    // joystick, the movement since the previous frame for the drag.
     {"Joystick",
      [](UserInput& u, Lines& l) {
-         u.onJoystick.Subscribe(
-             [&l](bool b, Vec2 v) { l.push_back(Flag(b) + " " + std::to_string(std::lround(v.x * 10))); });
+         u.onJoystick.Subscribe([&l](bool b, Vec2 v) {
+             l.push_back(Flag(b) + " " + std::to_string(std::lround(v.x * 10)));
+         });
      },
-     {"false 0"},
-     {"true 0"},
-     {"true 10"},
-     {"false 0"},
-     {"false 0"},
-     {},
-     {},
-     {"false 0"}},
+     {"false 0"}, {"true 0"}, {"true 10"}, {"false 0"},
+     {"false 0"}, {}, {}, {"false 0"}},
     {"Drag",
      [](UserInput& u, Lines& l) {
-         u.onDrag.Subscribe(
-             [&l](bool b, Vec2 v) { l.push_back(Flag(b) + " " + std::to_string(std::lround(v.x * 10))); });
+         u.onDrag.Subscribe([&l](bool b, Vec2 v) {
+             l.push_back(Flag(b) + " " + std::to_string(std::lround(v.x * 10)));
+         });
      },
-     {"false 0"},
-     {"true 0"},
-     {"true 5"},
-     {"false 0"},
-     {"false 0"},
-     {},
-     {},
-     {"false 0"}},
+     {"false 0"}, {"true 0"}, {"true 5"}, {"false 0"},
+     {"false 0"}, {}, {}, {"false 0"}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(TouchInput, Kinds, testing::Combine(testing::ValuesIn(kKinds), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<KindCase, bool>>& i) {
