@@ -45,6 +45,7 @@
 #include "app/GameEngine.h"
 #include "app/GameProcess.h"
 #include "app/HeadlessSession.h"
+#include "app/JitterClock.h"
 #include "app/OneLevel.h"
 #include "characters/Enemy.h"
 #include "core/Settings.h"
@@ -82,26 +83,6 @@ struct Options {
     double jitter = 0.0;
     unsigned seed = 1;
     bool verbose = false;
-};
-
-// Frames of `1 / hz` real seconds, each varied at random by up to `jitter` of that.
-class SweepClock final : public eng::FrameClock {
-public:
-    SweepClock(double hz, double jitter, unsigned seed) : step_(1.0 / hz), jitter_(jitter), rng_(seed) {}
-    double Tick() override {
-        if (first_) {
-            first_ = false;
-            return 0.0;
-        }
-        if (jitter_ <= 0.0) return step_;
-        std::uniform_real_distribution<double> d(1.0 - jitter_, 1.0 + jitter_);
-        return step_ * d(rng_);
-    }
-
-private:
-    double step_, jitter_;
-    std::mt19937 rng_;
-    bool first_ = true;
 };
 
 using app::OneLevel;
@@ -207,7 +188,7 @@ public:
         ao.storePath = (dir_ / "store.db").string();
         ao.assetsPath = o.assets;
         engine_ = app::CreateGameEngine(ao);
-        engine_->SetClock(std::make_unique<SweepClock>(o.hz, o.jitter, o.seed));
+        engine_->SetClock(std::make_unique<app::JitterClock>(1.0 / o.hz, o.jitter, o.seed));
         char key[32];
         std::snprintf(key, sizeof key, "levels/level_%02d", level);
         engine_->AddModule<OneLevel>(*engine_, key);

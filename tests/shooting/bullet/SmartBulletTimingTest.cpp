@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BulletTestSupport.h"
+#include "app/JitterClock.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -19,22 +20,6 @@ namespace {
 using bullet_test::BulletWorld;
 using eng::Vec2;
 using eng::Vec3;
-
-// Frames of `step` real seconds, each varied at random by up to `jitter` of it (from its own generator).
-class StepClock final : public eng::FrameClock {
-public:
-    StepClock(double step, double jitter) : step_(step), jitter_(jitter) {}
-    double Tick() override {
-        if (first_) return first_ = false, 0.0;
-        if (jitter_ <= 0.0) return step_;
-        return step_ * std::uniform_real_distribution<double>(1.0 - jitter_, 1.0 + jitter_)(rng_);
-    }
-
-private:
-    double step_, jitter_;
-    bool first_ = true;
-    std::mt19937 rng_{11};
-};
 
 struct FrameTiming {
     const char* name;
@@ -56,7 +41,7 @@ protected:
     eng::Input& pointer = engine.AddModule<eng::Input>();
 
     void SetUp() override {
-        engine.SetClock(std::make_unique<StepClock>(GetParam().step, GetParam().jitter));
+        engine.SetClock(std::make_unique<app::JitterClock>(GetParam().step, GetParam().jitter, 11));
         BulletWorld::SetUp();
         hub->RunGame();
         sourceId_ = pointer.AddSource([this](eng::Input& in, uint64_t) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/JitterClock.h"
 #include "core/Database.h"
 #include "core/Settings.h"
 #include "engine/assets/TypeRegistry.h"
@@ -44,22 +45,6 @@ constexpr double kWindUp = 0.5;
 constexpr double kSlowDownSeconds = 0.05;
 constexpr double kBulletTimeScale = 0.2;
 
-// Frames of `step` real seconds, each varied at random by up to `jitter` of it (from its own generator).
-class StepClock final : public eng::FrameClock {
-public:
-    StepClock(double step, double jitter) : step_(step), jitter_(jitter) {}
-    double Tick() override {
-        if (first_) return first_ = false, 0.0;
-        if (jitter_ <= 0.0) return step_;
-        return step_ * std::uniform_real_distribution<double>(1.0 - jitter_, 1.0 + jitter_)(rng_);
-    }
-
-private:
-    double step_, jitter_;
-    bool first_ = true;
-    std::mt19937 rng_{5};
-};
-
 struct FrameTiming {
     const char* name;
     double step;
@@ -76,7 +61,7 @@ struct HandMove {
 class HandShot : public gunner_test::GunnerLevel, public testing::WithParamInterface<FrameTiming> {
 protected:
     void SetUp() override {
-        engine.SetClock(std::make_unique<StepClock>(GetParam().step, GetParam().jitter));
+        engine.SetClock(std::make_unique<app::JitterClock>(GetParam().step, GetParam().jitter, 5));
         eng::Screen::SetSize(kScreenWidth, kScreenHeight);
         GunnerLevel::SetUp();
         RegisterFollowerTypes(eng::TypeRegistry::Shared());
