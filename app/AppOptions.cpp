@@ -15,6 +15,7 @@
 #include "app/Showcase.h"
 #include "app/UiShowcase.h"
 #include "app/WindowRunner.h"
+#include "engine/audio/AudioRecorder.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
@@ -99,6 +100,8 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
         ->check(CLI::ExistingFile);
     cli.add_option("--events", o.eventsPath,
                    "Write the event log (one JSON line per game event) to this file");
+    cli.add_option("--record-audio", o.recordAudioPath,
+                   "Headless: write what the run plays to this WAVE file, at the game's clock");
     cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     cli.add_option("--screenshot-at", o.screenshotAt,
@@ -248,6 +251,20 @@ int RunGame(const AppOptions& options) {
     }
 
     auto engine = CreateGameEngine(options);
+    // The recording device must be in place before the first scene plays a sound.
+    eng::AudioRecorder* recorder = nullptr;
+    if (!options.recordAudioPath.empty()) {
+        if (!options.headless) {
+            eng::log::Warning("--record-audio belongs to headless runs; ignored in a window");
+        } else {
+            std::string why;
+            recorder = eng::AudioRecorder::Attach(*engine, options.recordAudioPath, &why);
+            if (!recorder) {
+                eng::log::Error("--record-audio {}: {}; the run stops", options.recordAudioPath, why);
+                return 2;
+            }
+        }
+    }
     auto& renderer = engine->AddModule<eng::Renderer>(*engine);
     renderer.SetShaderDirectory((options.AssetsPath() / "shaders").string());
     if (options.showcase)
@@ -257,7 +274,14 @@ int RunGame(const AppOptions& options) {
     else
         engine->scenes().LoadScene(0);
 
-    if (options.headless) return RunHeadlessGame(*engine, options, width, height, shots);
+    if (options.headless) {
+        int code = RunHeadlessGame(*engine, options, width, height, shots);
+        if (recorder && !recorder->Finish()) {
+            eng::log::Error("--record-audio {}: the recording could not be written", options.recordAudioPath);
+            code = std::max(code, 2);
+        }
+        return code;
+    }
     WindowedRunOptions w;
     w.window.width = width;
     w.window.height = height;

@@ -27,6 +27,8 @@ struct AppOptions {
     std::string autoplay;    // "win" or "miss": the autoplay bot plays; empty: it does not
     std::string scriptPath;  // a pointer script to replay (PointerScript.h)
     std::string eventsPath;  // where the event log goes (HeadlessSession.h)
+    std::string
+        recordAudioPath;  // headless: a WAVE file of what the run plays (engine/audio/AudioRecorder.h)
     std::string logLevel = "info";
     // Drawing (headless: only the frames asked for).
     std::vector<std::string> screenshotAt;  // "FRAME:PATH"

@@ -26,6 +26,8 @@ struct OpenAlAudioDevice::Impl {
     LPALCDEVICEPAUSESOFT pauseDevice = nullptr;
     LPALCDEVICERESUMESOFT resumeDevice = nullptr;
     int errorsReported = 0;
+    bool loopback = false;  // renders only when Render() asks
+    int sampleRate = 0;
 
     void Check(const char* what, const std::string& detail) {
         const ALenum err = alGetError();
@@ -41,6 +43,29 @@ namespace {
 constexpr int kStereoSources = 4;
 }  // namespace
 
+namespace {
+struct LoopbackApi {
+    LPALCLOOPBACKOPENDEVICESOFT open = nullptr;
+    LPALCISRENDERFORMATSUPPORTEDSOFT formatSupported = nullptr;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+};
+
+const LoopbackApi& Loopback() {
+    static const LoopbackApi api = [] {
+        LoopbackApi a;
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return a;
+        a.open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        a.formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+            alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+        a.render =
+            reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        return a;
+    }();
+    return api;
+}
+}  // namespace
+
 std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(int voices, std::string* why) {
     auto impl = std::make_unique<Impl>();
     impl->device = alcOpenDevice(nullptr);
@@ -48,9 +73,42 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(int voices, std::stri
         if (why) *why = "no OpenAL output device could be opened";
         return nullptr;
     }
+    return Create(voices, std::move(impl), {}, why);
+}
+
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenLoopback(int voices, int sampleRate,
+                                                                   std::string* why) {
+    const LoopbackApi& api = Loopback();
+    if (!api.open || !api.formatSupported || !api.render) {
+        if (why) *why = "this OpenAL has no loopback rendering (ALC_SOFT_loopback)";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->device = api.open(nullptr);
+    if (!impl->device) {
+        if (why) *why = "the OpenAL loopback device could not be opened";
+        return nullptr;
+    }
+    if (!api.formatSupported(impl->device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        if (why) *why = "the OpenAL loopback device cannot render stereo float at that rate";
+        alcCloseDevice(impl->device);
+        return nullptr;
+    }
+    impl->loopback = true;
+    impl->sampleRate = sampleRate;
+    return Create(voices, std::move(impl),
+                  {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                   ALC_FREQUENCY, sampleRate},
+                  why);
+}
+
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Create(int voices, std::unique_ptr<Impl> impl,
+                                                             std::vector<int> contextAttrs,
+                                                             std::string* why) {
     voices = std::max(voices, kStereoSources + 1);
-    const ALCint attrs[] = {ALC_MONO_SOURCES, voices - kStereoSources, ALC_STEREO_SOURCES, kStereoSources, 0};
-    impl->context = alcCreateContext(impl->device, attrs);
+    for (int a : {ALC_MONO_SOURCES, voices - kStereoSources, ALC_STEREO_SOURCES, kStereoSources, 0})
+        contextAttrs.push_back(a);
+    impl->context = alcCreateContext(impl->device, contextAttrs.data());
     if (!impl->context || !alcMakeContextCurrent(impl->context)) {
         if (why) *why = "the OpenAL context could not be created";
         if (impl->context) alcDestroyContext(impl->context);
@@ -78,7 +136,8 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(int voices, std::stri
                      impl->sources.size(), voices);
     impl->boundClip.assign(impl->sources.size(), 0);
     impl->pausedByDevice.assign(impl->sources.size(), false);
-    if (alcIsExtensionPresent(impl->device, "ALC_SOFT_pause_device")) {
+    // A loopback device has no output to pause: its sources are paused one by one instead.
+    if (!impl->loopback && alcIsExtensionPresent(impl->device, "ALC_SOFT_pause_device")) {
         impl->pauseDevice =
             reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(impl->device, "alcDevicePauseSOFT"));
         impl->resumeDevice =
@@ -86,6 +145,20 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(int voices, std::stri
     }
     const int n = static_cast<int>(impl->sources.size());
     return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(n, std::move(impl)));
+}
+
+bool OpenAlAudioDevice::Render(float* stereo, int frames) {
+    if (!impl_->loopback || frames < 0) return false;
+    if (frames > 0) Loopback().render(impl_->device, stereo, frames);
+    return true;
+}
+
+bool OpenAlAudioDevice::isLoopback() const {
+    return impl_->loopback;
+}
+
+int OpenAlAudioDevice::loopbackSampleRate() const {
+    return impl_->loopback ? impl_->sampleRate : 0;
 }
 
 OpenAlAudioDevice::OpenAlAudioDevice(int voices, std::unique_ptr<Impl> impl)

@@ -10,10 +10,16 @@
 // source-relative at the origin. Master volume is the listener gain; the device pause uses
 // ALC_SOFT_pause_device when present, else pauses and later resumes the playing sources.
 //
+// OpenLoopback() opens OpenAL Soft's loopback device instead: nothing is heard and no clock runs; the mix
+// advances only when Render() asks for the next frames (stereo float). A headless run that renders one game
+// frame's worth of samples per frame records exactly what a player would hear, at game time, whatever the
+// machine's load.
+//
 // One OpenAL device per process at a time: its context is made current process-wide. Main thread only.
 // Library types stay in the .cpp.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 
@@ -23,7 +29,14 @@ class OpenAlAudioDevice final : public AudioDevice {
 public:
     // Null, with the reason in *why, when no device or context could be made.
     static std::unique_ptr<OpenAlAudioDevice> Open(int voices, std::string* why);
+    // Null, with the reason in *why, when this OpenAL has no loopback device or cannot render the format.
+    static std::unique_ptr<OpenAlAudioDevice> OpenLoopback(int voices, int sampleRate, std::string* why);
     ~OpenAlAudioDevice() override;
+
+    // Loopback devices only: mixes the next frames into stereo (2 floats a frame). False on other devices.
+    bool Render(float* stereo, int frames);
+    bool isLoopback() const;
+    int loopbackSampleRate() const;  // 0 on other devices
 
     const char* backendName() const override { return "openal"; }
     bool isNull() const override { return false; }
@@ -50,6 +63,8 @@ protected:
 private:
     struct Impl;
     OpenAlAudioDevice(int voices, std::unique_ptr<Impl> impl);
+    static std::unique_ptr<OpenAlAudioDevice> Create(int voices, std::unique_ptr<Impl> impl,
+                                                     std::vector<int> contextAttrs, std::string* why);
     std::unique_ptr<Impl> impl_;
 };
 

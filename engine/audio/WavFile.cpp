@@ -1,8 +1,10 @@
 #include "engine/audio/WavFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "engine/assets/DataFile.h"
 #include "engine/core/Log.h"
@@ -82,17 +84,33 @@ AudioClipPtr ReadWav(const std::filesystem::path& path) {
 }
 
 bool WriteWav(const std::filesystem::path& path, const AudioClip& clip) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) {
+    WavWriter w;
+    if (!w.Open(path, clip.channels(), clip.sampleRate())) return false;
+    w.Append(clip.samples().data(), clip.frames());
+    return w.Close();
+}
+
+WavWriter::~WavWriter() {
+    Close();
+}
+
+bool WavWriter::Open(const std::filesystem::path& path, int channels, int sampleRate) {
+    Close();
+    path_ = path;
+    channels_ = std::max(1, channels);
+    frames_ = 0;
+    failed_ = false;
+    file_ = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (!*file_) {
         log::Warning("WriteWav: cannot write '{}'; nothing written", path.string());
+        file_.reset();
         return false;
     }
-    const std::vector<int16_t> pcm = clip.ToPcm16();
-    const auto dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-    const auto ch = static_cast<uint16_t>(clip.channels());
-    const auto rate = static_cast<uint32_t>(clip.sampleRate());
+    std::ofstream& f = *file_;
+    const auto ch = static_cast<uint16_t>(channels_);
+    const auto rate = static_cast<uint32_t>(sampleRate);
     f.write("RIFF", 4);
-    Put32(f, 36 + dataBytes);
+    Put32(f, 36);  // both sizes are written again by Close()
     f.write("WAVEfmt ", 8);
     Put32(f, 16);
     Put16(f, 1);
@@ -102,9 +120,41 @@ bool WriteWav(const std::filesystem::path& path, const AudioClip& clip) {
     Put16(f, static_cast<uint16_t>(ch * 2));
     Put16(f, 16);
     f.write("data", 4);
+    Put32(f, 0);
+    return true;
+}
+
+void WavWriter::Append(const float* interleaved, size_t frames) {
+    if (!file_ || frames == 0) return;
+    // A RIFF file counts its bytes in 32 bits: past 4 GiB the rest is dropped (about 6 hours of stereo).
+    constexpr size_t kMaxDataBytes = 0xFFFFFFF0u;
+    const size_t room = (kMaxDataBytes - frames_ * channels_ * 2) / (channels_ * 2);
+    frames = std::min(frames, room);
+    std::vector<char> bytes(frames * channels_ * 2);
+    for (size_t i = 0; i < frames * channels_; ++i) {
+        const float v = std::clamp(interleaved[i], -1.0f, 1.0f);
+        const auto pcm = static_cast<uint16_t>(
+            static_cast<int16_t>(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L)));
+        bytes[2 * i] = static_cast<char>(pcm);
+        bytes[2 * i + 1] = static_cast<char>(pcm >> 8);
+    }
+    file_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    frames_ += frames;
+}
+
+bool WavWriter::Close() {
+    if (!file_) return !failed_;
+    std::ofstream& f = *file_;
+    const auto dataBytes = static_cast<uint32_t>(frames_ * channels_ * 2);
+    f.seekp(4);
+    Put32(f, 36 + dataBytes);
+    f.seekp(40);
     Put32(f, dataBytes);
-    for (int16_t v : pcm) Put16(f, static_cast<uint16_t>(v));
-    return static_cast<bool>(f);
+    f.close();
+    failed_ = !f;
+    file_.reset();
+    if (failed_) log::Warning("WriteWav: writing '{}' failed; the file is incomplete", path_.string());
+    return !failed_;
 }
 
 }  // namespace eng

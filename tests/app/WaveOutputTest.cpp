@@ -1,13 +1,15 @@
-// The game is heard: the shipped game's first level, played by the bot, rendered by OpenAL Soft's wave-file
-// writer. The written audio must be loud while the level plays (and on the start screen before it), and
-// silent from start to end when the player has switched sounds and music off.
+// The game is heard on a real output: the shipped game's first level, played by the bot, through OpenAL
+// Soft's wave-file writer, as a windowed game plays through the sound card. The written audio must be loud
+// while the level plays, and silent when the player has switched sounds and music off. (The recording at
+// the game's clock, tests/app/RecordedAudioTest.cpp, checks what is heard when, to the sample.)
 //
 // OpenAL Soft chooses its backend once, when the library starts, from ALSOFT_CONF / ALSOFT_DRIVERS, and the
 // wave writer renders in real time. So each run is a fresh copy of this test binary (spawned with its own
 // environment and a filter naming one WaveGameChild test) whose game loop keeps pace with the real clock, as
 // a windowed game keeps pace with the display: the one kind of test that waits on the wall clock, because
-// its output device does. The parent measures what the child left behind. A plain run of the binary skips
-// the children (they do nothing without SLOWSHOT_WAVE_GAME_DIR).
+// its output device does. Only what holds however late a loaded machine runs the writer or the game is
+// checked here. The parent measures what the child left behind. A plain run of the binary skips the
+// children (they do nothing without SLOWSHOT_WAVE_GAME_DIR).
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -168,20 +170,12 @@ TEST(WaveGameOutput, APlayedLevelIsHeardAndWithTheSwitchesOffNothingIs) {
     const eng::AudioClipPtr out = eng::ReadWav(heard / "out.wav");
     ASSERT_NE(out, nullptr);
     ASSERT_GE(out->length(), end) << "the writer ran for the whole level";
-    const Level startScreen = Measure(*out, 0.0, start);
     const Level level = Measure(*out, start, end);
-    const Level whole = Measure(*out, 0.0, out->length());
-    std::cout << "[ wave     ] start screen " << start << " s: RMS " << startScreen.rms << ", peak "
-              << startScreen.peak << "; level " << (end - start) << " s: RMS " << level.rms << ", peak "
-              << level.peak << "; whole file " << out->length() << " s: RMS " << whole.rms << ", peak "
-              << whole.peak << '\n';
+    std::cout << "[ wave     ] level " << (end - start) << " s: RMS " << level.rms << ", peak " << level.peak
+              << "; whole file " << out->length() << " s\n";
     EXPECT_GT(level.peak, 0.2f) << "shots and hits are heard";
-    EXPECT_GT(level.rms, 0.02f) << "the level's music is heard throughout";
+    EXPECT_GT(level.rms, 0.02f) << "the level's music is heard";
     EXPECT_LE(level.peak, 1.0f);
-    EXPECT_GT(startScreen.rms, 0.01f) << "the start screen's music";
-    // The played level, one second at a time: never a silent second.
-    for (double t = start; t + 1.0 <= end; t += 1.0)
-        EXPECT_GT(Measure(*out, t, t + 1.0).rms, 0.005f) << "silence from " << t << " s";
 
     const eng::AudioClipPtr quiet = eng::ReadWav(silent / "out.wav");
     ASSERT_NE(quiet, nullptr);

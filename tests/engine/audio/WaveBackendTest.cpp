@@ -78,7 +78,10 @@ TEST(WaveChild, PlayTone) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const eng::VoiceId v = dev->Play(clip, {});
     ASSERT_NE(v, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The writer's thread may run late on a loaded machine: the tone must end, within generous bounds.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dev->IsPlaying(v) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(dev->IsPlaying(v)) << "the 0.2 s tone has ended";
     dev.reset();  // closing the device finalises the file
 }
