@@ -11,6 +11,7 @@
 #include "app/AutoplayBot.h"
 #include "app/GameEngine.h"
 #include "app/HeadlessSession.h"
+#include "app/OneLevel.h"
 #include "app/PointerScript.h"
 #include "app/Showcase.h"
 #include "app/UiShowcase.h"
@@ -100,6 +101,8 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
         ->check(CLI::ExistingFile);
     cli.add_option("--events", o.eventsPath,
                    "Write the event log (one JSON line per game event) to this file");
+    cli.add_option("--level", o.levelKey,
+                   "Play this level (its asset key, e.g. levels/level_04) whatever the level number says");
     cli.add_option("--record-audio", o.recordAudioPath,
                    "Headless: write what the run plays to this WAVE file, at the game's clock");
     cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
@@ -271,8 +274,17 @@ int RunGame(const AppOptions& options) {
         BuildShowcase(engine->world());
     else if (options.showcaseUi)
         BuildUiShowcase(engine->world());
-    else
+    else {
+        if (!options.levelKey.empty()) {
+            auto* assets = engine->GetModule<eng::Assets>();
+            if (!assets || !assets->Has(options.levelKey)) {
+                eng::log::Error("--level {}: no such level in the assets", options.levelKey);
+                return 1;
+            }
+            engine->AddModule<OneLevel>(*engine, options.levelKey);
+        }
         engine->scenes().LoadScene(0);
+    }
 
     if (options.headless) {
         int code = RunHeadlessGame(*engine, options, width, height, shots);

@@ -26,6 +26,7 @@ struct AppOptions {
     int levels = 0;          // stop (through the quit path) once this many levels ended; 0: no limit
     std::string autoplay;    // "win" or "miss": the autoplay bot plays; empty: it does not
     std::string scriptPath;  // a pointer script to replay (PointerScript.h)
+    std::string levelKey;    // every level number plays this level (OneLevel.h); empty: the packs decide
     std::string eventsPath;  // where the event log goes (HeadlessSession.h)
     std::string
         recordAudioPath;  // headless: a WAVE file of what the run plays (engine/audio/AudioRecorder.h)

@@ -71,7 +71,8 @@ protected:
         if (!std::getenv("SLOWSHOT_TEST_BINARY")) GTEST_SKIP() << "SLOWSHOT_TEST_BINARY is not set";
     }
     Played PlayFirstLevel(const std::string& name, bool switchesOff) {
-        const auto store = dir / (name + ".db"), wav = dir / (name + ".wav"), events = dir / (name + ".jsonl");
+        const auto store = dir / (name + ".db"), wav = dir / (name + ".wav"),
+                   events = dir / (name + ".jsonl");
         if (switchesOff) {
             eng::log::Capture quiet;
             eng::Store s(store);

@@ -202,6 +202,34 @@ TEST_F(GameBinary, TwoRunsUnderOneSeedWriteTheSameEventLog) {
     for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
 }
 
+// --level plays one level file for every level number: a level designer's loop.
+TEST_F(GameBinary, OneLevelChosenOnTheCommandLinePlaysForEveryLevelNumber) {
+    const ProcessResult r = Slowshot(
+        "--log-level error --headless --autoplay --levels 2 --level levels/level_07 "
+        "--store " +
+        Path("S") + " --events " + Path("E"));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(SummaryLine(r.out).value("won", 0), 2);
+    // Both levels are the chosen one: the same areas, as many kills (enemy kinds are drawn anew each time).
+    std::map<int, std::vector<std::string>> areas;
+    std::map<int, int> kills;
+    for (const Json& e : EventLog(Path("E"))) {
+        if (e.value("event", "") == "kill") ++kills[e.value("level", 0)];
+        if (e.contains("area") &&
+            (areas[e.value("level", 0)].empty() || areas[e.value("level", 0)].back() != e.value("area", "")))
+            areas[e.value("level", 0)].push_back(e.value("area", ""));
+    }
+    ASSERT_EQ(kills.size(), 2u);
+    EXPECT_EQ(kills.begin()->second, kills.rbegin()->second);
+    EXPECT_EQ(areas.begin()->second, areas.rbegin()->second);
+    EXPECT_EQ(areas.begin()->second.size(), 2u) << "level 7 has two areas";
+
+    const ProcessResult missing = Slowshot("--headless --level levels/no_such_level 2>&1");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.out.find("--level levels/no_such_level: no such level"), std::string::npos)
+        << missing.out;
+}
+
 TEST_F(GameBinary, LevelsCheckListsAMissingLevelAndExitsWithOne) {
     std::ofstream(Path("packs.json")) << R"({"stagesPacks": [{"name": "p", "stageData": [
         {"eventsNumber": 1, "path": "Assets/Resources/levels/level_01.prefab"},

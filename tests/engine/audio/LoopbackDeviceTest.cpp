@@ -65,7 +65,8 @@ TEST_F(Loopback, ATonePlaysWhereItWasStartedForItsLengthAtItsPitch) {
     EXPECT_NEAR(static_cast<double>(last - first) / kRate, 0.2, 0.005) << "the whole tone, once";
     int crossings = 0;
     const size_t mid = (first + last) / 2, half = kRate / 20;
-    for (size_t i = mid - half + 1; i < mid + half; ++i) crossings += (left[i - 1] < 0.0f) != (left[i] < 0.0f);
+    for (size_t i = mid - half + 1; i < mid + half; ++i)
+        crossings += (left[i - 1] < 0.0f) != (left[i] < 0.0f);
     EXPECT_NEAR(crossings, 88, 4) << "440 Hz is 88 zero crossings in 0.1 s";
 }
 
@@ -86,7 +87,8 @@ TEST_F(Loopback, ADevicePauseSilencesTheMixAndTheResumeGoesOnWhereItStopped) {
 
 TEST(LoopbackDevice, OnlyALoopbackDeviceRendersOnRequest) {
     std::string why;
-    auto dev = eng::OpenAlAudioDevice::Open(8, &why);  // the suite's default device: OpenAL Soft's null output
+    auto dev =
+        eng::OpenAlAudioDevice::Open(8, &why);  // the suite's default device: OpenAL Soft's null output
     if (!dev) GTEST_SKIP() << why;
     std::vector<float> out(64);
     EXPECT_FALSE(dev->isLoopback());
