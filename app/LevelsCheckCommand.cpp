@@ -52,17 +52,8 @@ std::string Quote(const eng::GameObject& g) {
     return "\"" + g.name() + "\"";
 }
 
-void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
-    std::vector<Stage*> stages = root.GetComponentsInChildren<Stage>(true);
-    Stage* stage = stages.empty() ? nullptr : stages.front();
-    if (!stage) errors.push_back("error: the level has no Stage component");
-    eng::Transform* spawn = stage ? stage->spawnPoint.get() : nullptr;
-    if (stage && !spawn) errors.push_back("error: the Stage has no spawnPoint");
-
-    std::vector<AreaInfo> areas;
-    for (PuzzleArea* a : root.GetComponentsInChildren<PuzzleArea>(true)) areas.push_back({a, {}});
-    if (areas.empty()) errors.push_back("error: the level has no PuzzleArea");
-    // Every wired call must reach something: a target object and an operation the game knows.
+// Every wired call must reach something: a target object and an operation the game knows.
+void CheckWiredCalls(eng::GameObject& root, std::vector<std::string>& errors) {
     auto checkCalls = [&](const eng::GameObject& owner, const std::vector<ColliderCall>& calls,
                           const char* event) {
         for (const ColliderCall& call : calls) {
@@ -106,6 +97,10 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
             }
         }
     }
+}
+
+// The entry triggers of each area, and what every area needs (goals, a camera position, an entry).
+void CheckAreaEntries(eng::GameObject& root, std::vector<AreaInfo>& areas, std::vector<std::string>& errors) {
     for (OnTriggerHandler* h : root.GetComponentsInChildren<OnTriggerHandler>(true)) {
         for (const ColliderCall& call : h->onTriggerEnter.calls) {
             if (call.method != "PuzzleArea.ProceedEntered") continue;
@@ -135,8 +130,12 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
         if (i.entries.empty())
             errors.push_back("error: " + name + " is wired to nothing (no entry trigger calls it)");
     }
+}
 
-    // The route: spawn point, then the manager's waypoints in order.
+// The route the gunner runs: the spawn point, then the manager's waypoints in order. Also reports route
+// points nobody walks.
+std::vector<eng::Vec3> CollectRoute(eng::GameObject& root, const eng::Transform* spawn,
+                                    std::vector<std::string>& errors) {
     std::vector<WaypointsManager*> managers = root.GetComponentsInChildren<WaypointsManager>(true);
     std::vector<eng::Vec3> route;
     if (spawn) route.push_back(spawn->position());
@@ -172,7 +171,13 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
                              " is wired to nothing (it is on no route and no character walks it)");
     }
 
-    // Which areas the route passes through, in the order it reaches them.
+    return route;
+}
+
+// Which areas the route passes through, in the order it reaches them: every area with an entry must be
+// reached, and the spawn point waits inside the first one's entry trigger.
+void CheckRouteReach(const std::vector<AreaInfo>& areas, const std::vector<eng::Vec3>& route,
+                     const eng::Transform* spawn, std::vector<std::string>& errors) {
     std::vector<const AreaInfo*> reached;
     auto touch = [&](const eng::Vec3& p) {
         for (const AreaInfo& i : areas)
@@ -203,6 +208,22 @@ void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
             errors.push_back("error: the spawn point lies outside the entry trigger of the first area " +
                              Quote(first.area->gameObject()));
     }
+}
+
+void CheckInstance(eng::GameObject& root, std::vector<std::string>& errors) {
+    std::vector<Stage*> stages = root.GetComponentsInChildren<Stage>(true);
+    Stage* stage = stages.empty() ? nullptr : stages.front();
+    if (!stage) errors.push_back("error: the level has no Stage component");
+    eng::Transform* spawn = stage ? stage->spawnPoint.get() : nullptr;
+    if (stage && !spawn) errors.push_back("error: the Stage has no spawnPoint");
+
+    std::vector<AreaInfo> areas;
+    for (PuzzleArea* a : root.GetComponentsInChildren<PuzzleArea>(true)) areas.push_back({a, {}});
+    if (areas.empty()) errors.push_back("error: the level has no PuzzleArea");
+    CheckWiredCalls(root, errors);
+    CheckAreaEntries(root, areas, errors);
+    const std::vector<eng::Vec3> route = CollectRoute(root, spawn, errors);
+    CheckRouteReach(areas, route, spawn, errors);
 }
 
 // A scratch store file, removed with the object.

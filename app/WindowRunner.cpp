@@ -118,37 +118,62 @@ int RunWindowed(eng::Engine& engine, const WindowedRunOptions& options) {
     return 0;
 }
 
-int RunHeadless(eng::Engine& engine, const HeadlessRunOptions& options, HeadlessRunReport* report) {
-    HeadlessRunReport rep;
-    const bool needPictures = !options.screenshots.empty() || options.renderEveryFrame;
+namespace {
+
+// An offscreen window and the renderer when pictures are asked for (null, and exit code 1, when no
+// offscreen GL context exists); without pictures, the sizes a picture would have.
+std::unique_ptr<eng::Window> OpenHeadlessOutput(eng::Engine& engine, const HeadlessRunOptions& options,
+                                                eng::Renderer*& renderer, int& exitCode) {
     std::unique_ptr<eng::Window> window;
-    eng::Renderer* renderer = engine.GetModule<eng::Renderer>();
-    int exitCode = 0;
-    if (needPictures) {
-        eng::WindowOptions wo;
-        wo.headless = true;
-        wo.width = options.width;
-        wo.height = options.height;
-        window = eng::Window::Create(wo);
-        renderer = &EnsureRenderer(engine);
-        if (!window || !renderer->InitGraphics()) {
-            eng::log::Error(
-                "Headless run: no offscreen GL context; the run goes on without drawing any frame");
-            window.reset();
-            exitCode = 1;
-        } else {
-            renderer->flushEveryDrawCalls = options.flushEveryDrawCalls;
-            SyncWindowSizes(*window, *renderer, engine);
-            WireModules(engine, *renderer, nullptr, nullptr);
-        }
-    } else {
+    if (options.screenshots.empty() && !options.renderEveryFrame) {
         // No pictures: the camera conversions and the UI layout still see the size a picture would have.
         eng::Screen::SetSize(options.width, options.height);
         if (auto* ui = engine.GetModule<eng::UiSystem>())
             ui->SetScreenSize(options.width, options.height, 1.0f);
         if (auto* input = engine.GetModule<eng::Input>())
             input->SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+        return window;
     }
+    eng::WindowOptions wo;
+    wo.headless = true;
+    wo.width = options.width;
+    wo.height = options.height;
+    window = eng::Window::Create(wo);
+    renderer = &EnsureRenderer(engine);
+    if (!window || !renderer->InitGraphics()) {
+        eng::log::Error("Headless run: no offscreen GL context; the run goes on without drawing any frame");
+        window.reset();
+        exitCode = 1;
+    } else {
+        renderer->flushEveryDrawCalls = options.flushEveryDrawCalls;
+        SyncWindowSizes(*window, *renderer, engine);
+        WireModules(engine, *renderer, nullptr, nullptr);
+    }
+    return window;
+}
+
+// Mean and 95th percentile of the drawn frames' times (printed with --render).
+void SummariseFrameTimes(const std::vector<double>& frameMs, bool print, HeadlessRunReport& rep) {
+    if (frameMs.empty()) return;
+    double sum = 0;
+    for (double v : frameMs) sum += v;
+    rep.meanFrameMs = sum / static_cast<double>(frameMs.size());
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    rep.p95FrameMs =
+        sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(sorted.size())))];
+    if (print)
+        std::printf("frames drawn: %d  mean frame: %.2f ms  p95 frame: %.2f ms\n", rep.framesDrawn,
+                    rep.meanFrameMs, rep.p95FrameMs);
+}
+
+}  // namespace
+
+int RunHeadless(eng::Engine& engine, const HeadlessRunOptions& options, HeadlessRunReport* report) {
+    HeadlessRunReport rep;
+    eng::Renderer* renderer = engine.GetModule<eng::Renderer>();
+    int exitCode = 0;
+    const std::unique_ptr<eng::Window> window = OpenHeadlessOutput(engine, options, renderer, exitCode);
     const bool drawing = window != nullptr;
     std::vector<double> frameMs;
     for (int frame = 1; (options.frames < 0 || frame <= options.frames) && !engine.quitRequested(); ++frame) {
@@ -183,18 +208,7 @@ int RunHeadless(eng::Engine& engine, const HeadlessRunOptions& options, Headless
         if (r.frame > rep.framesRun)
             eng::log::Warning("--screenshot-at {}:{}: the run ended after {} frames; no screenshot", r.frame,
                               r.path, rep.framesRun);
-    if (!frameMs.empty()) {
-        double sum = 0;
-        for (double v : frameMs) sum += v;
-        rep.meanFrameMs = sum / static_cast<double>(frameMs.size());
-        std::vector<double> sorted = frameMs;
-        std::sort(sorted.begin(), sorted.end());
-        rep.p95FrameMs = sorted[std::min(sorted.size() - 1,
-                                         static_cast<size_t>(0.95 * static_cast<double>(sorted.size())))];
-        if (options.renderEveryFrame)
-            std::printf("frames drawn: %d  mean frame: %.2f ms  p95 frame: %.2f ms\n", rep.framesDrawn,
-                        rep.meanFrameMs, rep.p95FrameMs);
-    }
+    SummariseFrameTimes(frameMs, options.renderEveryFrame, rep);
     if (drawing) renderer->ShutdownGraphics();
     if (renderer) renderer->SetDrawing(true);
     if (report) *report = rep;

@@ -167,6 +167,81 @@ std::optional<StageManager::PackList> StagePackList::ReadFile(const std::filesys
     return ParseText(text, report, "the pack list file " + file.string());
 }
 
+namespace {
+
+using PackList = StageManager::PackList;
+using Report = StagePackList::Report;
+
+// Flags that contradict each other, and stages outside a "Resources/" folder.
+void CheckStageFlags(const PackList& list, int p, Report& report) {
+    const auto& stages = list.stagesPacks[static_cast<size_t>(p)].stageData;
+    for (int k = 0; k < static_cast<int>(stages.size()); ++k) {
+        const auto& stage = stages[static_cast<size_t>(k)];
+        if (stage.exludeFromLoop && stage.exludeFromShuffle)
+            report.warnings.push_back(
+                fmt::format("{} is flagged both exludeFromLoop and exludeFromShuffle: in Mix mode its "
+                            "pack's loop block "
+                            "gets one entry too many, which shifts every later loop level",
+                            StagePackList::DescribeStage(list, p, k)));
+        if (!HasResourcesFolder(stage.path))
+            report.warnings.push_back(fmt::format("{} is not under a \"Resources/\" folder",
+                                                  StagePackList::DescribeStage(list, p, k)));
+    }
+}
+
+// Mix mode: in loop j the pack's positions hold its own loop stages' sequence indexes, and position k plays
+// stage (k + r) mod length with r = (start + j N) mod length. Over all loops r takes every value
+// start + m gcd(N, length), modulo length.
+void CheckMixRotation(const PackList& list, int p, int start, int n, Report& report) {
+    const auto& stages = list.stagesPacks[static_cast<size_t>(p)].stageData;
+    const int length = static_cast<int>(stages.size());
+    const int g = std::gcd(n, length);
+    std::set<int> rotations;
+    for (int m = 0; m < length / g; ++m) {
+        const int r = (start + m * g) % length;
+        if (r != 0) rotations.insert(r);
+    }
+    if (rotations.empty()) return;
+    std::set<int> playedExcluded;
+    for (int r : rotations)
+        for (int k = 0; k < length; ++k)
+            if (!stages[static_cast<size_t>(k)].exludeFromLoop) {
+                const int played = (k + r) % length;
+                if (stages[static_cast<size_t>(played)].exludeFromLoop) playedExcluded.insert(played);
+            }
+    for (int k : playedExcluded)
+        report.warnings.push_back(
+            fmt::format("{} is flagged exludeFromLoop but is played in the loop: the pack starts "
+                        "at sequence index {} "
+                        "and there are {} stages, which are not both multiples of its length {}, "
+                        "so the loop plays "
+                        "the pack rotated",
+                        StagePackList::DescribeStage(list, p, k), start, n, length));
+    for (int k = 0; k < length; ++k)
+        if (stages[static_cast<size_t>(k)].exludeFromShuffle &&
+            !stages[static_cast<size_t>(k)].exludeFromLoop)
+            report.warnings.push_back(
+                fmt::format("{} is flagged exludeFromShuffle but does not keep its place in the loop: the "
+                            "pack is "
+                            "played rotated (it starts at sequence index {} of {} stages, length {})",
+                            StagePackList::DescribeStage(list, p, k), start, n, length));
+}
+
+// Repeat mode plays the first stage of every pack in every loop.
+void CheckRepeatFirst(const PackList& list, int p, Report& report) {
+    const auto& stages = list.stagesPacks[static_cast<size_t>(p)].stageData;
+    bool packHasLoopStage = false;
+    for (const auto& stage : stages) packHasLoopStage = packHasLoopStage || !stage.exludeFromLoop;
+    if (packHasLoopStage && stages.front().exludeFromLoop)
+        report.warnings.push_back(
+            fmt::format("{} is flagged exludeFromLoop but Repeat mode plays the first "
+                        "stage of its "
+                        "pack in every loop",
+                        StagePackList::DescribeStage(list, p, 0)));
+}
+
+}  // namespace
+
 void StagePackList::CheckSequencing(const StageManager::PackList& list, Report& report) {
     int n = 0;
     bool anyLoopStage = false;
@@ -190,20 +265,8 @@ void StagePackList::CheckSequencing(const StageManager::PackList& list, Report& 
         const auto& stages = list.stagesPacks[pi].stageData;
         const int length = static_cast<int>(stages.size());
         const int p = static_cast<int>(pi);
-        for (int k = 0; k < length; ++k) {
-            const auto& stage = stages[static_cast<size_t>(k)];
-            if (stage.exludeFromLoop && stage.exludeFromShuffle)
-                report.warnings.push_back(
-                    fmt::format("{} is flagged both exludeFromLoop and exludeFromShuffle: in Mix mode its "
-                                "pack's loop block "
-                                "gets one entry too many, which shifts every later loop level",
-                                DescribeStage(list, p, k)));
-            if (!HasResourcesFolder(stage.path))
-                report.warnings.push_back(
-                    fmt::format("{} is not under a \"Resources/\" folder", DescribeStage(list, p, k)));
-        }
+        CheckStageFlags(list, p, report);
         if (length == 0) continue;
-
         if (start % length != 0) {
             std::string order;
             for (int k = 0; k < length; ++k)
@@ -214,52 +277,10 @@ void StagePackList::CheckSequencing(const StageManager::PackList& list, Report& 
                             "its stages in the order {}",
                             p, list.stagesPacks[pi].name, start, length, order));
         }
-
-        if (mix) {
-            // In loop j the pack's positions hold its own loop stages' sequence indexes, and position k plays
-            // stage (k + r) mod length with r = (start + j N) mod length. Over all loops r takes every value
-            // start + m gcd(N, length), modulo length.
-            const int g = std::gcd(n, length);
-            std::set<int> rotations;
-            for (int m = 0; m < length / g; ++m) {
-                const int r = (start + m * g) % length;
-                if (r != 0) rotations.insert(r);
-            }
-            if (!rotations.empty()) {
-                std::set<int> playedExcluded;
-                for (int r : rotations)
-                    for (int k = 0; k < length; ++k)
-                        if (!stages[static_cast<size_t>(k)].exludeFromLoop) {
-                            const int played = (k + r) % length;
-                            if (stages[static_cast<size_t>(played)].exludeFromLoop)
-                                playedExcluded.insert(played);
-                        }
-                for (int k : playedExcluded)
-                    report.warnings.push_back(
-                        fmt::format("{} is flagged exludeFromLoop but is played in the loop: the pack starts "
-                                    "at sequence index {} "
-                                    "and there are {} stages, which are not both multiples of its length {}, "
-                                    "so the loop plays "
-                                    "the pack rotated",
-                                    DescribeStage(list, p, k), start, n, length));
-                for (int k = 0; k < length; ++k)
-                    if (stages[static_cast<size_t>(k)].exludeFromShuffle &&
-                        !stages[static_cast<size_t>(k)].exludeFromLoop)
-                        report.warnings.push_back(fmt::format(
-                            "{} is flagged exludeFromShuffle but does not keep its place in the loop: the "
-                            "pack is "
-                            "played rotated (it starts at sequence index {} of {} stages, length {})",
-                            DescribeStage(list, p, k), start, n, length));
-            }
-        } else {
-            bool packHasLoopStage = false;
-            for (const auto& stage : stages) packHasLoopStage = packHasLoopStage || !stage.exludeFromLoop;
-            if (packHasLoopStage && stages.front().exludeFromLoop)
-                report.warnings.push_back(
-                    fmt::format("{} is flagged exludeFromLoop but Repeat mode plays the first stage of its "
-                                "pack in every loop",
-                                DescribeStage(list, p, 0)));
-        }
+        if (mix)
+            CheckMixRotation(list, p, start, n, report);
+        else
+            CheckRepeatFirst(list, p, report);
         start += length;
     }
 }

@@ -63,6 +63,17 @@ TransformFollower* UserCamera() {
     return rig ? rig->userCamera.get() : nullptr;
 }
 
+// The camera glides to its new target, position and rotation together, and then follows it.
+void GlideThenFollow(TransformFollower& follower, float seconds) {
+    eng::WeakRef<TransformFollower> weak(&follower);
+    follower.ContiniousAnimate(
+        seconds, eng::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
+        [weak] {
+            if (TransformFollower* f = weak.get()) f->SetEnabled(true);
+        },
+        true);
+}
+
 }  // namespace
 
 eng::Event<int> PlayerGunner::onBulletsCountChanged;
@@ -342,13 +353,8 @@ void PlayerGunner::EnableBulletCamera() {
     SmartBullet* bullet = gun ? gun->currentShell() : nullptr;
     follower->SetTarget(bullet ? &bullet->transform() : nullptr);
 
+    GlideThenFollow(*follower, kBulletCameraGlideSeconds);
     eng::WeakRef<TransformFollower> weakFollower(follower);
-    follower->ContiniousAnimate(
-        kBulletCameraGlideSeconds, eng::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
-        [weakFollower] {
-            if (TransformFollower* f = weakFollower.get()) f->SetEnabled(true);
-        },
-        true);
 
     follower->positionSmoothDamp = 0.0f;
     follower->rotationSmoothDamp = 0.0f;
@@ -385,13 +391,7 @@ void PlayerGunner::DisableBulletCamera() {
     follower->SetTarget(&transform());
 
     follower->SetEnabled(false);
-    eng::WeakRef<TransformFollower> weakFollower(follower);
-    follower->ContiniousAnimate(
-        kCameraReturnSeconds, eng::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
-        [weakFollower] {
-            if (TransformFollower* f = weakFollower.get()) f->SetEnabled(true);
-        },
-        true);
+    GlideThenFollow(*follower, kCameraReturnSeconds);
 }
 
 // ---------------------------------------------------------------------------------------------------------

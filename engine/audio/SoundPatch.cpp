@@ -619,58 +619,102 @@ SoundKind SoundPatch::kind() const {
     return program_->kind;
 }
 
-std::shared_ptr<const SoundPatch> SoundPatch::Compile(const Json& patch, std::string& error) {
-    error.clear();
+namespace {
+
+// Only the known fields, of a known kind.
+bool CheckPatchHeader(const Json& patch, SoundKind& kind, std::string& error) {
     if (!patch.is_object()) {
         error = "the patch: expected an object";
-        return nullptr;
+        return false;
     }
     static const std::set<std::string> kFields = {"kind", "length",  "params",    "steps",
                                                   "peak", "fadeOut", "loopLength"};
     for (auto it = patch.begin(); it != patch.end(); ++it)
         if (!kFields.count(it.key())) {
             error = it.key() + ": unknown field";
-            return nullptr;
+            return false;
         }
-    auto program = std::make_shared<Program>();
-    Compiler c;
-    const std::string kind = patch.value("kind", std::string("effect"));
-    if (kind == "loop") {
-        program->kind = SoundKind::Loop;
-        program->peak = 0.8f;
-    } else if (kind != "effect") {
+    const std::string name = patch.value("kind", std::string("effect"));
+    if (name == "loop") {
+        kind = SoundKind::Loop;
+    } else if (name != "effect") {
         error = "kind: expected \"effect\" or \"loop\"";
-        return nullptr;
+        return false;
     }
-    if (patch.contains("params")) {
-        const Json& p = patch.at("params");
-        if (!p.is_object()) {
-            error = "params: expected an object of numbers";
-            return nullptr;
-        }
-        for (auto it = p.begin(); it != p.end(); ++it) {
-            auto x = c.CompileExpr(it.value(), "params." + it.key());
-            if (!x || x->kind != Expr::Const) {
-                error = c.Failed() ? c.error : "params." + it.key() + ": expected a number";
-                return nullptr;
-            }
-            program->params.emplace_back(c.Define(it.key()), x->value);
-        }
+    return true;
+}
+
+// The named constants of "params", each defined as a variable of the program.
+bool CompileParams(Compiler& c, const Json& patch, std::vector<std::pair<int, float>>& out,
+                   std::string& error) {
+    if (!patch.contains("params")) return true;
+    const Json& p = patch.at("params");
+    if (!p.is_object()) {
+        error = "params: expected an object of numbers";
+        return false;
     }
-    auto number = [&](const char* key, float fallback) -> std::optional<Expr> {
-        if (!patch.contains(key)) {
-            Expr x;
-            x.value = fallback;
-            return x;
+    for (auto it = p.begin(); it != p.end(); ++it) {
+        auto x = c.CompileExpr(it.value(), "params." + it.key());
+        if (!x || x->kind != Expr::Const) {
+            error = c.Failed() ? c.error : "params." + it.key() + ": expected a number";
+            return false;
         }
-        return c.CompileExpr(patch.at(key), key);
-    };
-    auto length = number("length", 0.0f);
+        out.emplace_back(c.Define(it.key()), x->value);
+    }
+    return true;
+}
+
+// A positive literal of at most `most`, when the patch has it.
+bool ReadLiteral(const Json& patch, const char* key, float& out, double most, std::string& error) {
+    if (!patch.contains(key)) return true;
+    const Json& v = patch.at(key);
+    if (!v.is_number() || !(v.get<double>() > 0.0) || v.get<double>() > most) {
+        error = std::string(key) + ": expected a number above 0 and at most " + Json(most).dump();
+        return false;
+    }
+    out = v.get<float>();
+    return true;
+}
+
+// A loop needs its "loopLength"; an effect has none.
+bool CompileLoopLength(Compiler& c, const Json& patch, bool loop, Expr& out, std::string& error) {
+    if (!loop) {
+        if (!patch.contains("loopLength")) return true;
+        error = "loopLength: only a loop has one";
+        return false;
+    }
+    if (!patch.contains("loopLength")) {
+        error = "loopLength: a loop needs its length";
+        return false;
+    }
+    auto length = c.CompileExpr(patch.at("loopLength"), "loopLength");
     if (!length) {
         error = c.error;
-        return nullptr;
+        return false;
     }
-    program->length = std::move(*length);
+    out = std::move(*length);
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const SoundPatch> SoundPatch::Compile(const Json& patch, std::string& error) {
+    error.clear();
+    auto program = std::make_shared<Program>();
+    if (!CheckPatchHeader(patch, program->kind, error)) return nullptr;
+    if (program->kind == SoundKind::Loop) program->peak = 0.8f;
+    Compiler c;
+    if (!CompileParams(c, patch, program->params, error)) return nullptr;
+    if (patch.contains("length")) {
+        auto length = c.CompileExpr(patch.at("length"), "length");
+        if (!length) {
+            error = c.error;
+            return nullptr;
+        }
+        program->length = std::move(*length);
+    } else {
+        program->length.value = 0.0f;
+    }
     if (!patch.contains("steps")) {
         error = "steps: missing";
         return nullptr;
@@ -680,33 +724,11 @@ std::shared_ptr<const SoundPatch> SoundPatch::Compile(const Json& patch, std::st
         error = c.error;
         return nullptr;
     }
-    auto literal = [&](const char* key, float& out, double most) {
-        if (!patch.contains(key)) return true;
-        const Json& v = patch.at(key);
-        if (!v.is_number() || !(v.get<double>() > 0.0) || v.get<double>() > most) {
-            error = std::string(key) + ": expected a number above 0 and at most " + Json(most).dump();
-            return false;
-        }
-        out = v.get<float>();
-        return true;
-    };
-    if (!literal("peak", program->peak, 1.0) || !literal("fadeOut", program->fadeOut, kMaxSeconds))
+    if (!ReadLiteral(patch, "peak", program->peak, 1.0, error) ||
+        !ReadLiteral(patch, "fadeOut", program->fadeOut, kMaxSeconds, error))
         return nullptr;
-    if (program->kind == SoundKind::Loop) {
-        if (!patch.contains("loopLength")) {
-            error = "loopLength: a loop needs its length";
-            return nullptr;
-        }
-        auto loop = c.CompileExpr(patch.at("loopLength"), "loopLength");
-        if (!loop) {
-            error = c.error;
-            return nullptr;
-        }
-        program->loopLength = std::move(*loop);
-    } else if (patch.contains("loopLength")) {
-        error = "loopLength: only a loop has one";
+    if (!CompileLoopLength(c, patch, program->kind == SoundKind::Loop, program->loopLength, error))
         return nullptr;
-    }
     program->varCount = c.varCount();
     return std::make_shared<SoundPatch>(std::move(program));
 }

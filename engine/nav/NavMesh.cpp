@@ -143,24 +143,14 @@ int NavMesh::polygonCount() const {
     return impl_->polys;
 }
 
-bool NavMesh::Build(const NavMeshInput& input, const NavMeshSettings& s) {
-    impl_->Reset();
-    settings_ = s;
-    const int nv = static_cast<int>(input.vertices.size());
-    const int nt = static_cast<int>(input.indices.size() / 3);
-    if (nv == 0 || nt == 0 || input.vertices.size() > static_cast<size_t>(INT32_MAX)) {
-        log::Warning("Navigation mesh: no geometry to build from; the mesh stays empty");
-        return false;
-    }
-    for (uint32_t i : input.indices)
-        if (i >= input.vertices.size()) {
-            log::Error("Navigation mesh: triangle index {} is past the {} vertices; the mesh stays empty", i,
-                       nv);
-            return false;
-        }
-    std::vector<int> tris(input.indices.begin(), input.indices.end());
-    const float* verts = &input.vertices[0].x;
+namespace {
 
+bool NavFail(const char* step) {
+    log::Error("Navigation mesh: {} failed; the mesh stays empty", step);
+    return false;
+}
+
+rcConfig MakeRecastConfig(const NavMeshSettings& s) {
     rcConfig cfg;
     std::memset(&cfg, 0, sizeof(cfg));
     cfg.cs = s.cellSize;
@@ -176,38 +166,13 @@ bool NavMesh::Build(const NavMeshInput& input, const NavMeshSettings& s) {
     cfg.maxVertsPerPoly = std::clamp(s.vertsPerPoly, 3, DT_VERTS_PER_POLYGON);
     cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
     cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
-    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > 4096 || cfg.height > 4096) {
-        log::Error("Navigation mesh: grid of {}x{} cells is empty or too large; the mesh stays empty",
-                   cfg.width, cfg.height);
-        return false;
-    }
+    return cfg;
+}
 
-    rcContext ctx(false);
-    RecastBuild b;
-    auto fail = [](const char* step) {
-        log::Error("Navigation mesh: {} failed; the mesh stays empty", step);
-        return false;
-    };
-    b.solid = rcAllocHeightfield();
-    if (!b.solid ||
-        !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return fail("creating the height field");
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris.data(), nt, areas.data());
-    for (size_t i = 0; i < areas.size() && i < input.triangleAreas.size(); ++i)
-        if (input.triangleAreas[i] == NavArea::NotWalkable) areas[i] = RC_NULL_AREA;
-    if (!rcRasterizeTriangles(&ctx, verts, nv, tris.data(), areas.data(), nt, *b.solid, cfg.walkableClimb))
-        return fail("rasterising the triangles");
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *b.solid);
-    b.chf = rcAllocCompactHeightfield();
-    if (!b.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf))
-        return fail("compacting the height field");
-    // Carve obstacles before eroding, so the erosion keeps the agent radius clear around them too.
-    for (const NavObstacle& ob : input.obstacles) {
+// Marks each obstacle's footprint (the convex hull of its box seen from above) unwalkable.
+void CarveObstacles(rcContext& ctx, const std::vector<NavObstacle>& obstacles, float agentMaxClimb,
+                    rcCompactHeightfield& chf) {
+    for (const NavObstacle& ob : obstacles) {
         std::vector<Vec2> pts;
         float ymin = FLT_MAX, ymax = -FLT_MAX;
         for (int i = 0; i < 8; ++i) {
@@ -222,30 +187,55 @@ bool NavMesh::Build(const NavMeshInput& input, const NavMeshSettings& s) {
         if (hull.size() < 3) continue;
         std::vector<float> poly;
         for (const Vec2& h : hull) poly.insert(poly.end(), {h.x, ymin, h.y});
-        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(hull.size()), ymin - s.agentMaxClimb, ymax,
-                             RC_NULL_AREA, *b.chf);
+        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(hull.size()), ymin - agentMaxClimb, ymax,
+                             RC_NULL_AREA, chf);
     }
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf)) return fail("eroding by the agent radius");
-    if (!rcBuildDistanceField(&ctx, *b.chf)) return fail("building the distance field");
+}
+
+// Recast's pipeline, from the triangles to the detail mesh. False (after one log line) at the first step
+// that fails.
+bool BuildRecast(rcContext& ctx, const rcConfig& cfg, const NavMeshInput& input, const NavMeshSettings& s,
+                 RecastBuild& b) {
+    const int nv = static_cast<int>(input.vertices.size());
+    const int nt = static_cast<int>(input.indices.size() / 3);
+    std::vector<int> tris(input.indices.begin(), input.indices.end());
+    const float* verts = &input.vertices[0].x;
+    b.solid = rcAllocHeightfield();
+    if (!b.solid ||
+        !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return NavFail("creating the height field");
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris.data(), nt, areas.data());
+    for (size_t i = 0; i < areas.size() && i < input.triangleAreas.size(); ++i)
+        if (input.triangleAreas[i] == NavArea::NotWalkable) areas[i] = RC_NULL_AREA;
+    if (!rcRasterizeTriangles(&ctx, verts, nv, tris.data(), areas.data(), nt, *b.solid, cfg.walkableClimb))
+        return NavFail("rasterising the triangles");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *b.solid);
+    b.chf = rcAllocCompactHeightfield();
+    if (!b.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf))
+        return NavFail("compacting the height field");
+    // Carve obstacles before eroding, so the erosion keeps the agent radius clear around them too.
+    CarveObstacles(ctx, input.obstacles, s.agentMaxClimb, *b.chf);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf)) return NavFail("eroding by the agent radius");
+    if (!rcBuildDistanceField(&ctx, *b.chf)) return NavFail("building the distance field");
     if (!rcBuildRegions(&ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("building regions");
+        return NavFail("building regions");
     b.cset = rcAllocContourSet();
     if (!b.cset || !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset))
-        return fail("building contours");
+        return NavFail("building contours");
     b.pmesh = rcAllocPolyMesh();
     if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh))
-        return fail("building polygons");
+        return NavFail("building polygons");
     b.dmesh = rcAllocPolyMeshDetail();
     if (!b.dmesh || !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist,
                                            cfg.detailSampleMaxError, *b.dmesh))
-        return fail("building the detail mesh");
-    if (b.pmesh->npolys == 0) {
-        log::Warning("Navigation mesh: no walkable area in the geometry; the mesh stays empty");
-        return false;
-    }
-    for (int i = 0; i < b.pmesh->npolys; ++i)
-        b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+        return NavFail("building the detail mesh");
+    return true;
+}
 
+dtNavMeshCreateParams DetourParams(const RecastBuild& b, const rcConfig& cfg, const NavMeshSettings& s) {
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
     params.verts = b.pmesh->verts;
@@ -268,19 +258,59 @@ bool NavMesh::Build(const NavMeshInput& input, const NavMeshSettings& s) {
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
+    return params;
+}
+
+}  // namespace
+
+bool NavMesh::Build(const NavMeshInput& input, const NavMeshSettings& s) {
+    impl_->Reset();
+    settings_ = s;
+    const int nv = static_cast<int>(input.vertices.size());
+    const int nt = static_cast<int>(input.indices.size() / 3);
+    if (nv == 0 || nt == 0 || input.vertices.size() > static_cast<size_t>(INT32_MAX)) {
+        log::Warning("Navigation mesh: no geometry to build from; the mesh stays empty");
+        return false;
+    }
+    for (uint32_t i : input.indices)
+        if (i >= input.vertices.size()) {
+            log::Error("Navigation mesh: triangle index {} is past the {} vertices; the mesh stays empty", i,
+                       nv);
+            return false;
+        }
+    rcConfig cfg = MakeRecastConfig(s);
+    rcCalcBounds(&input.vertices[0].x, nv, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > 4096 || cfg.height > 4096) {
+        log::Error("Navigation mesh: grid of {}x{} cells is empty or too large; the mesh stays empty",
+                   cfg.width, cfg.height);
+        return false;
+    }
+
+    rcContext ctx(false);
+    RecastBuild b;
+    if (!BuildRecast(ctx, cfg, input, s, b)) return false;
+    if (b.pmesh->npolys == 0) {
+        log::Warning("Navigation mesh: no walkable area in the geometry; the mesh stays empty");
+        return false;
+    }
+    for (int i = 0; i < b.pmesh->npolys; ++i)
+        b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+    dtNavMeshCreateParams params = DetourParams(b, cfg, s);
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("creating the Detour mesh data");
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return NavFail("creating the Detour mesh data");
     impl_->mesh = dtAllocNavMesh();
     if (!impl_->mesh || dtStatusFailed(impl_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         if (!impl_->mesh) dtFree(data);
         impl_->Reset();
-        return fail("initialising the Detour mesh");
+        return NavFail("initialising the Detour mesh");
     }
     impl_->query = dtAllocNavMeshQuery();
     if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh, 2048))) {
         impl_->Reset();
-        return fail("initialising the Detour query");
+        return NavFail("initialising the Detour query");
     }
     impl_->polys = b.pmesh->npolys;
     return true;

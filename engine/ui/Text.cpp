@@ -73,27 +73,13 @@ struct Line {
 
 }  // namespace
 
-TextLayoutResult LayoutText(Font& font, const std::u32string& text, const TextLayoutSettings& s) {
-    TextLayoutResult r;
-    // The font rasterises at most 512 pixels high; larger text is drawn from those glyphs, scaled up.
-    const int px =
-        std::clamp(static_cast<int>(std::lround(std::min(s.fontSize * s.canvasScale, 4096.0f))), 1, 512);
-    r.pixelSize = px;
-    if (s.fontSize <= 0 || text.empty()) return r;
-    const float unit = s.fontSize / static_cast<float>(px);  // canvas units per glyph pixel
-    const float maxW = s.size.x / unit;
-    const Font::Metrics m = font.GetMetrics(px);
-    const std::vector<Styled> st = Style(text, s.richText, s.color);
+namespace {
 
-    std::vector<float> adv(st.size());
-    for (size_t i = 0; i < st.size(); ++i) {
-        if (st[i].cp == '\n') continue;
-        adv[i] = font.GetGlyph(st[i].cp, px).advance;
-    }
-    const auto kern = [&](size_t i) {
-        return i > 0 && st[i - 1].cp != '\n' ? font.Kerning(st[i - 1].cp, st[i].cp, px) : 0.0f;
-    };
-
+// Breaks the styled text into lines: at newlines, and with `wrap` at the last space before the width runs
+// out (a word longer than the line breaks between letters). Trailing spaces do not count in a line's width.
+template <class Kern>
+std::vector<Line> BreakLines(const std::vector<Styled>& st, const std::vector<float>& adv, const Kern& kern,
+                             bool wrap, float maxW) {
     std::vector<Line> lines;
     size_t i = 0;
     while (i <= st.size()) {
@@ -109,7 +95,7 @@ TextLayoutResult LayoutText(Font& font, const std::u32string& text, const TextLa
             if (c == ' ') {
                 if (lastSpace == SIZE_MAX || i != lastSpace + 1) widthAtSpace = x;
                 lastSpace = i;
-            } else if (s.wrap && x + step > maxW + 0.01f && i > begin) {
+            } else if (wrap && x + step > maxW + 0.01f && i > begin) {
                 if (lastSpace != SIZE_MAX && lastSpace >= begin) {
                     // Break at the last space; the next line starts after the run of spaces.
                     size_t firstSpace = lastSpace;
@@ -135,6 +121,34 @@ TextLayoutResult LayoutText(Font& font, const std::u32string& text, const TextLa
         if (i >= st.size()) break;
         ++i;  // past the '\n'
     }
+
+    return lines;
+}
+
+}  // namespace
+
+TextLayoutResult LayoutText(Font& font, const std::u32string& text, const TextLayoutSettings& s) {
+    TextLayoutResult r;
+    // The font rasterises at most 512 pixels high; larger text is drawn from those glyphs, scaled up.
+    const int px =
+        std::clamp(static_cast<int>(std::lround(std::min(s.fontSize * s.canvasScale, 4096.0f))), 1, 512);
+    r.pixelSize = px;
+    if (s.fontSize <= 0 || text.empty()) return r;
+    const float unit = s.fontSize / static_cast<float>(px);  // canvas units per glyph pixel
+    const float maxW = s.size.x / unit;
+    const Font::Metrics m = font.GetMetrics(px);
+    const std::vector<Styled> st = Style(text, s.richText, s.color);
+
+    std::vector<float> adv(st.size());
+    for (size_t i = 0; i < st.size(); ++i) {
+        if (st[i].cp == '\n') continue;
+        adv[i] = font.GetGlyph(st[i].cp, px).advance;
+    }
+    const auto kern = [&](size_t i) {
+        return i > 0 && st[i - 1].cp != '\n' ? font.Kerning(st[i - 1].cp, st[i].cp, px) : 0.0f;
+    };
+
+    const std::vector<Line> lines = BreakLines(st, adv, kern, s.wrap, maxW);
 
     const float lineH = m.lineHeight() * s.lineSpacing;
     const float glyphH = m.ascent - m.descent;
