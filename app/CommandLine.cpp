@@ -5,6 +5,7 @@
 
 #include "app/LevelsCheckCommand.h"
 #include "app/LevelsPlanCommand.h"
+#include "app/LevelsPlayCheck.h"
 #include "app/StoreCommand.h"
 
 namespace app {
@@ -31,6 +32,10 @@ void BuildCommandLine(CLI::App& cli, AppOptions& options, ToolCommands& t) {
     t.check =
         t.levels->add_subcommand("check", "Load every level of a pack list and list what would break them");
     t.check->add_option("--packs", t.checkPacks, "A pack list file (default: the shipped one)");
+    t.check->add_flag("--play", t.checkPlay, "Then let the bot play every level under several seeds");
+    t.check
+        ->add_option("--seeds", t.checkSeeds, "Seeds the bot plays each level under with --play (1 to 1000)")
+        ->check(CLI::Range(1, 1000));
 
     // The common options may also follow a subcommand: `slowshot store dump --store S`.
     for (CLI::App* sub : {t.store, t.dump, t.get, t.levels, t.plan, t.check}) sub->fallthrough();
@@ -45,9 +50,13 @@ int RunCommandLine(const AppOptions& options, const ToolCommands& t) {
             return 1;
         }
     }
-    if (t.check->parsed())
+    if (t.check->parsed()) {
+        PlayCheckOptions play;
+        play.assetsRoot = options.AssetsPath();
+        play.seeds = t.checkSeeds;
         return RunLevelsCheck(t.checkPacks, options.AssetsPath() / "levels/packs.json", options.AssetsPath(),
-                              std::cout);
+                              std::cout, t.checkPlay ? &play : nullptr);
+    }
     if (t.plan->parsed())
         return RunLevelsPlan(t.planCount, t.planPacks, options.AssetsPath() / "levels/packs.json",
                              options.seed);

@@ -27,6 +27,8 @@ struct ToolCommands {
     std::string planPacks;
     CLI::App* check = nullptr;
     std::string checkPacks;
+    bool checkPlay = false;
+    int checkSeeds = 5;
 };
 
 // Adds the common options and the subcommands to `cli`, bound to `options` and `tools`.

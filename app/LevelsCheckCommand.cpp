@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/GameEngine.h"
+#include "app/LevelsPlayCheck.h"
 #include "characters/MovementBehaviour.h"
 #include "core/User.h"
 #include "engine/assets/Assets.h"
@@ -378,11 +379,12 @@ std::vector<LevelCheckReport> CheckLevels(const std::filesystem::path& packsFile
 }
 
 int RunLevelsCheck(const std::string& packsFile, const std::filesystem::path& defaultPacks,
-                   const std::filesystem::path& assetsRoot, std::ostream& out) {
+                   const std::filesystem::path& assetsRoot, std::ostream& out, const PlayCheckOptions* play) {
     const std::filesystem::path file = packsFile.empty() ? defaultPacks : std::filesystem::path(packsFile);
-    int errors = 0, warnings = 0, levels = 0;
+    int errors = 0, warnings = 0;
+    std::vector<std::string> levels;
     for (const LevelCheckReport& r : CheckLevels(file, assetsRoot)) {
-        if (r.level != "packs" && r.level != "settings") ++levels;
+        if (r.level != "packs" && r.level != "settings") levels.push_back(r.level);
         for (const auto& e : r.errors) {
             out << r.level << ": " << e << '\n';
             ++errors;
@@ -392,8 +394,28 @@ int RunLevelsCheck(const std::string& packsFile, const std::filesystem::path& de
             ++warnings;
         }
     }
-    out << "levels check: " << levels << " levels, " << errors << (errors == 1 ? " error, " : " errors, ")
-        << warnings << (warnings == 1 ? " warning" : " warnings") << " (" << file.string() << ")\n";
+    std::string played;
+    if (play) {
+        int plays = 0, won = 0;
+        for (const LevelPlayResult& r : PlayLevels(levels, *play)) {
+            plays += r.seeds;
+            won += r.won;
+            for (const auto& w : r.warnings) {
+                out << r.level << ": " << w << '\n';
+                ++warnings;
+            }
+            if (r.won > 0) continue;
+            std::string why;
+            for (const auto& [reason, count] : r.lostIn)
+                why += (why.empty() ? "" : "; ") + fmt::format("{}: {}", reason, count);
+            out << r.level << ": error: the bot won under none of " << r.seeds << " seeds (" << why << ")\n";
+            ++errors;
+        }
+        played = fmt::format(", {} plays won of {}", won, plays);
+    }
+    out << "levels check: " << levels.size() << " levels, " << errors
+        << (errors == 1 ? " error, " : " errors, ") << warnings << (warnings == 1 ? " warning" : " warnings")
+        << played << " (" << file.string() << ")\n";
     return errors == 0 ? 0 : 1;
 }
 

@@ -27,6 +27,8 @@
 
 namespace app {
 
+struct PlayCheckOptions;
+
 struct LevelCheckReport {
     std::string level;  // the template key, or "packs" / "settings"
     std::vector<std::string> errors;
@@ -49,7 +51,10 @@ std::vector<std::string> CheckLevelData(const std::string& key, const nlohmann::
 // `packsFile` empty: `defaultPacks`. Prints the list to `out`, errors then warnings of each entry, and a
 // last line counting them apart ("levels check: 10 levels, 0 errors, 1 warning (FILE)"); returns the exit
 // code: 1 when there is an error, 0 otherwise (warnings alone pass).
+// With `play`, the bot then plays every level (LevelsPlayCheck.h): a level it wins under no seed is an
+// error, each lost seed a warning, and the last line adds the plays won.
 int RunLevelsCheck(const std::string& packsFile, const std::filesystem::path& defaultPacks,
-                   const std::filesystem::path& assetsRoot, std::ostream& out);
+                   const std::filesystem::path& assetsRoot, std::ostream& out,
+                   const PlayCheckOptions* play = nullptr);
 
 }  // namespace app

@@ -19,8 +19,9 @@ export HOME="$scratch" XDG_DATA_HOME="$scratch/data" SDL_VIDEODRIVER=offscreen A
 cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug -j "$jobs"
-# The shipped level pack must pass its own check (missing templates, unwired areas, spawn points...).
-build/debug/app/slowshot --log-level warning levels check
+# The shipped level packs must pass their own check (missing templates, unwired areas, spawn points...), and
+# the bot must win every level under two seeds.
+build/debug/app/slowshot --log-level warning levels check --play --seeds 2
 
 # The same suite under the sanitizers: any memory error, undefined behaviour or leak fails its test. The
 # asan test preset sets the sanitizer options (CMakePresets.json); tests/lsan.supp is where a leak inside a
