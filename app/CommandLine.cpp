@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/LevelsCheckCommand.h"
+#include "app/LevelsMapCommand.h"
 #include "app/LevelsPlanCommand.h"
 #include "app/LevelsPlayCheck.h"
 #include "app/StoreCommand.h"
@@ -37,13 +38,21 @@ void BuildCommandLine(CLI::App& cli, AppOptions& options, ToolCommands& t) {
         ->add_option("--seeds", t.checkSeeds, "Seeds the bot plays each level under with --play (1 to 1000)")
         ->check(CLI::Range(1, 1000));
 
+    t.map = t.levels->add_subcommand("map", "Draw a level from above with its route, areas and pieces (PNG)");
+    t.map->add_option("LEVEL", t.mapLevel, "The level: its key (levels/level_07) or name (level_07)");
+    t.map->add_flag("--all", t.mapAll,
+                    "Every level of the pack list, one picture each into the --out folder");
+    t.map->add_option("--out", t.mapOut, "The picture (a folder with --all)")->required();
+    t.map->add_option("--packs", t.mapPacks, "A pack list file for --all (default: the shipped one)");
+
     // The common options may also follow a subcommand: `slowshot store dump --store S`.
-    for (CLI::App* sub : {t.store, t.dump, t.get, t.levels, t.plan, t.check}) sub->fallthrough();
+    for (CLI::App* sub : {t.store, t.dump, t.get, t.levels, t.plan, t.check, t.map}) sub->fallthrough();
 }
 
 int RunCommandLine(const AppOptions& options, const ToolCommands& t) {
     // The tools that read the assets folder refuse a missing one at once (the game does the same).
-    const bool readsAssets = t.check->parsed() || (t.plan->parsed() && t.planPacks.empty());
+    const bool readsAssets =
+        t.check->parsed() || t.map->parsed() || (t.plan->parsed() && t.planPacks.empty());
     if (readsAssets) {
         if (const std::string problem = AssetsFolderProblem(options); !problem.empty()) {
             std::cerr << "slowshot: " << problem << "\n";
@@ -57,6 +66,11 @@ int RunCommandLine(const AppOptions& options, const ToolCommands& t) {
         return RunLevelsCheck(t.checkPacks, options.AssetsPath() / "levels/packs.json", options.AssetsPath(),
                               std::cout, t.checkPlay ? &play : nullptr);
     }
+    if (t.map->parsed())
+        return RunLevelsMap(t.mapLevel, t.mapAll, t.mapOut,
+                            t.mapPacks.empty() ? options.AssetsPath() / "levels/packs.json"
+                                               : std::filesystem::path(t.mapPacks),
+                            options.AssetsPath());
     if (t.plan->parsed())
         return RunLevelsPlan(t.planCount, t.planPacks, options.AssetsPath() / "levels/packs.json",
                              options.seed);

@@ -28,6 +28,9 @@ struct ToolCommands {
     CLI::App* check = nullptr;
     std::string checkPacks;
     bool checkPlay = false;
+    CLI::App* map = nullptr;
+    std::string mapLevel, mapOut, mapPacks;
+    bool mapAll = false;
     int checkSeeds = 5;
 };
 

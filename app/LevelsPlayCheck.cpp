@@ -83,14 +83,16 @@ std::string WhyLost(const Play& p, bool& won) {
     }
     if (won && p.exitCode == 0) return "";
     won = false;
-    if (failed) return open.empty() ? "the bot lost before any area" : "the bot lost in area \"" + open.back() + "\"";
+    if (failed)
+        return open.empty() ? "the bot lost before any area" : "the bot lost in area \"" + open.back() + "\"";
     if (p.exitCode == 3) return "the play did not end within five simulated minutes";
     return fmt::format("the play stopped with exit code {}", p.exitCode);
 }
 
 }  // namespace
 
-std::vector<LevelPlayResult> PlayLevels(const std::vector<std::string>& levelKeys, const PlayCheckOptions& o) {
+std::vector<LevelPlayResult> PlayLevels(const std::vector<std::string>& levelKeys,
+                                        const PlayCheckOptions& o) {
     std::vector<LevelPlayResult> results(levelKeys.size());
     std::vector<Play> plays;
     const std::filesystem::path scratch =

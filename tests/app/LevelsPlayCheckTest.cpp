@@ -68,7 +68,8 @@ TEST(LevelsPlayCheck, EachPlayNotWonNamesWhereItWasLostAndALevelWonUnderNoSeedSt
 TEST(LevelsPlayCheck, TheShippedPacksAreWonByTheBot) {
     const char* bin = std::getenv("SLOWSHOT_TEST_BINARY");
     if (!bin) GTEST_SKIP() << "SLOWSHOT_TEST_BINARY is not set";
-    FILE* pipe = popen((std::string("'") + bin + "' levels check --play --seeds 1 --log-level off").c_str(), "r");
+    FILE* pipe =
+        popen((std::string("'") + bin + "' levels check --play --seeds 1 --log-level off").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char buffer[4096];
