@@ -50,10 +50,10 @@ using eng::Color;
 using eng::Vec2;
 using eng::Vec3;
 
-constexpr int kLongSide = 1100;    // pixels along the level's longer side
+constexpr int kLongSide = 1100;     // pixels along the level's longer side
 constexpr int kLegendHeight = 100;  // the strip below the picture
 constexpr int kMinWidth = 780;      // the legend's room
-constexpr float kMargin = 1.5f;    // metres around the level's bounds
+constexpr float kMargin = 1.5f;     // metres around the level's bounds
 
 const Color kRoute{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kEntry{0.25f, 0.95f, 0.35f, 1.0f};
@@ -79,7 +79,8 @@ public:
         const float k = std::min(1.0f, a * c.a);
         const float src[3] = {c.r, c.g, c.b};
         for (int i = 0; i < 3; ++i)
-            p[i] = static_cast<uint8_t>(std::lround(p[i] * (1.0f - k) + std::clamp(src[i], 0.0f, 1.0f) * 255.0f * k));
+            p[i] = static_cast<uint8_t>(
+                std::lround(p[i] * (1.0f - k) + std::clamp(src[i], 0.0f, 1.0f) * 255.0f * k));
         p[3] = 255;
     }
     void Disc(Vec2 c, float r, const Color& col) {
@@ -106,7 +107,8 @@ public:
         }
     }
     void Outline(const std::vector<Vec2>& corners, float width, const Color& col) {
-        for (size_t i = 0; i < corners.size(); ++i) Line(corners[i], corners[(i + 1) % corners.size()], width, col);
+        for (size_t i = 0; i < corners.size(); ++i)
+            Line(corners[i], corners[(i + 1) % corners.size()], width, col);
     }
     // Text with its top-left corner at `at`; returns the width drawn.
     float Text(Vec2 at, const std::string& text, int px, const Color& col) {
@@ -120,7 +122,8 @@ public:
             if (g.visible())
                 for (int y = g.ay0; y < g.ay1; ++y)
                     for (int x = g.ax0; x < g.ax1; ++x) {
-                        const float a = atlas.rgba[(static_cast<size_t>(y) * atlas.width + x) * 4 + 3] / 255.0f;
+                        const float a =
+                            atlas.rgba[(static_cast<size_t>(y) * atlas.width + x) * 4 + 3] / 255.0f;
                         Blend(static_cast<int>(pen + g.x0) + (x - g.ax0),
                               static_cast<int>(at.y + m.ascent + g.y0) + (y - g.ay0), col, a);
                     }
@@ -150,7 +153,8 @@ struct MapView {
     }
     std::vector<Vec2> Box(const eng::Bounds& b) const {
         const Vec3 mn = b.min(), mx = b.max();
-        return {Px({mn.x, mx.y, mn.z}), Px({mx.x, mx.y, mn.z}), Px({mx.x, mx.y, mx.z}), Px({mn.x, mx.y, mx.z})};
+        return {Px({mn.x, mx.y, mn.z}), Px({mx.x, mx.y, mn.z}), Px({mx.x, mx.y, mx.z}),
+                Px({mn.x, mx.y, mx.z})};
     }
 };
 
@@ -246,7 +250,8 @@ void DrawAreas(eng::GameObject& root, const MapView& v, Overlay& o) {
                 Vec2 dir = v.Px(t->position() + t->forward()) - p;
                 dir = glm::length(dir) > 1e-3f ? glm::normalize(dir) : Vec2(0.0f, -1.0f);
                 const Vec2 side(-dir.y, dir.x);
-                o.Outline({p + dir * 12.0f, p - dir * 6.0f + side * 7.0f, p - dir * 6.0f - side * 7.0f}, 2.0f, kCamera);
+                o.Outline({p + dir * 12.0f, p - dir * 6.0f + side * 7.0f, p - dir * 6.0f - side * 7.0f}, 2.0f,
+                          kCamera);
             }
 }
 
@@ -271,12 +276,16 @@ void DrawPieces(eng::GameObject& root, const MapView& v, Overlay& o) {
         const Vec2 p = v.Px(a->transform().position());
         o.Outline({p + Vec2(0, -8), p + Vec2(8, 0), p + Vec2(0, 8), p + Vec2(-8, 0)}, 3.0f, kActivator);
     }
-    for (Key* k : root.GetComponentsInChildren<Key>(true)) o.Disc(v.Px(k->transform().position()), 6.0f, kKey);
+    for (Key* k : root.GetComponentsInChildren<Key>(true))
+        o.Disc(v.Px(k->transform().position()), 6.0f, kKey);
     for (Finish* f : root.GetComponentsInChildren<Finish>(true))
-        for (eng::Collider* c : f->gameObject().GetComponents<eng::Collider>()) o.Outline(v.Box(c->bounds()), 3.0f, kFinish);
+        for (eng::Collider* c : f->gameObject().GetComponents<eng::Collider>())
+            o.Outline(v.Box(c->bounds()), 3.0f, kFinish);
     for (DeadTrigger* d : root.GetComponentsInChildren<DeadTrigger>(true))
-        for (eng::Collider* c : d->gameObject().GetComponents<eng::Collider>()) o.Outline(v.Box(c->bounds()), 3.0f, kDead);
-    for (Hostage* h : root.GetComponentsInChildren<Hostage>(true)) o.Disc(v.Px(h->transform().position()), 7.0f, kHostage);
+        for (eng::Collider* c : d->gameObject().GetComponents<eng::Collider>())
+            o.Outline(v.Box(c->bounds()), 3.0f, kDead);
+    for (Hostage* h : root.GetComponentsInChildren<Hostage>(true))
+        o.Disc(v.Px(h->transform().position()), 7.0f, kHostage);
     for (Enemy* e : root.GetComponentsInChildren<Enemy>(true)) {
         const Vec2 p = v.Px(e->transform().position());
         o.Disc(p, 7.0f, kEnemy);
@@ -290,13 +299,15 @@ void DrawLegend(Overlay& o, int top, int width, const std::string& title) {
         Color color;
         int shape;  // 0 disc, 1 ring, 2 box, 3 line
     };
-    const Entry entries[] = {{"route", kRoute, 3},    {"area entry", kEntry, 2}, {"camera", kCamera, 1},
-                             {"enemy", kEnemy, 0},    {"walks", kWalk, 3},       {"hostage", kHostage, 0},
-                             {"activator", kActivator, 2}, {"lethal / blast", kLethal, 1},
-                             {"glass", kGlass, 2},    {"key", kKey, 0},          {"finish", kFinish, 2},
-                             {"dead trigger", Color{0.6f, 0.6f, 0.6f, 1.0f}, 2}};
-    o.Label(Vec2(10.0f, static_cast<float>(top) + 6.0f), title + "  -  armed enemies and route jumps are ringed", 16,
-            kRoute);
+    const Entry entries[] = {
+        {"route", kRoute, 3},         {"area entry", kEntry, 2},
+        {"camera", kCamera, 1},       {"enemy", kEnemy, 0},
+        {"walks", kWalk, 3},          {"hostage", kHostage, 0},
+        {"activator", kActivator, 2}, {"lethal / blast", kLethal, 1},
+        {"glass", kGlass, 2},         {"key", kKey, 0},
+        {"finish", kFinish, 2},       {"dead trigger", Color{0.6f, 0.6f, 0.6f, 1.0f}, 2}};
+    o.Label(Vec2(10.0f, static_cast<float>(top) + 6.0f),
+            title + "  -  armed enemies and route jumps are ringed", 16, kRoute);
     float x = 10.0f, y = static_cast<float>(top) + 36.0f;
     for (const Entry& e : entries) {
         const float need = 34.0f + 8.0f * static_cast<float>(std::string(e.name).size());
@@ -307,7 +318,8 @@ void DrawLegend(Overlay& o, int top, int width, const std::string& title) {
         const Vec2 c(x + 9.0f, y + 9.0f);
         if (e.shape == 0) o.Disc(c, 7.0f, e.color);
         if (e.shape == 1) o.Ring(c, 7.0f, 2.0f, e.color);
-        if (e.shape == 2) o.Outline({c + Vec2(-7, -7), c + Vec2(7, -7), c + Vec2(7, 7), c + Vec2(-7, 7)}, 2.0f, e.color);
+        if (e.shape == 2)
+            o.Outline({c + Vec2(-7, -7), c + Vec2(7, -7), c + Vec2(7, 7), c + Vec2(-7, 7)}, 2.0f, e.color);
         if (e.shape == 3) o.Line(c - Vec2(8, 0), c + Vec2(8, 0), 3.0f, e.color);
         x += 24.0f + o.Text(Vec2(x + 22.0f, y), e.name, 14, kRoute) + 14.0f;
     }
@@ -327,7 +339,8 @@ int MapOne(eng::Engine& engine, const std::string& key, const std::filesystem::p
         eng::log::Capture quiet;
         root = assets->Instantiate(key);
         for (const auto& line : quiet.lines())
-            if (line.level == eng::log::Level::Error) std::cerr << "levels map: " << key << ": " << line.text << '\n';
+            if (line.level == eng::log::Level::Error)
+                std::cerr << "levels map: " << key << ": " << line.text << '\n';
     }
     if (!root) {
         std::cerr << "levels map: the level \"" << key << "\" does not load\n";
@@ -351,8 +364,10 @@ int MapOne(eng::Engine& engine, const std::string& key, const std::filesystem::p
         DrawAreas(*root, view, o);
         DrawPieces(*root, view, o);
         DrawLegend(o, view.height, width, key);
-        if (!eng::SavePng(picture, file.string())) code = 2;
-        else std::cout << "levels map: " << key << " -> " << file.string() << '\n';
+        if (!eng::SavePng(picture, file.string()))
+            code = 2;
+        else
+            std::cout << "levels map: " << key << " -> " << file.string() << '\n';
     }
     engine.world().DestroyImmediate(root);
     engine.world().DestroyImmediate(&view.camera->gameObject());
@@ -375,8 +390,8 @@ std::vector<std::string> PackLevels(const std::filesystem::path& packs) {
 
 }  // namespace
 
-int RunLevelsMap(const std::string& level, bool all, const std::string& out, const std::filesystem::path& packs,
-                 const std::filesystem::path& assetsRoot) {
+int RunLevelsMap(const std::string& level, bool all, const std::string& out,
+                 const std::filesystem::path& packs, const std::filesystem::path& assetsRoot) {
     if (all == !level.empty() || out.empty()) {
         std::cerr << "levels map: give one LEVEL or --all, and --out\n";
         return 1;
@@ -412,7 +427,8 @@ int RunLevelsMap(const std::string& level, bool all, const std::string& out, con
             renderer.settings().fog = false;
             for (const std::string& key : keys) {
                 const std::filesystem::path file =
-                    all ? std::filesystem::path(out) / (std::filesystem::path(key).filename().string() + ".png")
+                    all ? std::filesystem::path(out) /
+                              (std::filesystem::path(key).filename().string() + ".png")
                         : std::filesystem::path(out);
                 code = std::max(code, MapOne(*engine, key, file));
             }

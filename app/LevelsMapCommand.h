@@ -17,7 +17,7 @@
 
 namespace app {
 
-int RunLevelsMap(const std::string& level, bool all, const std::string& out, const std::filesystem::path& packs,
-                 const std::filesystem::path& assetsRoot);
+int RunLevelsMap(const std::string& level, bool all, const std::string& out,
+                 const std::filesystem::path& packs, const std::filesystem::path& assetsRoot);
 
 }  // namespace app

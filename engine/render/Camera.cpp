@@ -30,7 +30,10 @@ float TanHalfFov(const Camera& c) {
 Camera* Camera::main() {
     Engine* e = Engine::TryCurrent();
     if (!e) return nullptr;
-    for (Camera* c : e->world().FindObjectsOfType<Camera>())
+    // Asked for many times a frame (every world-anchored icon): the search reuses one buffer.
+    thread_local std::vector<Camera*> cameras;
+    e->world().FindObjectsOfType(cameras);
+    for (Camera* c : cameras)
         if (c->enabled() && c->CompareTag("MainCamera")) return c;
     return nullptr;
 }

@@ -92,6 +92,14 @@ public:
             if (!r->destroying_) r->CollectInChildren(out, includeInactive);
         return out;
     }
+    // The same, into `out` (cleared first): a caller that keeps its buffer allocates nothing once it is big
+    // enough.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        for (GameObject* r : roots_)
+            if (!r->destroying_) r->CollectInChildren(out, includeInactive);
+    }
     size_t objectCount() const { return objects_.size(); }
 
     // Frame phases, called by the engine's frame loop.

@@ -31,7 +31,8 @@ int Slowshot(const std::string& args, std::string* out = nullptr) {
 int Count(const eng::Image& img, int r, int g, int b) {
     int n = 0;
     for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
-        n += std::abs(img.rgba[i] - r) <= 3 && std::abs(img.rgba[i + 1] - g) <= 3 && std::abs(img.rgba[i + 2] - b) <= 3;
+        n += std::abs(img.rgba[i] - r) <= 3 && std::abs(img.rgba[i + 1] - g) <= 3 &&
+             std::abs(img.rgba[i + 2] - b) <= 3;
     return n;
 }
 
@@ -60,10 +61,12 @@ TEST_F(LevelsMap, ALevelIsDrawnFromAboveWithItsRouteAreasAndEnemies) {
 
 TEST_F(LevelsMap, AllDrawsEveryLevelOfThePacksAndAnUnknownLevelIsRefused) {
     std::string out;
-    ASSERT_EQ(Slowshot("levels map --all --out " + (dir / "maps").string() + " --log-level off", &out), 0) << out;
+    ASSERT_EQ(Slowshot("levels map --all --out " + (dir / "maps").string() + " --log-level off", &out), 0)
+        << out;
     EXPECT_NE(eng::LoadTexture("maps/level_01", dir.path()), nullptr);
     EXPECT_NE(eng::LoadTexture("maps/level_10", dir.path()), nullptr);
-    EXPECT_EQ(Slowshot("levels map no_such_level --out " + (dir / "x.png").string() + " --log-level off", &out), 1);
+    EXPECT_EQ(
+        Slowshot("levels map no_such_level --out " + (dir / "x.png").string() + " --log-level off", &out), 1);
     EXPECT_NE(out.find("no level \"levels/no_such_level\""), std::string::npos) << out;
     EXPECT_EQ(Slowshot("levels map --out " + (dir / "x.png").string() + " --log-level off", &out), 1)
         << "neither a level nor --all";
