@@ -4,6 +4,7 @@
 #include "core/User.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -29,6 +30,8 @@ void AudioHandler::Awake() {
     if (transform().parent()) transform().SetParent(nullptr, true);
     world().DontDestroyOnLoad(&gameObject());
     game_sounds::Register(eng::Assets::TryCurrent(), soundPatches);
+    if (eng::AudioSystem* audio = eng::AudioSystem::Current(); audio && !audio->device().isNull())
+        preload_ = std::jthread([] { eng::SoundBank::Preload(); });
     LoadAudioSettings();
     ApplySwitches();
 }

@@ -29,6 +29,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -125,4 +126,7 @@ private:
     static std::set<std::string> warnedKeys_;
     eng::WeakRef<User> subscribedHub_;
     bool following_ = false;
+    // With a real output, every sound is made in the background once the bank is registered, so that no
+    // first shot or first hit makes the player wait while its sound is synthesised (joined on destruction).
+    std::jthread preload_;
 };
