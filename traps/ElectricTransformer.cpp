@@ -13,7 +13,8 @@
 namespace {
 eng::AudioSource* LoopSource() {
     AudioHandler* audio = AudioHandler::instance;
-    if (!audio || ElectricTransformer::kLoopChannel >= static_cast<int>(audio->channels.size())) return nullptr;
+    if (!audio || ElectricTransformer::kLoopChannel >= static_cast<int>(audio->channels.size()))
+        return nullptr;
     return audio->channels[ElectricTransformer::kLoopChannel].channelSource.get();
 }
 }  // namespace

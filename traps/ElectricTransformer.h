@@ -22,8 +22,8 @@ class ParticleSystem;
 class ElectricTransformer : public TrapBase {
 public:
     // Editor data.
-    eng::WeakRef<eng::ParticleSystem> fx;      // the arcs
-    eng::WeakRef<eng::GameObject> trigger;     // the electrified volume, inactive until fired
+    eng::WeakRef<eng::ParticleSystem> fx;   // the arcs
+    eng::WeakRef<eng::GameObject> trigger;  // the electrified volume, inactive until fired
 
     static constexpr float kResetDelay = 3.3f;
     static constexpr int kLoopChannel = 1;

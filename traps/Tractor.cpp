@@ -13,8 +13,8 @@ void Tractor::Start() {
         if (eng::ControllerPtr c = HumanoidClips::LoadController(controller, clips))
             a->SetController(c);
         else
-            eng::log::Warning("Tractor {}: no controller \"{}\"; the tractor stands still", gameObject().name(),
-                              controller);
+            eng::log::Warning("Tractor {}: no controller \"{}\"; the tractor stands still",
+                              gameObject().name(), controller);
     }
     SetLight(false);
 }

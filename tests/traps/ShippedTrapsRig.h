@@ -44,7 +44,6 @@
 #include "traps/RegisterTrapTypes.h"
 #include "traps/TrapHitActivator.h"
 
-
 namespace traps_test {
 
 const std::filesystem::path kAssets = SLOWSHOT_ASSETS_DIR;

@@ -223,11 +223,14 @@ protected:
             eng::GameObject* sound = world().CreateGameObject("Sound");
             auto* audio = sound->AddComponent<AudioHandler>();
             for (int i = 0; i < 3; ++i) {
-                auto* s = world().CreateGameObject("Channel", &sound->transform())->AddComponent<eng::AudioSource>();
+                auto* s = world()
+                              .CreateGameObject("Channel", &sound->transform())
+                              ->AddComponent<eng::AudioSource>();
                 s->playOnAwake = false;
                 audio->channels.push_back({"channel " + std::to_string(i), s});
             }
-            audio->soundSource = world().CreateGameObject("Shots", &sound->transform())->AddComponent<eng::AudioSource>();
+            audio->soundSource =
+                world().CreateGameObject("Shots", &sound->transform())->AddComponent<eng::AudioSource>();
             audio->soundPatches = game_sounds::kPatches;
             audio->clips = {{"electric_loop", "electric_loop"}, {"electric_start", "electric_start"}};
             audio->defaultSoundOnState = true;
@@ -261,8 +264,8 @@ TEST_P(TransformerHum, StopsWhenTheTurnResetsOrTheLevelIsWonOrFailed) {
     EXPECT_FALSE(Hum().isPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, TransformerHum, ::testing::Values(LoopEnd::Reset, LoopEnd::Won, LoopEnd::Failed),
-                         [](const auto& p) {
+INSTANTIATE_TEST_SUITE_P(Ends, TransformerHum,
+                         ::testing::Values(LoopEnd::Reset, LoopEnd::Won, LoopEnd::Failed), [](const auto& p) {
                              switch (p.param) {
                                  case LoopEnd::Reset: return std::string("Reset");
                                  case LoopEnd::Won: return std::string("Won");
@@ -362,7 +365,8 @@ TEST_F(VolumeTraps, ALivingSoldierWalkingOnTheRoofNeitherBurstsItNorIsPulled) {
     EXPECT_TRUE(roof->catchedRagdolls.empty());
 }
 
-// --- Pigeons ------------------------------------------------------------------------------------------------
+// --- Pigeons
+// ------------------------------------------------------------------------------------------------
 
 TEST_F(VolumeTraps, APigeonFliesOffWhenItsTrapFiresAndComesBackOnTheReset) {
     Tractor* tractor = nullptr;
