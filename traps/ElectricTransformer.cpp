@@ -4,10 +4,12 @@
 #include "core/AudioHandler.h"
 #include "core/User.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
 #include "traps/TrapEffects.h"
 
 namespace {
@@ -31,6 +33,7 @@ void ElectricTransformer::ActivateTrap() {
     eng::WeakRef<ElectricTransformer> self(this);
     RaiseTrapActivated();
     if (!self) return;
+    firedAt_ = world().time().time();
     RequestResetDelay(kResetDelay);
     traps::PlaySound("electric_start");
     if (AudioHandler* audio = AudioHandler::instance) {
@@ -45,7 +48,11 @@ void ElectricTransformer::ActivateTrap() {
 void ElectricTransformer::OnTrigger(eng::Collider& shape) {
     const int enemyLayer = eng::Layers::NameToLayer("Enemy");
     if (enemyLayer < 0 || shape.gameObject().layer() != enemyLayer) return;
-    if (Enemy* e = shape.GetComponentInParent<Enemy>()) e->electricityCondition.ElectricHit(true);
+    Enemy* e = shape.GetComponentInParent<Enemy>();
+    if (!e || e->electricityCondition.isDone) return;
+    e->electricityCondition.ElectricHit(true);
+    const float sinceFired = static_cast<float>(world().time().time() - firedAt_);
+    RequestResetDelay(sinceFired + ElectricityCharacterCondition::kKillDelay + kAfterShock);
 }
 
 void ElectricTransformer::ResetPuzzle() {

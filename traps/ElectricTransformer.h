@@ -8,7 +8,9 @@
 //
 // The hum stops when the area resets, when the level is won and when the level is failed (it plays on the
 // sound service, which outlives the level). The volume is inactive until the transformer fires and again
-// after a reset. Lifetime: a component of the level; main thread only.
+// after a reset. An enemy that walks onto the live plate late still dies within the turn: each shock asks
+// the area to wait until its end (the time since the transformer fired, plus the shock, plus a moment).
+// Lifetime: a component of the level; main thread only.
 #include "engine/core/Event.h"
 #include "engine/scene/Object.h"
 #include "traps/TrapBase.h"
@@ -27,6 +29,7 @@ public:
 
     static constexpr float kResetDelay = 3.3f;
     static constexpr int kLoopChannel = 1;
+    static constexpr float kAfterShock = 0.3f;  // seconds the area waits after a shock's end
 
     void ActivateTrap() override;
     void OnTrigger(eng::Collider& shape);
@@ -39,4 +42,5 @@ public:
 
 private:
     eng::ScopedConnection won_, failed_;
+    double firedAt_ = 0.0;  // game time of the last activation
 };

@@ -189,6 +189,23 @@ TEST_F(Transformer, AHostageWalkingAcrossTheLivePlateSurvivesWhileAWalkingEnemyF
     EXPECT_FALSE(hostage->isDead);
 }
 
+TEST_F(Transformer, AnEnemyWalkingOntoTheLivePlateLateStillDiesBeforeTheAreaJudgesTheTurn) {
+    Enemy* late = nullptr;
+    Build([&] { late = Put<Enemy>("characters/enemy_soldier", {-6.0f, 0, 4.0f}); });
+    Frames(3);
+    eng::log::Capture quiet;
+    box->ActivateTrap();
+    EXPECT_GE(area->resetDelay, ElectricTransformer::kResetDelay - 1e-4f);
+    Seconds(3.0f);
+    late->transform().SetPosition({-2.0f, 0, 4.0f});  // steps onto the plate 3 s after it went live
+    Frames(2);
+    ASSERT_TRUE(late->electricityCondition.isDone);
+    EXPECT_GE(area->resetDelay, 3.0f + ElectricityCharacterCondition::kKillDelay)
+        << "the area waits for the shock to end";
+    Seconds(1.5f);
+    EXPECT_TRUE(late->isDead);
+}
+
 TEST_F(Transformer, AShapeOnTheEnemiesLayerWithNoEnemyAboveItIsSkipped) {
     Hostage* hostage = nullptr;
     Build([&] { hostage = Put<Hostage>("characters/hostage", OnPlate(0.0f)); });
