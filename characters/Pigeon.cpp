@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticlePresets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
@@ -20,6 +21,7 @@
 #include "engine/tween/Tween.h"
 #include "levels/PuzzleArea.h"
 #include "shooting/BulletHitInfo.h"
+#include "traps/TrapBase.h"
 
 namespace {
 constexpr float kFlightHeight = 20.0f;
@@ -61,6 +63,8 @@ void Pigeon::Start() {
         if (eng::ControllerPtr c = HumanoidClips::LoadController("pigeon", clips)) a->SetController(c);
     }
     savedTrf = SerializedTransformInfo::FromWorld(transform());
+    if (TrapBase* trap = trapToReact.get())
+        trapFired_ = trap->onTrapActivated.Subscribe(lifetime(), [this] { FlyOut(); });
     StartRoutine(Pecking());
 }
 
@@ -107,7 +111,11 @@ void Pigeon::Hit(ShellBase& /*bullet*/, BulletHitInfo& hitInfo) {
 
 void Pigeon::OnTriggerEnter(eng::Collider& other) {
     const int ragdollLayer = eng::Layers::NameToLayer("Ragdoll");
-    if (ragdollLayer >= 0 && other.gameObject().layer() == ragdollLayer) FlyOut();
+    if (ragdollLayer < 0 || other.gameObject().layer() != ragdollLayer) return;
+    // A falling body, not the kinematic body copy a living character carries about.
+    const eng::Rigidbody* body = other.attachedRigidbody();
+    if (body && body->isKinematic()) return;
+    FlyOut();
 }
 
 void Pigeon::ResetPuzzle() {

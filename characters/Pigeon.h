@@ -3,6 +3,10 @@
 // body (a shape on the "Ragdoll" layer) enters its trigger volume, or when a chosen trap fires; a reset
 // brings it back pecking.
 //
+// `trapToReact` (optional) names the trap whose firing sends the bird off; it is bound when the bird first
+// starts. The trigger sphere sits on the "Pigeon" layer, which the ragdolls' bones meet (the project's
+// collision matrix), so a body thrown by a blast or a trap scares the bird in the game itself.
+//
 // Replays: the flight offset is drawn at each turn start but not while the area replays a turn, so a replayed
 // turn repeats the very flight of the recorded one.
 //
@@ -19,10 +23,12 @@
 namespace eng {
 class Animator;
 }
+class TrapBase;
 
 class Pigeon : public eng::Component, public IPuzzle, public IHittable {
 public:
     eng::WeakRef<eng::Animator> animator;
+    eng::WeakRef<TrapBase> trapToReact;
     SerializedTransformInfo savedTrf;
     bool isDone = false;
     eng::Vec3 direction{0.0f, 20.0f, 0.0f};
@@ -46,5 +52,6 @@ private:
     eng::Routine Pecking();
     eng::WeakRef<PuzzleArea> puzzleArea_;
     eng::ScopedConnection turnStart_;
+    eng::ScopedConnection trapFired_;
     bool started_ = false;
 };

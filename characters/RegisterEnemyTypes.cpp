@@ -23,6 +23,7 @@
 #include "engine/ui/Slider.h"
 #include "levels/Waypoint.h"
 #include "shooting/ShellFields.h"
+#include "traps/TrapBase.h"
 
 void RegisterEnemyTypes(eng::TypeRegistry& r) {
     // The body machinery the characters' templates use (Ragdoll, IKHandler...) comes with them.
@@ -45,7 +46,9 @@ void RegisterEnemyTypes(eng::TypeRegistry& r) {
     auto shell = r.Component<EnemyShell>("EnemyShell");
     BindShellFields(shell);
 
-    r.Component<Pigeon>("Pigeon").Field("animator", &Pigeon::animator);
+    r.Component<Pigeon>("Pigeon")
+        .Field("animator", &Pigeon::animator)
+        .Field("trapToReact", &Pigeon::trapToReact);
 
     r.Component<MovementBehaviour>("MovementBehaviour")
         .Field("movementEnabled", &MovementBehaviour::movementEnabled)

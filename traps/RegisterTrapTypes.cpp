@@ -1,5 +1,6 @@
 #include "traps/RegisterTrapTypes.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,11 +11,15 @@
 #include "levels/ActionEvent.h"
 #include "levels/ColliderEvent.h"
 #include "traps/Destructible.h"
+#include "traps/ElectricTransformer.h"
 #include "traps/Explosive.h"
 #include "traps/Glass.h"
+#include "traps/GlassRoof.h"
 #include "traps/KillOnInteract.h"
 #include "traps/RigidbodyHitHandle.h"
+#include "traps/Tractor.h"
 #include "traps/TrapHitActivator.h"
+#include "traps/WaterTower.h"
 
 void RegisterTrapTypes(eng::TypeRegistry& r) {
     r.Enum<KillOnInteract::InteractType>({{"OnCollision", KillOnInteract::InteractType::OnCollision},
@@ -68,12 +73,34 @@ void RegisterTrapTypes(eng::TypeRegistry& r) {
         .Field("rg", &RigidbodyHitHandle::rg)
         .Field("hitForce", &RigidbodyHitHandle::hitForce)
         .Field("audioClip", &RigidbodyHitHandle::audioClip);
+    r.Component<Tractor>("Tractor")
+        .Field("animator", &Tractor::animator)
+        .Field("light", &Tractor::light)
+        .Field("controller", &Tractor::controller);
+    r.Component<ElectricTransformer>("ElectricTransformer")
+        .Field("fx", &ElectricTransformer::fx)
+        .Field("trigger", &ElectricTransformer::trigger);
+    r.Component<WaterTower>("WaterTower");
+    r.Component<GlassRoof>("GlassRoof")
+        .Field("fallCenter", &GlassRoof::fallCenter)
+        .Field("fallBottom", &GlassRoof::fallBottom)
+        .Field("magnetForce", &GlassRoof::magnetForce)
+        .Field("magnetForceDown", &GlassRoof::magnetForceDown)
+        .Field("glass", &GlassRoof::glass)
+        .Field("glassFX", &GlassRoof::glassFX);
 
     // Wired lists and the operations they may call.
     ActionReceivers::DeclareList<TrapHitActivator>("onHitActivation", &TrapHitActivator::onHitActivation);
     ActionReceivers::DeclareList<Destructible>("onDestruct", &Destructible::onDestruct);
     ActionReceivers::Register<Explosive>("Explosive.ActivateTrap", &Explosive::ActivateTrap);
     ActionReceivers::Register<KillOnInteract>("KillOnInteract.ActivateKill", &KillOnInteract::ActivateKill);
+    ActionReceivers::Register<Tractor>("Tractor.ActivateTrap", &Tractor::ActivateTrap);
+    ActionReceivers::Register<ElectricTransformer>("ElectricTransformer.ActivateTrap",
+                                                   &ElectricTransformer::ActivateTrap);
+    ColliderReceivers::Register<ElectricTransformer>("ElectricTransformer.OnTrigger",
+                                                     &ElectricTransformer::OnTrigger);
+    ColliderReceivers::Register<GlassRoof>("GlassRoof.OnTrigger", &GlassRoof::OnTrigger);
+    ColliderReceivers::Register<GlassRoof>("GlassRoof.OnGlassTrigger", &GlassRoof::OnGlassTrigger);
     ColliderReceivers::Register<Destructible>("Destructible.OnCollision", &Destructible::OnCollision);
     ColliderReceivers::Register<Glass>("Glass.OnTrigger", &Glass::OnTrigger);
     ColliderReceivers::Register<Glass>("Glass.KillOnGlass", &Glass::KillOnGlass);

@@ -1,0 +1,8 @@
+#pragma once
+// WaterTower: marks a water tower of a level. It has no behaviour of its own: the tower is built in its
+// template from the trap pieces (an activator whose parts are the legs and the tank, and a KillOnInteract
+// on the tank that kills what the falling tank lands on), which break, fall and reset with the area.
+// Main thread only.
+#include "engine/scene/Component.h"
+
+class WaterTower : public eng::Component {};
