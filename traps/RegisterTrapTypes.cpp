@@ -9,11 +9,14 @@
 #include "engine/render/RenderComponent.h"
 #include "levels/ActionEvent.h"
 #include "levels/ColliderEvent.h"
+#include "traps/BarrelsHolder.h"
+#include "traps/Crane.h"
 #include "traps/Destructible.h"
 #include "traps/Explosive.h"
 #include "traps/Glass.h"
 #include "traps/KillOnInteract.h"
 #include "traps/RigidbodyHitHandle.h"
+#include "traps/Scaffolding.h"
 #include "traps/TrapHitActivator.h"
 
 void RegisterTrapTypes(eng::TypeRegistry& r) {
@@ -69,10 +72,32 @@ void RegisterTrapTypes(eng::TypeRegistry& r) {
         .Field("hitForce", &RigidbodyHitHandle::hitForce)
         .Field("audioClip", &RigidbodyHitHandle::audioClip);
 
+    r.Component<Crane>("Crane")
+        .Field("enableRotation", &Crane::enableRotation)
+        .Field("targetRotation", &Crane::targetRotation)
+        .Field("crane", &Crane::crane)
+        .Field("ropeOne", &Crane::ropeOne)
+        .Field("ropeTwo", &Crane::ropeTwo)
+        .Field("weight", &Crane::weight)
+        .Field("lightAnchor", &Crane::lightAnchor)
+        .Field("craneCurve", &Crane::craneCurve);
+    r.Component<BarrelsHolder>("BarrelsHolder")
+        .Field("barrels", &BarrelsHolder::barrels)
+        .Field("barrelsColliders", &BarrelsHolder::barrelsColliders)
+        .Field("barrelsForce", &BarrelsHolder::barrelsForce)
+        .Field("forceDirection", &BarrelsHolder::forceDirection);
+    r.Component<Scaffolding>("Scaffolding")
+        .Field("explosionForce", &Scaffolding::explosionForce)
+        .Field("bigPart", &Scaffolding::bigPart)
+        .Field("parts", &Scaffolding::parts);
+
     // Wired lists and the operations they may call.
     ActionReceivers::DeclareList<TrapHitActivator>("onHitActivation", &TrapHitActivator::onHitActivation);
     ActionReceivers::DeclareList<Destructible>("onDestruct", &Destructible::onDestruct);
     ActionReceivers::Register<Explosive>("Explosive.ActivateTrap", &Explosive::ActivateTrap);
+    ActionReceivers::Register<Crane>("Crane.ActivateTrap", &Crane::ActivateTrap);
+    ActionReceivers::Register<BarrelsHolder>("BarrelsHolder.ActivateTrap", &BarrelsHolder::ActivateTrap);
+    ActionReceivers::Register<Scaffolding>("Scaffolding.ActivateTrap", &Scaffolding::ActivateTrap);
     ActionReceivers::Register<KillOnInteract>("KillOnInteract.ActivateKill", &KillOnInteract::ActivateKill);
     ColliderReceivers::Register<Destructible>("Destructible.OnCollision", &Destructible::OnCollision);
     ColliderReceivers::Register<Glass>("Glass.OnTrigger", &Glass::OnTrigger);
