@@ -3,9 +3,9 @@
 // area resets) turns the boom by targetRotation degrees about its own vertical axis over 1.7 s of real time,
 // eased by craneCurve (normalised time in, normalised turn out; none: linear), and releases the load when the
 // turn ends, or at once when enableRotation is off. Released, the load leaves the boom as a falling body of
-// 450 kg (it carries the KillOnInteract that kills what it strikes), and the rope's blend shape 0 goes to 100.
-// Meanwhile the warning light on lightAnchor shows and spins once a second about its x axis, six times, on
-// game time, then hides.
+// 450 kg (it carries the KillOnInteract that kills what it strikes), and the rope's blend shape 0 goes to
+// 100. Meanwhile the warning light on lightAnchor shows and spins once a second about its x axis, six times,
+// on game time, then hides.
 //
 // The crane asks its area for a settle delay of 3.5 s as soon as it starts. A reset puts the boom, the load
 // (back under its old parent, its body removed), the rope and the light back as they were, and stops a turn
@@ -37,10 +37,10 @@ public:
     eng::WeakRef<eng::Transform> lightAnchor;
     eng::AnimationCurve craneCurve;
 
-    static constexpr float kTurnSeconds = 1.7f;   // real time
+    static constexpr float kTurnSeconds = 1.7f;  // real time
     static constexpr float kLoadMass = 450.0f;
     static constexpr float kResetDelay = 3.5f;
-    static constexpr int kLightTurns = 6;          // one a second of game time
+    static constexpr int kLightTurns = 6;           // one a second of game time
     static constexpr float kRopeReleased = 100.0f;  // blend shape 0 once the load is gone
     static constexpr float kRopeRadius = 0.035f;
 

@@ -90,7 +90,8 @@ protected:
         std::shared_ptr<const eng::Template> tpl = assets->Load<eng::Template>(key);
         EXPECT_NE(tpl, nullptr) << key;
         if (!tpl) return nullptr;
-        EXPECT_TRUE(tpl->errors().empty()) << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
+        EXPECT_TRUE(tpl->errors().empty())
+            << key << ": " << (tpl->errors().empty() ? "" : tpl->errors().front());
         return tpl->Instantiate(world(), &parent, at, eng::Quat{1.0f, 0.0f, 0.0f, 0.0f});
     }
     // An area holding what `build` places, made in one creation batch as a level makes it.
@@ -225,6 +226,9 @@ TEST_F(CraneTest, TheBeaconSpinsSixSecondsOfGameTimeAndAResetDuringTheSpinHidesI
     EXPECT_FALSE(light.activeSelf()) << "hidden at once";
     EXPECT_FALSE(crane->lightSpinning());
     EXPECT_NEAR(std::fabs(glm::dot(crane->lightAnchor->localRotation(), rest)), 1.0f, 1e-5f);
+    Frames(30);
+    EXPECT_NEAR(std::fabs(glm::dot(crane->lightAnchor->localRotation(), rest)), 1.0f, 1e-5f)
+        << "nothing turns the hidden beacon any more";
 }
 
 // --- The barrel rack ---
@@ -295,7 +299,8 @@ TEST_F(Machines, BodiesAsleepOnTheScaffoldsDeckFallWithIt) {
     eng::Rigidbody* hip = body->ragdollHip.get();
     ASSERT_NE(hip, nullptr);
     // The body settles and puts its bones to sleep; the crate comes to rest beside it.
-    ASSERT_TRUE(FramesUntil([&] { return body->bodyAtRest() && glm::length(crate->velocity()) < 1e-3f; }, 900))
+    ASSERT_TRUE(
+        FramesUntil([&] { return body->bodyAtRest() && glm::length(crate->velocity()) < 1e-3f; }, 900))
         << "both come to rest on the deck";
     Frames(90);
     crate->Sleep();
@@ -324,7 +329,8 @@ protected:
     };
     static void Collect(eng::Transform& t, const std::string& path, std::map<std::string, Pose>& out) {
         const eng::Rigidbody* b = t.gameObject().GetComponent<eng::Rigidbody>();
-        out[path] = {t.position(), t.rotation(), t.gameObject().activeSelf(), b ? (b->isKinematic() ? 1 : 0) : -1};
+        out[path] = {t.position(), t.rotation(), t.gameObject().activeSelf(),
+                     b ? (b->isKinematic() ? 1 : 0) : -1};
         for (eng::Transform* c : t.children()) Collect(*c, path + "/" + c->gameObject().name(), out);
     }
 };
@@ -338,7 +344,8 @@ TEST_P(EachMachine, FiresOnceUntilTheResetWhichPutsEveryPieceBackWhereItStarted)
     Frames(2);
     // Pieces that leave the machine (a released load) are looked up by the same paths from the start list.
     std::map<std::string, eng::Transform*> objects;
-    std::function<void(eng::Transform&, const std::string&)> walk = [&](eng::Transform& t, const std::string& p) {
+    std::function<void(eng::Transform&, const std::string&)> walk = [&](eng::Transform& t,
+                                                                        const std::string& p) {
         objects[p] = &t;
         for (eng::Transform* c : t.children()) walk(*c, p + "/" + c->gameObject().name());
     };
@@ -379,11 +386,12 @@ TEST_P(EachMachine, FiresOnceUntilTheResetWhichPutsEveryPieceBackWhereItStarted)
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, EachMachine,
-    ::testing::Values(MachineCase{"traps/crane", [](eng::GameObject& g) -> TrapBase* { return g.GetComponent<Crane>(); }},
-                      MachineCase{"traps/barrel_rack",
-                                  [](eng::GameObject& g) -> TrapBase* { return g.GetComponent<BarrelsHolder>(); }},
-                      MachineCase{"traps/scaffold",
-                                  [](eng::GameObject& g) -> TrapBase* { return g.GetComponent<Scaffolding>(); }}),
+    ::testing::Values(
+        MachineCase{"traps/crane", [](eng::GameObject& g) -> TrapBase* { return g.GetComponent<Crane>(); }},
+        MachineCase{"traps/barrel_rack",
+                    [](eng::GameObject& g) -> TrapBase* { return g.GetComponent<BarrelsHolder>(); }},
+        MachineCase{"traps/scaffold",
+                    [](eng::GameObject& g) -> TrapBase* { return g.GetComponent<Scaffolding>(); }}),
     [](const auto& p) {
         std::string n = p.param.key;
         n = n.substr(n.find('/') + 1);
