@@ -24,7 +24,7 @@
 namespace integration {
 namespace {
 
-constexpr int kShotFrames = 60 * 30;   // half a simulated minute for one shot, its settling and replay
+constexpr int kShotFrames = 60 * 30;  // half a simulated minute for one shot, its settling and replay
 constexpr int kLevelFrames = 60 * 120;
 constexpr const char* kCompleted = "onAreaСompleted";  // with the Cyrillic Es, as the game logs it
 
@@ -63,7 +63,8 @@ protected:
         const eng::Vec3 at = area.transform().TransformPoint(local);
         Enemy* best = nullptr;
         for (Enemy* e : EnemiesOf(area))
-            if (!best || glm::length(e->transform().position() - at) < glm::length(best->transform().position() - at))
+            if (!best ||
+                glm::length(e->transform().position() - at) < glm::length(best->transform().position() - at))
                 best = e;
         return best;
     }
@@ -72,7 +73,8 @@ protected:
         size_t from = 0;
         while (t && from <= path.size()) {
             const size_t slash = path.find('/', from);
-            const std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+            const std::string part =
+                path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
             eng::Transform* next = nullptr;
             for (eng::Transform* c : t->children())
                 if (c->gameObject().name() == part) next = c;
@@ -125,12 +127,13 @@ TEST_P(MachineLevels, TheTrapWinsTheLevelAndFiresAgainInTheReplay) {
         SmartBullet* bullet = FireStraight(kShotFrames);
         ASSERT_NE(bullet, nullptr) << name << ": the tap did not fire";
         AimAlong(*bullet, open, *activator);
-        ASSERT_TRUE(RunUntil([&] { return Events(kCompleted).size() > i || Happened("onGameFailed"); },
-                             kShotFrames))
+        ASSERT_TRUE(
+            RunUntil([&] { return Events(kCompleted).size() > i || Happened("onGameFailed"); }, kShotFrames))
             << name << " was never judged";
         ASSERT_FALSE(Happened("onGameFailed")) << name;
     }
-    ASSERT_TRUE(RunUntil([&] { return Happened("onGameFinished") || Happened("onGameFailed"); }, kLevelFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return Happened("onGameFinished") || Happened("onGameFailed"); }, kLevelFrames));
     EXPECT_TRUE(Happened("onGameFinished"));
     EXPECT_FALSE(Happened("onGameFailed"));
     for (PuzzleArea* area : engine->world().FindObjectsOfType<PuzzleArea>(true)) {
@@ -166,7 +169,8 @@ TEST_P(MachineLevels, TheTrapWinsTheLevelAndFiresAgainInTheReplay) {
     int open = 0;
     for (const AreaShot& a : level.areas) open += static_cast<int>(a.openEnemies.size());
     EXPECT_EQ(liveTraps, static_cast<int>(level.areas.size()));
-    EXPECT_EQ(replayTraps, static_cast<int>(level.areas.size())) << "each winning shot's replay fires the trap";
+    EXPECT_EQ(replayTraps, static_cast<int>(level.areas.size()))
+        << "each winning shot's replay fires the trap";
     EXPECT_EQ(liveKills, level.enemies);
     EXPECT_EQ(liveEnemyHits, open) << "the bullet hit only the enemies in the open";
     EXPECT_EQ(killsAfterTrapWithoutHit, level.enemies - open) << "the rest died by the trap";
@@ -176,7 +180,8 @@ TEST_P(MachineLevels, ACarelessStraightShotInTheFirstAreaKillsTheHostageAndFails
     LoadShipped(GetParam().key);
     ASSERT_TRUE(TapStart());
     ASSERT_NE(FireStraight(), nullptr) << "the tap did not fire";
-    ASSERT_TRUE(RunUntil([&] { return Happened("onGameFinished") || Happened("onGameFailed"); }, kLevelFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return Happened("onGameFinished") || Happened("onGameFailed"); }, kLevelFrames));
     EXPECT_TRUE(Happened("onGameFailed"));
     bool hostageKilled = false;
     for (const auto& e : Events("kill")) hostageKilled = hostageKilled || e.at("class") == "Hostage";
