@@ -10,6 +10,8 @@
 #include "engine/render/RenderComponent.h"
 #include "levels/ActionEvent.h"
 #include "levels/ColliderEvent.h"
+#include "traps/BarrelsHolder.h"
+#include "traps/Crane.h"
 #include "traps/Destructible.h"
 #include "traps/ElectricTransformer.h"
 #include "traps/Explosive.h"
@@ -17,6 +19,7 @@
 #include "traps/GlassRoof.h"
 #include "traps/KillOnInteract.h"
 #include "traps/RigidbodyHitHandle.h"
+#include "traps/Scaffolding.h"
 #include "traps/Tractor.h"
 #include "traps/TrapHitActivator.h"
 #include "traps/WaterTower.h"
@@ -89,10 +92,32 @@ void RegisterTrapTypes(eng::TypeRegistry& r) {
         .Field("glass", &GlassRoof::glass)
         .Field("glassFX", &GlassRoof::glassFX);
 
+    r.Component<Crane>("Crane")
+        .Field("enableRotation", &Crane::enableRotation)
+        .Field("targetRotation", &Crane::targetRotation)
+        .Field("crane", &Crane::crane)
+        .Field("ropeOne", &Crane::ropeOne)
+        .Field("ropeTwo", &Crane::ropeTwo)
+        .Field("weight", &Crane::weight)
+        .Field("lightAnchor", &Crane::lightAnchor)
+        .Field("craneCurve", &Crane::craneCurve);
+    r.Component<BarrelsHolder>("BarrelsHolder")
+        .Field("barrels", &BarrelsHolder::barrels)
+        .Field("barrelsColliders", &BarrelsHolder::barrelsColliders)
+        .Field("barrelsForce", &BarrelsHolder::barrelsForce)
+        .Field("forceDirection", &BarrelsHolder::forceDirection);
+    r.Component<Scaffolding>("Scaffolding")
+        .Field("explosionForce", &Scaffolding::explosionForce)
+        .Field("bigPart", &Scaffolding::bigPart)
+        .Field("parts", &Scaffolding::parts);
+
     // Wired lists and the operations they may call.
     ActionReceivers::DeclareList<TrapHitActivator>("onHitActivation", &TrapHitActivator::onHitActivation);
     ActionReceivers::DeclareList<Destructible>("onDestruct", &Destructible::onDestruct);
     ActionReceivers::Register<Explosive>("Explosive.ActivateTrap", &Explosive::ActivateTrap);
+    ActionReceivers::Register<Crane>("Crane.ActivateTrap", &Crane::ActivateTrap);
+    ActionReceivers::Register<BarrelsHolder>("BarrelsHolder.ActivateTrap", &BarrelsHolder::ActivateTrap);
+    ActionReceivers::Register<Scaffolding>("Scaffolding.ActivateTrap", &Scaffolding::ActivateTrap);
     ActionReceivers::Register<KillOnInteract>("KillOnInteract.ActivateKill", &KillOnInteract::ActivateKill);
     ActionReceivers::Register<Tractor>("Tractor.ActivateTrap", &Tractor::ActivateTrap);
     ActionReceivers::Register<ElectricTransformer>("ElectricTransformer.ActivateTrap",
