@@ -169,7 +169,10 @@ TEST(WaveGameOutput, APlayedLevelIsHeardAndWithTheSwitchesOffNothingIs) {
 
     const eng::AudioClipPtr out = eng::ReadWav(heard / "out.wav");
     ASSERT_NE(out, nullptr);
-    ASSERT_GE(out->length(), end) << "the writer ran for the whole level";
+    // The writer mixes in periods of a few hundredths of a second and drops the unfinished one when the device
+    // closes, so the file may end that much before the moment the level ended.
+    constexpr double kWriterPeriod = 0.1;
+    ASSERT_GE(out->length(), end - kWriterPeriod) << "the writer ran for the whole level";
     const Level level = Measure(*out, start, end);
     std::cout << "[ wave     ] level " << (end - start) << " s: RMS " << level.rms << ", peak " << level.peak
               << "; whole file " << out->length() << " s\n";
@@ -179,7 +182,7 @@ TEST(WaveGameOutput, APlayedLevelIsHeardAndWithTheSwitchesOffNothingIs) {
 
     const eng::AudioClipPtr quiet = eng::ReadWav(silent / "out.wav");
     ASSERT_NE(quiet, nullptr);
-    EXPECT_GE(quiet->length(), end - start) << "the silent run was written as long";
+    EXPECT_GE(quiet->length(), end - start - kWriterPeriod) << "the silent run was written as long";
     EXPECT_LT(quiet->Peak(), 1e-4f) << "switched off, nothing is heard";
 
     if (const char* keep = std::getenv("SLOWSHOT_KEEP_WAVE")) {
