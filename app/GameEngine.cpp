@@ -35,6 +35,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
 #include "traps/RegisterTrapTypes.h"
+#include "effects/RegisterSurfaceEffectTypes.h"
 
 namespace app {
 
@@ -65,6 +66,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterScreenTypes(eng::TypeRegistry::Shared());
     RegisterShopTypes(eng::TypeRegistry::Shared());
     RegisterTrapTypes(eng::TypeRegistry::Shared());
+    RegisterSurfaceEffectTypes(eng::TypeRegistry::Shared());
     RegisterParticleEffects(options.AssetsPath(), eng::TypeRegistry::Shared());
     RegisterIcons(options.AssetsPath(), eng::TypeRegistry::Shared());
     RegisterDirectorTypes(eng::TypeRegistry::Shared());
