@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "shooting/CurvedLineRenderer.h"
 #include "shooting/DrawManager.h"
+#include "shooting/PathHint.h"
 #include "shooting/gunner/GunnerTestSupport.h"
 
 namespace {
@@ -198,6 +199,69 @@ TEST_F(DrawLevel, TheBakedMeshLandsWhereTheLineWas) {
     EXPECT_LT(worst, 1e-4f);
     EXPECT_FALSE(line->enabled());
     EXPECT_FALSE(strip->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+class HintLevel : public DrawLevel {
+protected:
+    PathHint* hint = nullptr;
+    CurvedLineRenderer* hintLine = nullptr;
+    void SetUp() override {
+        DrawLevel::SetUp();
+        eng::GameObject* h = world().CreateGameObject("Hint Line");
+        h->AddComponent<eng::LineRenderer>();
+        hintLine = h->AddComponent<CurvedLineRenderer>();
+        hint = draw->gameObject().AddComponent<PathHint>();
+        hint->drawManager.Reset(draw);
+        hint->hintLine.Reset(hintLine);
+        Frames(1);
+    }
+    size_t HintPoints() {
+        hintLine->GetPoints();
+        return hintLine->linePositions.size();
+    }
+};
+
+TEST_F(HintLevel, DrawingIsOnOnlyWhileTheGunnerStandsReady) {
+    RunGame();
+    Frames(1);
+    gunner->SetPlayerEngaged(false);
+    Frames(1);
+    EXPECT_FALSE(draw->drawEnabled);
+    EnterArea();
+    Frames(1);
+    EXPECT_TRUE(draw->drawEnabled);
+    Release();
+    Frames(1);
+    EXPECT_FALSE(draw->drawEnabled) << "the wind-up and the flight keep the finger for steering";
+}
+
+TEST_F(HintLevel, AFinishedStrokeStaysWhileItsShotFlies) {
+    EnterArea();
+    Frames(1);
+    draw->OnHold(true, eng::RaycastHit{.point = {0.0f, 0.0f, 3.0f}});
+    draw->OnHold(true, eng::RaycastHit{.point = {0.5f, 0.0f, 4.0f}});
+    draw->OnHold(false, {});
+    EXPECT_EQ(HintPoints(), 3u);
+    Release();
+    GameSeconds(0.6);
+    ASSERT_TRUE(LiveBullet());
+    EXPECT_TRUE(hint->showing());
+    EXPECT_EQ(HintPoints(), 3u);
+}
+
+TEST_F(HintLevel, AStrokeWhoseReleaseFiredNothingGoes) {
+    EnterArea();
+    Frames(1);
+    draw->OnHold(true, eng::RaycastHit{.point = {0.0f, 0.0f, 3.0f}});
+    draw->OnHold(false, {});
+    EXPECT_TRUE(hint->showing());
+    RealSeconds(PathHint::kShotGraceSeconds + 0.1);
+    EXPECT_FALSE(hint->showing()) << "a release that fired nothing takes the hint away";
+    EXPECT_EQ(HintPoints(), 0u);
 }
 
 }  // namespace
