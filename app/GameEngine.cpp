@@ -20,6 +20,7 @@
 #include "ui/RegisterScreenTypes.h"
 #include "ui/RegisterShopTypes.h"
 
+#include "effects/RegisterSurfaceEffectTypes.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/RegisterEngineTypes.h"
@@ -35,7 +36,6 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
 #include "traps/RegisterTrapTypes.h"
-#include "effects/RegisterSurfaceEffectTypes.h"
 
 namespace app {
 

@@ -29,15 +29,25 @@ void Blur(benchmark::State& state, int size, int workers) {
         benchmark::DoNotOptimize(img.rgba.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(size) * size);
-    state.counters["time_per_pixel"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * size * size,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_pixel"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * size * size,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Blur1024Sigma8(benchmark::State& state) { Blur(state, 1024, static_cast<int>(state.range(0))); }
+void BM_Blur1024Sigma8(benchmark::State& state) {
+    Blur(state, 1024, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_Blur1024Sigma8)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BlurSizeSweepOneWorker(benchmark::State& state) { Blur(state, static_cast<int>(state.range(0)), 1); }
-BENCHMARK(BM_BlurSizeSweepOneWorker)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_BlurSizeSweepOneWorker(benchmark::State& state) {
+    Blur(state, static_cast<int>(state.range(0)), 1);
+}
+BENCHMARK(BM_BlurSizeSweepOneWorker)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

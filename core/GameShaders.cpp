@@ -73,11 +73,14 @@ eng::ImagePtr WaterPattern(const char* name, bool distortion) {
         for (int x = 0; x < kSize; ++x) {
             const float fx = static_cast<float>(x) * k, fy = static_cast<float>(y) * k;
             if (distortion) {
-                const float r = 0.5f + 0.25f * std::sin(fx * 2.0f + std::sin(fy * 3.0f)) + 0.2f * std::sin(fy * 5.0f);
-                const float g = 0.5f + 0.25f * std::cos(fy * 2.0f + std::cos(fx * 3.0f)) + 0.2f * std::sin(fx * 4.0f);
+                const float r =
+                    0.5f + 0.25f * std::sin(fx * 2.0f + std::sin(fy * 3.0f)) + 0.2f * std::sin(fy * 5.0f);
+                const float g =
+                    0.5f + 0.25f * std::cos(fy * 2.0f + std::cos(fx * 3.0f)) + 0.2f * std::sin(fx * 4.0f);
                 img->SetPixel(x, y, {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), 0.5f, 1.0f});
             } else {
-                const float w = std::sin(fx * 3.0f + std::sin(fy * 2.0f) * 1.5f) * std::sin(fy * 4.0f + std::sin(fx * 2.0f));
+                const float w = std::sin(fx * 3.0f + std::sin(fy * 2.0f) * 1.5f) *
+                                std::sin(fy * 4.0f + std::sin(fx * 2.0f));
                 const float c = std::clamp(std::pow(std::abs(w), 6.0f), 0.0f, 1.0f);
                 img->SetPixel(x, y, {c, c, c, 1.0f});
             }

@@ -21,8 +21,8 @@ thread_local double lastTimeUsed = 0.0;
 constexpr int kStripColumns = 16;
 
 // One box of radius r along a line of `len` elements, each element `Lanes` bytes wide and `step` bytes after
-// the previous one, from s into t. The running sum starts as if the line's first element extended r + 1 places
-// before it; each output adds the element entering the window and drops the one leaving it, both read
+// the previous one, from s into t. The running sum starts as if the line's first element extended r + 1
+// places before it; each output adds the element entering the window and drops the one leaving it, both read
 // clamped to the line's ends.
 template <int Lanes>
 void BoxLine(const uint8_t* s, uint8_t* t, int len, std::ptrdiff_t step, int r) {
@@ -83,8 +83,8 @@ void BoxPass(const uint8_t* src, uint8_t* dst, int r, Planes& p) {
                 BoxLine<kStripColumns * 4>(tmp + x, dst + x, h, row, r);
             } else {
                 for (int c = strips * kStripColumns; c < w; ++c)
-                    BoxLine<4>(tmp + static_cast<std::ptrdiff_t>(c) * 4, dst + static_cast<std::ptrdiff_t>(c) * 4,
-                               h, row, r);
+                    BoxLine<4>(tmp + static_cast<std::ptrdiff_t>(c) * 4,
+                               dst + static_cast<std::ptrdiff_t>(c) * 4, h, row, r);
             }
         }
     });
@@ -101,7 +101,8 @@ std::vector<int> ParallelGaussianBlur::boxesForGauss(float sigma, int n) {
     long long wl = static_cast<long long>(std::floor(wIdeal));
     if (wl % 2 == 0) --wl;
     const long long wu = wl + 2;
-    const double mIdeal = (twelveVar - static_cast<double>(n * wl * wl) - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0);
+    const double mIdeal =
+        (twelveVar - static_cast<double>(n * wl * wl) - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0);
     const long long m = static_cast<long long>(std::nearbyint(mIdeal));
     std::vector<int> sizes;
     sizes.reserve(static_cast<size_t>(n));
@@ -134,8 +135,11 @@ bool ParallelGaussianBlur::GaussianBlur(eng::Image& tex2D, float Radial, int wor
         BoxPass(pixels, pixels, (widths[2] - 1) / 2, planes);
     });
     tex2D.MarkChanged();
-    lastTimeUsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    lastTimeUsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
 }
 
-double ParallelGaussianBlur::TimeUsedMilliseconds() { return lastTimeUsed; }
+double ParallelGaussianBlur::TimeUsedMilliseconds() {
+    return lastTimeUsed;
+}

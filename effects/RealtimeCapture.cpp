@@ -6,8 +6,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
-eng::ImagePtr RealtimeCapture::CaptureTexture(const eng::Vec3& cameraPosition, const eng::Quat& cameraRotation,
-                                              int height, int width) {
+eng::ImagePtr RealtimeCapture::CaptureTexture(const eng::Vec3& cameraPosition,
+                                              const eng::Quat& cameraRotation, int height, int width) {
     lastCaptureRendered = false;
     eng::Camera* cam = captureCamera.get();
     if (!cam) {

@@ -1,8 +1,8 @@
 #pragma once
 // Pictures of the scene from any camera pose: a camera kept switched off between captures is placed, turned
 // on, rendered once into a new target of the asked size and switched off again; the picture comes back as a
-// new CPU-side RGBA image (CaptureTool). Headless runs without graphics get a clear picture of the right size.
-// One per scene (a scene singleton). Main thread only.
+// new CPU-side RGBA image (CaptureTool). Headless runs without graphics get a clear picture of the right
+// size. One per scene (a scene singleton). Main thread only.
 #include "core/Singleton.h"
 #include "engine/core/Math.h"
 #include "engine/render/Image.h"

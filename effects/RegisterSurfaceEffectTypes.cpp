@@ -10,8 +10,8 @@
 
 void RegisterSurfaceEffectTypes(eng::TypeRegistry& r) {
     using W = WaterPropertyBlockSetter;
-    r.Enum<W::FindWaterType>(
-        {{"FindByLayers", W::FindWaterType::FindByLayers}, {"FindByMaterials", W::FindWaterType::FindByMaterials}});
+    r.Enum<W::FindWaterType>({{"FindByLayers", W::FindWaterType::FindByLayers},
+                              {"FindByMaterials", W::FindWaterType::FindByMaterials}});
     r.Component<W>("WaterPropertyBlockSetter")
         .Field("autoInit", &W::autoInit)
         .Field("findWaterType", &W::findWaterType)
@@ -31,6 +31,8 @@ void RegisterSurfaceEffectTypes(eng::TypeRegistry& r) {
         .Field("borderWidth", &W::borderWidth)
         .Field("moveDirection", &W::moveDirection);
     r.Component<RealtimeCapture>("RealtimeCapture").Field("captureCamera", &RealtimeCapture::captureCamera);
-    r.Component<SimplePlay>("SimplePlay").Field("sound", &SimplePlay::sound).Field("effect", &SimplePlay::effect);
+    r.Component<SimplePlay>("SimplePlay")
+        .Field("sound", &SimplePlay::sound)
+        .Field("effect", &SimplePlay::effect);
     r.Component<SortingLayerExposed>("SortingLayerExposed");
 }

@@ -4,7 +4,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/GameObject.h"
 
-void SimplePlay::Start() { StartRoutine(PlayLater()); }
+void SimplePlay::Start() {
+    StartRoutine(PlayLater());
+}
 
 eng::Routine SimplePlay::PlayLater() {
     co_await eng::WaitSeconds(kDelay);

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 
 void WaterPropertyBlockSetter::Start() {
+    if (!waterOn) DisableWater();
     if (autoInit) InitializeWater();
 }
 

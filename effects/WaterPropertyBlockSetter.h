@@ -47,6 +47,10 @@ public:
     float borderWidth = 0.03f;
     eng::Vec2 moveDirection{0.3f, 0.2f};
 
+    // Class-wide switch (the --no-water option): while off, a setter switches its WaterPlanes off when it
+    // starts.
+    static inline bool waterOn = true;
+
     const eng::MaterialPropertyBlockPtr& MaterialPropertyBlock() const { return materialPropertyBlock_; }
 
     void InitializeWater();

@@ -100,7 +100,8 @@ void CurvedLineRenderer::HideLines() {
 void CurvedLineRenderer::GetLineReady() {
     gameObject().SetActive(true);
     if (eng::MeshRenderer* baked = outputMeshRenderer.get())
-        if (eng::MaterialPtr m = baked->material()) m->SetColor("_TintColor", {1.0f, 1.0f, 1.0f, 20.0f / 255.0f});
+        if (eng::MaterialPtr m = baked->material())
+            m->SetColor("_TintColor", {1.0f, 1.0f, 1.0f, 20.0f / 255.0f});
     BakeMeshRuntime();
 }
 
@@ -114,7 +115,9 @@ void CurvedLineRenderer::BakeMeshRuntime() {
     relativeLinePositions.assign(linePositions.size(), eng::Vec3{0.0f});
 }
 
-void CurvedLineRenderer::BakeMesh(eng::Camera* mainCam) { StartRoutine(BakeRoutine(mainCam)); }
+void CurvedLineRenderer::BakeMesh(eng::Camera* mainCam) {
+    StartRoutine(BakeRoutine(mainCam));
+}
 
 std::shared_ptr<eng::MeshData> CurvedLineRenderer::BuildStrip(eng::Camera& camera) const {
     auto mesh = std::make_shared<eng::MeshData>();

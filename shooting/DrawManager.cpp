@@ -11,8 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -46,7 +46,8 @@ void DrawManager::Start() {
     if (subscribed_) return;
     if (User* hub = User::instance)
         if (UserInput* input = hub->userInput.get()) {
-            input->onHoldRaycast.Subscribe(lifetime(), [this](bool active, eng::RaycastHit hit) { OnHold(active, hit); });
+            input->onHoldRaycast.Subscribe(lifetime(),
+                                           [this](bool active, eng::RaycastHit hit) { OnHold(active, hit); });
             subscribed_ = true;
         }
 }

@@ -1,5 +1,5 @@
-#include "engine/core/Time.h"
 #include "shooting/PathHint.h"
+#include "engine/core/Time.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -38,7 +38,8 @@ DrawManager* PathHint::manager() const {
 void PathHint::Start() {
     if (subscribed_) return;
     if (DrawManager* m = manager()) {
-        m->onDrawCompleted.Subscribe(lifetime(), [this](const std::vector<eng::Vec3>& points) { ShowPath(points); });
+        m->onDrawCompleted.Subscribe(lifetime(),
+                                     [this](const std::vector<eng::Vec3>& points) { ShowPath(points); });
         subscribed_ = true;
     }
 }

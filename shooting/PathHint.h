@@ -4,7 +4,7 @@
 // screen in `hintLine` while the bullet flies, showing where the player meant to steer it, and goes when the
 // shot is over (or at once when the release fired nothing). Drawing is off during the wind-up and the
 // flight, so it never takes the steering gesture. A level switches the hint on by carrying this component;
-// the class-wide `hintsOn` (the developer options) turns it off everywhere. Main thread only.
+// the class-wide `hintsOn` (the --no-path-hint option) turns it off everywhere. Main thread only.
 #include <vector>
 
 #include "engine/core/Math.h"

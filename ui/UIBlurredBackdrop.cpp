@@ -10,7 +10,9 @@
 #include "engine/ui/UiImage.h"
 #include "shooting/CameraManager.h"
 
-void UIBlurredBackdrop::OnEnable() { Capture(); }
+void UIBlurredBackdrop::OnEnable() {
+    Capture();
+}
 
 void UIBlurredBackdrop::Capture() {
     shown_ = false;

@@ -2,8 +2,8 @@
 // The frozen, blurred picture of the level behind a screen (the pause menu, the fail screen): each time its
 // object is shown, the main camera renders the level once into a small target (the screen's size divided by
 // `downscale`), the picture is blurred (ParallelGaussianBlur, `sigma` pixels at that size) and drawn by the
-// image on this object, under the screen's own dim. The switch `enabled` (class-wide, the "blur" setting
-// of the developer options) turns it off; without graphics (headless runs) nothing is drawn and the image
+// image on this object, under the screen's own dim. The class-wide switch `blurOn` (the --no-blur-backdrop
+// option) turns it off; without graphics (headless runs) nothing is drawn and the image
 // stays hidden, so the screen looks as it always did. Main thread only.
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"

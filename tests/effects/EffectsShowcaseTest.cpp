@@ -78,7 +78,9 @@ protected:
         return {frame_.rgba[i], frame_.rgba[i + 1], frame_.rgba[i + 2]};
     }
     Vec3 Screen(const Vec3& world) const { return camera_->WorldToScreenPoint(world); }
-    bool Inside(const Vec3& s) const { return s.x >= 0 && s.y >= 0 && s.x < kWidth && s.y < kHeight && s.z > 0; }
+    bool Inside(const Vec3& s) const {
+        return s.x >= 0 && s.y >= 0 && s.x < kWidth && s.y < kHeight && s.z > 0;
+    }
 
     static inline eng::Window* window_ = nullptr;
     eng::Engine engine_{Simulated()};

@@ -145,7 +145,8 @@ TEST(ParallelGaussianBlur, BlursOnSeveralThreadsAtOnceStayApart) {
             }
         });
     for (auto& t : threads) t.join();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(pictures[static_cast<size_t>(i)].rgba, expected[static_cast<size_t>(i)].rgba) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pictures[static_cast<size_t>(i)].rgba, expected[static_cast<size_t>(i)].rgba) << i;
 }
 
 TEST(ParallelGaussianBlur, RefusesABufferThatIsNotTheSizeOfThePicture) {

@@ -88,7 +88,8 @@ TEST_F(WaterScene, EveryFieldReachesItsShaderProperty) {
     EXPECT_EQ(p.colors.at("_BorderColor").b, 0.9f);
     EXPECT_EQ(p.vectors.at("_Tiling"), eng::Vec4(2, 3, 0, 0));
     EXPECT_EQ(p.vectors.at("_DistTiling"), eng::Vec4(4, 5, 0, 0));
-    EXPECT_EQ(p.vectors.at("_MoveDirection"), eng::Vec4(0.6f, 0.0f, -0.7f, 0.0f)) << "the flow lies on x and z";
+    EXPECT_EQ(p.vectors.at("_MoveDirection"), eng::Vec4(0.6f, 0.0f, -0.7f, 0.0f))
+        << "the flow lies on x and z";
     EXPECT_EQ(p.floats.at("_farColorDistance"), 41.0f);
     EXPECT_EQ(p.floats.at("_WaterHeight"), 0.07f);
     EXPECT_EQ(p.floats.at("_WaterDeep"), 0.3f);
@@ -118,6 +119,15 @@ TEST_F(WaterScene, AutoInitFindsAndAppliesOnTheFirstFrame) {
     EXPECT_FALSE(a->propertyBlock());
     Frames(1);
     EXPECT_EQ(a->propertyBlock(), own->MaterialPropertyBlock());
+}
+
+TEST_F(WaterScene, SwitchedOffTheLevelsWaterPlanesGoWhenTheSetterStarts) {
+    eng::MeshRenderer* a = Plane("Pool", kWaterLayer, {water});
+    setter->WaterPlanes = {&a->gameObject()};
+    WaterPropertyBlockSetter::waterOn = false;
+    Frames(1);
+    WaterPropertyBlockSetter::waterOn = true;
+    EXPECT_FALSE(a->gameObject().activeSelf());
 }
 
 class OneOff : public testing_support::EngineTest {};

@@ -79,7 +79,7 @@ TEST_F(DrawLevel, OffersTooCloseOrNotInFrontOfThePlayerAreRefused) {
     draw->Draw({0.0f, 0.0f, 3.0f});
     draw->Draw({0.0f, 0.0f, 3.1f});  // under 0.15 from the last point
     EXPECT_EQ(Points(), 2u);
-    draw->Draw({0.0f, 0.0f, 0.5f});  // less than a unit in front
+    draw->Draw({0.0f, 0.0f, 0.5f});   // less than a unit in front
     draw->Draw({2.0f, 0.0f, -2.0f});  // behind
     EXPECT_EQ(Points(), 2u);
     draw->Draw({0.5f, 0.0f, 3.5f});
