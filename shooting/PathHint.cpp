@@ -19,12 +19,9 @@ bool ReadyToAim() {
     return !gun || !gun->currentShell();
 }
 
-bool ShotUnderWay() {
+bool BulletFlies() {
     PlayerGunner* gunner = Player::GetInstance<PlayerGunner>();
-    if (!gunner) return false;
-    // A release that fired takes the shot away from the gunner (enableShooting) for its wind-up and flight.
-    if (gunner->isShooting || (gunner->isPlayerEngaged && !gunner->enableShooting)) return true;
-    Gun* gun = gunner->currentGun.get();
+    Gun* gun = gunner ? gunner->currentGun.get() : nullptr;
     return gun && gun->currentShell();
 }
 
@@ -51,7 +48,7 @@ void PathHint::Update() {
     if (m->drawEnabled && !ready && !m->isDrawing) m->ClearDraw();
     m->drawEnabled = ready;
     if (!showing_) return;
-    if (ShotUnderWay()) {
+    if (BulletFlies()) {
         sawShot_ = true;
         return;
     }

@@ -1,10 +1,11 @@
 #pragma once
 // The drawn aiming hint: while the gunner stands ready for a shot (engaged, no shot on its way), the level's
 // DrawManager takes the held finger's path; when the finger lifts (which also fires), the stroke stays on
-// screen in `hintLine` while the bullet flies, showing where the player meant to steer it, and goes when the
-// shot is over (or at once when the release fired nothing). Drawing is off during the wind-up and the
-// flight, so it never takes the steering gesture. A level switches the hint on by carrying this component;
-// the class-wide `hintsOn` (the --no-path-hint option) turns it off everywhere. Main thread only.
+// screen in `hintLine` through the wind-up and while the bullet flies, showing where the player meant to
+// steer it, and goes when the bullet's flight ends (or kShotGraceSeconds after a release that fired
+// nothing). Drawing is off during the wind-up and the flight, so it never takes the steering gesture. A level
+// switches the hint on by carrying this component; the class-wide `hintsOn` (the --no-path-hint option) turns
+// it off everywhere. Main thread only.
 #include <vector>
 
 #include "engine/core/Math.h"
