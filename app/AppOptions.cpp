@@ -16,6 +16,7 @@
 #include "app/Showcase.h"
 #include "app/UiShowcase.h"
 #include "app/WindowRunner.h"
+#include "effects/WaterPropertyBlockSetter.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/Store.h"
+#include "shooting/PathHint.h"
+#include "ui/UIBlurredBackdrop.h"
 
 namespace app {
 
@@ -127,6 +130,10 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start in borderless fullscreen");
     cli.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh");
     cli.add_flag("--dev-overlay", o.devOverlay, "Start with the developer overlay shown (F3 toggles it)");
+    cli.add_flag("--no-path-hint", o.noPathHint, "Levels with a drawn aiming hint play without it");
+    cli.add_flag("--no-blur-backdrop", o.noBlurBackdrop,
+                 "The pause and fail screens show no blurred picture of the level behind them");
+    cli.add_flag("--no-water", o.noWater, "Levels switch their water surfaces off");
 }
 
 std::string AssetsFolderProblem(const AppOptions& options) {
@@ -254,6 +261,9 @@ int RunGame(const AppOptions& options) {
     }
 
     auto engine = CreateGameEngine(options);
+    PathHint::hintsOn = !options.noPathHint;
+    UIBlurredBackdrop::blurOn = !options.noBlurBackdrop;
+    WaterPropertyBlockSetter::waterOn = !options.noWater;
     // The recording device must be in place before the first scene plays a sound.
     eng::AudioRecorder* recorder = nullptr;
     if (!options.recordAudioPath.empty()) {

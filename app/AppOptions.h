@@ -41,6 +41,9 @@ struct AppOptions {
     bool fullscreen = false;
     bool noVsync = false;
     bool devOverlay = false;
+    bool noPathHint = false;      // the drawn aiming hint of the levels that have one
+    bool noBlurBackdrop = false;  // the blurred level behind the pause and fail screens
+    bool noWater = false;         // the levels' water surfaces
 
     std::filesystem::path StorePath() const;
     std::filesystem::path AssetsPath() const;

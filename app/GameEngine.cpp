@@ -20,6 +20,7 @@
 #include "ui/RegisterScreenTypes.h"
 #include "ui/RegisterShopTypes.h"
 
+#include "effects/RegisterSurfaceEffectTypes.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/RegisterEngineTypes.h"
@@ -65,6 +66,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterScreenTypes(eng::TypeRegistry::Shared());
     RegisterShopTypes(eng::TypeRegistry::Shared());
     RegisterTrapTypes(eng::TypeRegistry::Shared());
+    RegisterSurfaceEffectTypes(eng::TypeRegistry::Shared());
     RegisterParticleEffects(options.AssetsPath(), eng::TypeRegistry::Shared());
     RegisterIcons(options.AssetsPath(), eng::TypeRegistry::Shared());
     RegisterDirectorTypes(eng::TypeRegistry::Shared());

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/ShowcaseEffects.h"
 #include "characters/HumanoidBuilder.h"
 #include "characters/HumanoidClips.h"
 #include "engine/anim/Animator.h"
@@ -298,6 +299,7 @@ ShowcaseInfo BuildShowcase(eng::World& w) {
 
     SkinnedAndMovingThings(w);
     FiguresAndEffects(w);
+    info.effects = BuildEffectsShowcase(w);
     return info;
 }
 

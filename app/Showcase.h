@@ -6,9 +6,11 @@
 // "Sun" (the directional light), "Ground", low-poly props casting shadows, "RedCube" (pure red, in plain
 // view), "OutlinedBarrel" (body + outline mask + outline fill in ShowcaseInfo::outlineColor), "AimLine",
 // "Comet" (a trail on a circling object), looping particle effects, "GlassPane", "Water", "SkinnedWorm" (two
-// bones, bending), "XRayGhost" behind "Wall", "GrayscaleCrate", "BurnedCrate", "DecalCrate" and a billboard.
+// bones, bending), "XRayGhost" behind "Wall", "GrayscaleCrate", "BurnedCrate", "DecalCrate", a billboard and
+// the game's effects of ShowcaseEffects.h ("DrawnPath", "HarbourWater", "BlurredSnapshot").
 // The scene is built into the world's active scene; it needs no Renderer to exist (it only creates
 // components).
+#include "app/ShowcaseEffects.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -23,6 +25,7 @@ struct ShowcaseInfo {
     float outlinedRadius = 0.0f;  // the barrel's radius (an upright cylinder)
     eng::Color outlineColor{1.0f, 0.55f, 0.0f, 1.0f};
     float outlineWidth = 0.07f;
+    EffectsShowcaseInfo effects;  // the drawn path, the level water and the blurred snapshot
 };
 
 ShowcaseInfo BuildShowcase(eng::World& world);

@@ -10,6 +10,8 @@ find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(Threads REQUIRED)
+# oneTBB: the bounded parallel-for of the image blur (effects/).
+find_package(TBB CONFIG REQUIRED)
 # Dear ImGui for the developer overlay; its SDL2 and OpenGL 3 back ends are compiled from engine/platform.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 

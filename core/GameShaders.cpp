@@ -1,5 +1,7 @@
 #include "core/GameShaders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/render/Image.h"
@@ -59,6 +61,57 @@ Shader Particles(const std::string& name, BlendMode blend) {
     return s;
 }
 
+// A generated tiling picture: soft crossing ripples (the water's own texture) or a smooth two-channel noise
+// (its distortion), so a water plane shows moving detail before a level gives it textures.
+eng::ImagePtr WaterPattern(const char* name, bool distortion) {
+    constexpr int kSize = 64;
+    auto img = std::make_shared<eng::Image>(kSize, kSize);
+    img->name = name;
+    img->repeat = true;
+    const float k = 6.2831853f / kSize;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float fx = static_cast<float>(x) * k, fy = static_cast<float>(y) * k;
+            if (distortion) {
+                const float r =
+                    0.5f + 0.25f * std::sin(fx * 2.0f + std::sin(fy * 3.0f)) + 0.2f * std::sin(fy * 5.0f);
+                const float g =
+                    0.5f + 0.25f * std::cos(fy * 2.0f + std::cos(fx * 3.0f)) + 0.2f * std::sin(fx * 4.0f);
+                img->SetPixel(x, y, {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), 0.5f, 1.0f});
+            } else {
+                const float w = std::sin(fx * 3.0f + std::sin(fy * 2.0f) * 1.5f) *
+                                std::sin(fy * 4.0f + std::sin(fx * 2.0f));
+                const float c = std::clamp(std::pow(std::abs(w), 6.0f), 0.0f, 1.0f);
+                img->SetPixel(x, y, {c, c, c, 1.0f});
+            }
+        }
+    img->MarkChanged();
+    return img;
+}
+
+// The level water, every look value a property (see water_surface.frag); the defaults are a calm harbour.
+Shader WaterSurface() {
+    Shader s = Transparent(Surface("Slowshot/WaterSurface", "water_surface.vert", "water_surface.frag"),
+                           BlendMode::Alpha, RenderQueue::kTransparent - 10);
+    s.textures = {"_WaterTex", "_DistTex"};
+    s.defaults.textures["_WaterTex"] = WaterPattern("Water ripples", false);
+    s.defaults.textures["_DistTex"] = WaterPattern("Water distortion", true);
+    s.defaults.colors["_WaterColor"] = {0.12f, 0.42f, 0.55f, 0.85f};
+    s.defaults.colors["_IntersectionsColor"] = {1.0f, 1.0f, 1.0f, 0.35f};
+    s.defaults.colors["_farColor"] = {0.05f, 0.2f, 0.32f, 1.0f};
+    s.defaults.floats["_farColorDistance"] = 60.0f;
+    s.defaults.vectors["_Tiling"] = {1.0f, 1.0f, 0.0f, 0.0f};
+    s.defaults.vectors["_DistTiling"] = {1.0f, 1.0f, 0.0f, 0.0f};
+    s.defaults.floats["_WaterHeight"] = 0.05f;
+    s.defaults.floats["_WaterDeep"] = 0.5f;
+    s.defaults.floats["_WaterDepth"] = 0.6f;
+    s.defaults.floats["_WaterMinAlpha"] = 0.55f;
+    s.defaults.colors["_BorderColor"] = {0.9f, 0.97f, 1.0f, 0.9f};
+    s.defaults.floats["_BorderWidth"] = 0.03f;
+    s.defaults.vectors["_MoveDirection"] = {0.3f, 0.0f, 0.2f, 0.0f};
+    return s;
+}
+
 std::vector<Shader> GameShaders() {
     std::vector<Shader> all;
     all.push_back(LitSurface("Slowshot/Lit", ""));
@@ -90,6 +143,7 @@ std::vector<Shader> GameShaders() {
                                RenderQueue::kTransparent - 10);
     water.defaults.colors["_DeepColor"] = eng::Color::Clear();
     all.push_back(water);
+    all.push_back(WaterSurface());
 
     all.push_back(Particles("Slowshot/ParticleAlpha", BlendMode::Alpha));
     all.push_back(Particles("Slowshot/ParticleAdditive", BlendMode::Additive));

@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-dev
   libbullet-dev librecast-dev libopenal-dev libsqlite3-dev
-  nlohmann-json3-dev libspdlog-dev libcli11-dev libglm-dev libstb-dev libimgui-dev
+  nlohmann-json3-dev libspdlog-dev libcli11-dev libglm-dev libstb-dev libimgui-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core sqlite3
 )
 missing=()

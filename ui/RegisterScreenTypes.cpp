@@ -17,6 +17,7 @@
 #include "engine/ui/UiImage.h"
 #include "ui/PopupBase.h"
 #include "ui/ScreenRegistration.h"
+#include "ui/UIBlurredBackdrop.h"
 #include "ui/UIDebug.h"
 #include "ui/UIFailed.h"
 #include "ui/UIFinish.h"
@@ -121,6 +122,10 @@ void RegisterScreenTypes(eng::TypeRegistry& r) {
         .Field("replayPoint", &UIGame::replayPoint)
         .Field("replaySkipButton", &UIGame::replaySkipButton)
         .Field("pauseButton", &UIGame::pauseButton);
+    r.Component<UIBlurredBackdrop>("UIBlurredBackdrop")
+        .Field("image", &UIBlurredBackdrop::image)
+        .Field("downscale", &UIBlurredBackdrop::downscale)
+        .Field("sigma", &UIBlurredBackdrop::sigma);
     RegisterScreen<UIHome>(r, "UIHome")
         .Field("textMeshPro", &UIHome::textMeshPro)
         .Field("buttons", &UIHome::buttons)
