@@ -9,10 +9,15 @@
 #include "engine/render/RenderComponent.h"
 #include "levels/ActionEvent.h"
 #include "levels/ColliderEvent.h"
+#include "traps/DeformContacts.h"
+#include "traps/DeformFiller.h"
+#include "traps/DeformManager.h"
+#include "traps/DeformZone.h"
 #include "traps/Destructible.h"
 #include "traps/Explosive.h"
 #include "traps/Glass.h"
 #include "traps/KillOnInteract.h"
+#include "traps/PlaneDeformer.h"
 #include "traps/RigidbodyHitHandle.h"
 #include "traps/TrapHitActivator.h"
 
@@ -68,12 +73,40 @@ void RegisterTrapTypes(eng::TypeRegistry& r) {
         .Field("rg", &RigidbodyHitHandle::rg)
         .Field("hitForce", &RigidbodyHitHandle::hitForce)
         .Field("audioClip", &RigidbodyHitHandle::audioClip);
+    r.Component<PlaneDeformer>("PlaneDeformer")
+        .Field("meshFilter", &PlaneDeformer::meshFilter)
+        .Field("planeBounds", &PlaneDeformer::planeBounds)
+        .Field("deformAnchor", &PlaneDeformer::deformAnchor)
+        .Field("maxFillers", &PlaneDeformer::maxFillers);
+    r.Component<DeformFiller>("DeformFiller")
+        .Field("fillerBounds", &DeformFiller::fillerBounds)
+        .Field("fillerSegments", &DeformFiller::fillerSegments);
+    r.Component<DeformManager>("DeformManager")
+        .Field("deformRadius", &DeformManager::deformRadius)
+        .Field("deformStrenght", &DeformManager::deformStrenght)
+        .Field("inputLayerMask", &DeformManager::inputLayerMask)
+        .Field("deformStarted", &DeformManager::deformStarted)
+        .Field("delay", &DeformManager::delay);
+    r.Component<DeformZone>("DeformZone")
+        .Field("deformRadius", &DeformZone::deformRadius)
+        .Field("deformStrenght", &DeformZone::deformStrenght)
+        .Field("inputLayerMask", &DeformZone::inputLayerMask);
+    r.Component<DeformContacts>("DeformContacts")
+        .Field("deformer", &DeformContacts::deformer)
+        .Field("minBodySpeed", &DeformContacts::minBodySpeed)
+        .Field("bodyRadius", &DeformContacts::bodyRadius)
+        .Field("bodyStrength", &DeformContacts::bodyStrength)
+        .Field("bulletRadius", &DeformContacts::bulletRadius)
+        .Field("bulletStrength", &DeformContacts::bulletStrength)
+        .Field("bulletStep", &DeformContacts::bulletStep)
+        .Field("craterRadius", &DeformContacts::craterRadius);
 
     // Wired lists and the operations they may call.
     ActionReceivers::DeclareList<TrapHitActivator>("onHitActivation", &TrapHitActivator::onHitActivation);
     ActionReceivers::DeclareList<Destructible>("onDestruct", &Destructible::onDestruct);
     ActionReceivers::Register<Explosive>("Explosive.ActivateTrap", &Explosive::ActivateTrap);
     ActionReceivers::Register<KillOnInteract>("KillOnInteract.ActivateKill", &KillOnInteract::ActivateKill);
+    ColliderReceivers::Register<DeformContacts>("DeformContacts.BulletSkim", &DeformContacts::BulletSkim);
     ColliderReceivers::Register<Destructible>("Destructible.OnCollision", &Destructible::OnCollision);
     ColliderReceivers::Register<Glass>("Glass.OnTrigger", &Glass::OnTrigger);
     ColliderReceivers::Register<Glass>("Glass.KillOnGlass", &Glass::KillOnGlass);

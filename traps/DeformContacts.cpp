@@ -1,0 +1,50 @@
+#include "traps/DeformContacts.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "shooting/ShellBase.h"
+#include "traps/DeformManager.h"
+#include "traps/PlaneDeformer.h"
+
+PlaneDeformer* DeformContacts::Plane() {
+    if (PlaneDeformer* p = deformer.get()) return p;
+    PlaneDeformer* p = GetComponent<PlaneDeformer>();
+    deformer.Reset(p);
+    return p;
+}
+
+ShellBase* DeformContacts::LiveShell(eng::Collider& other) {
+    ShellBase* shell = other.GetComponentInParent<ShellBase>();
+    return shell && !shell->isDone && !shell->damageDisabled ? shell : nullptr;
+}
+
+void DeformContacts::OnCollisionEnter(const eng::Collision& contact) {
+    if (!contact.rigidbody || contact.contacts.empty()) return;
+    if (glm::length(contact.relativeVelocity) < minBodySpeed) return;
+    if (contact.collider && contact.collider->GetComponentInParent<ShellBase>()) return;
+    PlaneDeformer* plane = Plane();
+    if (plane && plane->Deform(contact.contacts.front().point, DeformManager::FillerTemplate(), bodyRadius,
+                               bodyStrength))
+        ++bodyDents_;
+}
+
+void DeformContacts::OnTriggerEnter(eng::Collider& other) {
+    ShellBase* shell = LiveShell(other);
+    PlaneDeformer* plane = shell ? Plane() : nullptr;
+    if (plane && plane->Deform(shell->transform().position(), DeformManager::FillerTemplate(), craterRadius,
+                               bulletStrength * 2.0f))
+        ++bulletDents_;
+}
+
+void DeformContacts::BulletSkim(eng::Collider& other) {
+    ShellBase* shell = LiveShell(other);
+    PlaneDeformer* plane = shell ? Plane() : nullptr;
+    if (!plane) return;
+    const eng::Vec3 at = shell->transform().position();
+    if (lastShell_.get() == shell && glm::length(at - lastSkim_) < bulletStep) return;
+    lastShell_.Reset(shell);
+    lastSkim_ = at;
+    if (plane->Deform(at, DeformManager::FillerTemplate(), bulletRadius, bulletStrength)) ++bulletDents_;
+}
