@@ -15,7 +15,8 @@ const eng::AssetRef<eng::Template>* DeformManager::FillerTemplate() {
 }
 
 int DeformManager::DentPlanesNear(const eng::Vec3& point, float radius, float strength, eng::LayerMask mask,
-                                  bool ontoPlane, const eng::World* world, eng::Event<PlaneDeformer&>* before) {
+                                  bool ontoPlane, const eng::World* world,
+                                  eng::Event<PlaneDeformer&>* before) {
     const eng::AssetRef<eng::Template>* filler = FillerTemplate();
     int dented = 0;
     // Indexed: a dent may make a filler, and nothing here adds or removes planes.
@@ -41,7 +42,8 @@ int DeformManager::DentPlanesNear(const eng::Vec3& point, float radius, float st
 }
 
 int DeformManager::OnHit(const eng::Vec3& point) {
-    const int n = DentPlanesNear(point, deformRadius, deformStrenght, inputLayerMask, false, &world(), &onDeform);
+    const int n =
+        DentPlanesNear(point, deformRadius, deformStrenght, inputLayerMask, false, &world(), &onDeform);
     if (eng::Input* in = eng::Input::Current()) {
         const eng::Vec2 p = in->pointerPosition();
         lastPosition = {p.x, p.y, 0.0f};

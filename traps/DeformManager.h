@@ -27,7 +27,7 @@ public:
     static constexpr float kMoveThreshold = 3.0f;  // pixels
 
     // Editor data.
-    float deformRadius = 0.5f;    // world units
+    float deformRadius = 0.5f;     // world units
     float deformStrenght = 0.05f;  // world units per dent
     eng::LayerMask inputLayerMask;
     bool deformStarted = false;

@@ -10,6 +10,6 @@ void DeformZone::Start() {
 }
 
 int DeformZone::DeformCurrentZone() {
-    return DeformManager::DentPlanesNear(transform().position(), deformRadius, deformStrenght, inputLayerMask, true,
-                                         &world(), nullptr);
+    return DeformManager::DentPlanesNear(transform().position(), deformRadius, deformStrenght, inputLayerMask,
+                                         true, &world(), nullptr);
 }

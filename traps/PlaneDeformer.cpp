@@ -91,7 +91,8 @@ float PlaneDeformer::DistanceTo(const eng::Vec3& point, eng::LayerMask mask) con
     float best = std::numeric_limits<float>::max();
     for (auto& s : shapes_) {
         eng::Collider* c = s.get();
-        if (!c || !c->enabled() || !c->gameObject().activeInHierarchy() || !mask.Contains(c->gameObject().layer()))
+        if (!c || !c->enabled() || !c->gameObject().activeInHierarchy() ||
+            !mask.Contains(c->gameObject().layer()))
             continue;
         best = std::min(best, glm::length(eng::Physics::ClosestPointOnCollider(point, *c) - point));
     }
@@ -107,7 +108,8 @@ bool PlaneDeformer::EnsureOwnMesh() {
     eng::MeshFilter* f = meshFilter.get();
     if (!f || !f->mesh || f->mesh->positions.empty()) {
         if (WarnOnce(kNoMesh))
-            eng::log::Warning("PlaneDeformer on \"{}\": no mesh to dent; its dents are skipped", gameObject().name());
+            eng::log::Warning("PlaneDeformer on \"{}\": no mesh to dent; its dents are skipped",
+                              gameObject().name());
         return false;
     }
     if (own_ && f->mesh == own_) return true;
@@ -115,14 +117,15 @@ bool PlaneDeformer::EnsureOwnMesh() {
     // holds right now.
     own_ = std::make_shared<eng::MeshData>(*f->mesh);
     own_->name += " (dented)";
-    if (own_->normals.size() != own_->positions.size()) own_->normals.assign(own_->positions.size(), eng::kUp);
+    if (own_->normals.size() != own_->positions.size())
+        own_->normals.assign(own_->positions.size(), eng::kUp);
     f->mesh = own_;
     verts = own_->positions;
     return true;
 }
 
-bool PlaneDeformer::Deform(const eng::Vec3& point, const eng::AssetRef<eng::Template>* deformFiller, float radius,
-                           float strength) {
+bool PlaneDeformer::Deform(const eng::Vec3& point, const eng::AssetRef<eng::Template>* deformFiller,
+                           float radius, float strength) {
     if (!(radius > 0.0f) || !std::isfinite(radius) || strength == 0.0f || !std::isfinite(strength)) {
         if (WarnOnce(kBadSize))
             eng::log::Warning("PlaneDeformer on \"{}\": dent radius {} and strength {} cannot dent; skipped",
@@ -135,9 +138,8 @@ bool PlaneDeformer::Deform(const eng::Vec3& point, const eng::AssetRef<eng::Temp
                               gameObject().name());
         return false;
     }
-    if (!EnsureOwnMesh()) return false;
-    const eng::Transform& node = meshFilter.get()->transform();
-    const eng::Mat4& toWorld = node.localToWorldMatrix();
+    eng::MeshFilter* f = meshFilter.get();
+    const eng::Mat4 toWorld = f ? f->transform().localToWorldMatrix() : eng::Mat4(1.0f);
     const glm::mat3 linear(toWorld);
     if (std::abs(glm::determinant(linear)) < 1e-12f) {
         if (WarnOnce(kFlatScale))
@@ -145,6 +147,7 @@ bool PlaneDeformer::Deform(const eng::Vec3& point, const eng::AssetRef<eng::Temp
                               gameObject().name());
         return false;
     }
+    if (!EnsureOwnMesh()) return false;
     if (!deformAnchor.get() && WarnOnce(kNoAnchor))
         eng::log::Warning("PlaneDeformer on \"{}\": no deform anchor; dents push along the plane's down axis",
                           gameObject().name());
@@ -168,31 +171,34 @@ bool PlaneDeformer::Deform(const eng::Vec3& point, const eng::AssetRef<eng::Temp
     own_->RecalculateNormals();
     own_->RecalculateBounds();
     ++dents_;
-    if (deformFiller) PlaceFiller(point, deformFiller, radius);
+    PlaceFiller(point, deformFiller, radius);
     return true;
 }
 
-DeformFiller* PlaneDeformer::PlaceFiller(const eng::Vec3& point, const eng::AssetRef<eng::Template>* deformFiller,
-                                         float radius) {
+DeformFiller* PlaneDeformer::PlaceFiller(const eng::Vec3& point,
+                                         const eng::AssetRef<eng::Template>* deformFiller, float radius) {
     eng::MeshFilter* f = meshFilter.get();
-    if (!f || maxFillers <= 0) return nullptr;
+    if (!f || maxFillers <= 0 || (!deformFiller && !ownFiller.loaded())) return nullptr;
     eng::Transform& node = f->transform();
     // The oldest filler moves to the new dent once the plane holds its most.
-    fillers.erase(std::remove_if(fillers.begin(), fillers.end(), [](auto& w) { return !w.get(); }), fillers.end());
+    fillers.erase(std::remove_if(fillers.begin(), fillers.end(), [](auto& w) { return !w.get(); }),
+                  fillers.end());
     DeformFiller* filler = nullptr;
     if (static_cast<int>(fillers.size()) >= maxFillers) {
         filler = fillers.front().get();
         std::rotate(fillers.begin(), fillers.begin() + 1, fillers.end());
         filler->ShowAllSegments();
     } else {
+        if (ownFiller.loaded()) deformFiller = &ownFiller;
         eng::GameObject* copy = deformFiller ? deformFiller->Instantiate(&node) : nullptr;
         filler = copy ? copy->GetComponentInChildren<DeformFiller>(true) : nullptr;
         if (!filler) {
             if (copy) world().Destroy(copy);
             if (WarnOnce(kNoFiller))
-                eng::log::Warning("PlaneDeformer on \"{}\": the \"deformFiller\" template is missing or has no "
-                                  "DeformFiller; dents get no fillers",
-                                  gameObject().name());
+                eng::log::Warning(
+                    "PlaneDeformer on \"{}\": the \"deformFiller\" template is missing or has no "
+                    "DeformFiller; dents get no fillers",
+                    gameObject().name());
             return nullptr;
         }
         fillers.emplace_back(filler);
@@ -223,7 +229,8 @@ void PlaneDeformer::HideCoveredSegments(DeformFiller& newest, const eng::Vec3& p
     for (auto& w : blockers_) {
         eng::Collider* s = w.get();
         if (!s || !s->enabled() || !s->gameObject().activeInHierarchy()) continue;
-        if (glm::length(eng::Physics::ClosestPointOnCollider(point, *s) - point) > radius + kTriggerMargin) continue;
+        if (glm::length(eng::Physics::ClosestPointOnCollider(point, *s) - point) > radius + kTriggerMargin)
+            continue;
         for (auto& seg : newest.fillerSegments)
             if (eng::Transform* t = seg.get(); t && Core::Extensions::IsInsideCollider(*s, t->position()))
                 t->gameObject().SetActive(false);

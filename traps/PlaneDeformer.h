@@ -50,6 +50,8 @@ public:
     eng::WeakRef<eng::Collider> planeBounds;
     eng::WeakRef<eng::Transform> deformAnchor;
     int maxFillers = 32;
+    // This plane's own filler (snow fills with snow); when none, the one each dent is given.
+    eng::AssetRef<eng::Template> ownFiller;
     // The plane's fillers, oldest first.
     std::vector<eng::WeakRef<DeformFiller>> fillers;
     // The working copy of the mesh's vertices (mesh space), taken with the mesh's copy at the first dent.

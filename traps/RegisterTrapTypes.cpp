@@ -77,7 +77,8 @@ void RegisterTrapTypes(eng::TypeRegistry& r) {
         .Field("meshFilter", &PlaneDeformer::meshFilter)
         .Field("planeBounds", &PlaneDeformer::planeBounds)
         .Field("deformAnchor", &PlaneDeformer::deformAnchor)
-        .Field("maxFillers", &PlaneDeformer::maxFillers);
+        .Field("maxFillers", &PlaneDeformer::maxFillers)
+        .Field("ownFiller", &PlaneDeformer::ownFiller);
     r.Component<DeformFiller>("DeformFiller")
         .Field("fillerBounds", &DeformFiller::fillerBounds)
         .Field("fillerSegments", &DeformFiller::fillerSegments);
