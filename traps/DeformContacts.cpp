@@ -1,5 +1,8 @@
 #include "traps/DeformContacts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/GameObject.h"
@@ -30,11 +33,19 @@ void DeformContacts::OnCollisionEnter(const eng::Collision& contact) {
         ++bodyDents_;
 }
 
+bool DeformContacts::DentUnder(PlaneDeformer& plane, const eng::Vec3& at, float radius, float strength) {
+    // The dent the shell's sphere makes in the surface: centred at its foot, as wide as the sphere is where
+    // it meets the surface, so the fillers lie in the sand and not in the air.
+    const float h = std::max(0.0f, plane.HeightAbove(at));
+    if (h >= radius) return false;
+    return plane.Deform(plane.FootOnPlane(at), DeformManager::FillerTemplate(),
+                        std::sqrt(radius * radius - h * h), strength);
+}
+
 void DeformContacts::OnTriggerEnter(eng::Collider& other) {
     ShellBase* shell = LiveShell(other);
     PlaneDeformer* plane = shell ? Plane() : nullptr;
-    if (plane && plane->Deform(shell->transform().position(), DeformManager::FillerTemplate(), craterRadius,
-                               bulletStrength * 2.0f))
+    if (plane && DentUnder(*plane, shell->transform().position(), craterRadius, bulletStrength * 2.0f))
         ++bulletDents_;
 }
 
@@ -46,5 +57,5 @@ void DeformContacts::BulletSkim(eng::Collider& other) {
     if (lastShell_.get() == shell && glm::length(at - lastSkim_) < bulletStep) return;
     lastShell_.Reset(shell);
     lastSkim_ = at;
-    if (plane->Deform(at, DeformManager::FillerTemplate(), bulletRadius, bulletStrength)) ++bulletDents_;
+    if (DentUnder(*plane, at, bulletRadius, bulletStrength)) ++bulletDents_;
 }

@@ -5,7 +5,8 @@
 // - The player's bullet ending on the plane digs a crater where it stopped (`craterRadius`).
 // - The bullet skimming low over the plane (its volume relays BulletSkim) carves a furrow under its flight,
 //   one dent each `bulletStep` of travel (`bulletRadius`, `bulletStrength`): the lower it flies, the wider
-//   the furrow. A replayed shot carves nothing (the dents of the shot are there already).
+//   the furrow. Shell dents are laid at the shell's foot on the surface, as wide as its dent sphere is
+//   there. A replayed shot carves nothing (the dents of the shot are there already).
 //
 // Lifetime: a component on the plane's object, beside its PlaneDeformer; main thread only.
 #include "engine/core/Math.h"
@@ -43,6 +44,7 @@ public:
 private:
     PlaneDeformer* Plane();
     static ShellBase* LiveShell(eng::Collider& other);
+    static bool DentUnder(PlaneDeformer& plane, const eng::Vec3& at, float radius, float strength);
 
     eng::WeakRef<ShellBase> lastShell_;
     eng::Vec3 lastSkim_{0.0f};

@@ -4,7 +4,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
 #include "shooting/UserInput.h"
 #include "traps/PlaneDeformer.h"
@@ -25,13 +24,7 @@ int DeformManager::DentPlanesNear(const eng::Vec3& point, float radius, float st
         PlaneDeformer* plane = planes[i];
         if (world && &plane->world() != world) continue;
         if (!(plane->DistanceTo(point, mask) <= radius)) continue;
-        eng::Vec3 at = point;
-        if (ontoPlane) {
-            const eng::MeshFilter* f = plane->meshFilter.get();
-            const eng::Vec3 origin = f ? f->transform().position() : plane->transform().position();
-            const eng::Vec3 n = plane->PushDirection();
-            at = point - n * glm::dot(point - origin, n);
-        }
+        const eng::Vec3 at = ontoPlane ? plane->FootOnPlane(point) : point;
         eng::WeakRef<PlaneDeformer> alive(plane);
         if (before) before->Raise(*plane);
         if (!alive) continue;

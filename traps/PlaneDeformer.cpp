@@ -87,6 +87,16 @@ eng::Vec3 PlaneDeformer::PushDirection() const {
     return -node.up();
 }
 
+eng::Vec3 PlaneDeformer::FootOnPlane(const eng::Vec3& point) const {
+    return point + PushDirection() * HeightAbove(point);
+}
+
+float PlaneDeformer::HeightAbove(const eng::Vec3& point) const {
+    eng::MeshFilter* f = meshFilter.get();
+    const eng::Vec3 origin = f ? f->transform().position() : transform().position();
+    return -glm::dot(point - origin, PushDirection());
+}
+
 float PlaneDeformer::DistanceTo(const eng::Vec3& point, eng::LayerMask mask) const {
     float best = std::numeric_limits<float>::max();
     for (auto& s : shapes_) {

@@ -69,6 +69,10 @@ public:
 
     // The world push direction (unit): the anchor's forward, else the mesh node's down axis.
     eng::Vec3 PushDirection() const;
+    // The foot of world `point` on the plane's undented surface, along the push direction, and how far the
+    // point stands above that surface (against the push; negative below it).
+    eng::Vec3 FootOnPlane(const eng::Vec3& point) const;
+    float HeightAbove(const eng::Vec3& point) const;
     // The shortest world distance from `point` to one of the plane's own shapes on `mask`, or a huge number.
     float DistanceTo(const eng::Vec3& point, eng::LayerMask mask) const;
     // The mesh this plane draws (its own copy after the first dent).
