@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Transform.h"
 #include "shooting/ShellBase.h"
 #include "traps/DeformManager.h"
@@ -58,4 +59,9 @@ void DeformContacts::BulletSkim(eng::Collider& other) {
     lastShell_.Reset(shell);
     lastSkim_ = at;
     if (DentUnder(*plane, at, bulletRadius, bulletStrength)) ++bulletDents_;
+}
+
+void DeformSkimVolume::OnTriggerStay(eng::Collider& other) {
+    if (other.gameObject().layer() != eng::Layers::NameToLayer("Shell")) return;
+    if (DeformContacts* c = contacts.get()) c->BulletSkim(other);
 }

@@ -49,9 +49,11 @@ void DeformManager::FixedUpdate() {
     const bool held = in && in->GetPointer();
     const bool newTouch = held && !wasHeld_;
     wasHeld_ = held;
-    if (!held || UserInput::isTouchHoverUI()) return;
+    if (!held) return;
     const eng::Vec2 p = in->pointerPosition();
+    // The cheap tests first: a finger held still asks nothing of the interface.
     if (!newTouch && glm::length(eng::Vec2(lastPosition) - p) < kMoveThreshold) return;
+    if (UserInput::isTouchHoverUI()) return;
     eng::Camera* cam = UserInput::mainCameraSource ? UserInput::mainCameraSource() : nullptr;
     if (!cam) return;
     const eng::Ray ray = cam->ScreenPointToRay(p);

@@ -101,13 +101,13 @@ void RegisterTrapTypes(eng::TypeRegistry& r) {
         .Field("bulletStrength", &DeformContacts::bulletStrength)
         .Field("bulletStep", &DeformContacts::bulletStep)
         .Field("craterRadius", &DeformContacts::craterRadius);
+    r.Component<DeformSkimVolume>("DeformSkimVolume").Field("contacts", &DeformSkimVolume::contacts);
 
     // Wired lists and the operations they may call.
     ActionReceivers::DeclareList<TrapHitActivator>("onHitActivation", &TrapHitActivator::onHitActivation);
     ActionReceivers::DeclareList<Destructible>("onDestruct", &Destructible::onDestruct);
     ActionReceivers::Register<Explosive>("Explosive.ActivateTrap", &Explosive::ActivateTrap);
     ActionReceivers::Register<KillOnInteract>("KillOnInteract.ActivateKill", &KillOnInteract::ActivateKill);
-    ColliderReceivers::Register<DeformContacts>("DeformContacts.BulletSkim", &DeformContacts::BulletSkim);
     ColliderReceivers::Register<Destructible>("Destructible.OnCollision", &Destructible::OnCollision);
     ColliderReceivers::Register<Glass>("Glass.OnTrigger", &Glass::OnTrigger);
     ColliderReceivers::Register<Glass>("Glass.KillOnGlass", &Glass::KillOnGlass);
