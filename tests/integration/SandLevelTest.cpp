@@ -39,7 +39,8 @@ protected:
             const eng::Transform& node = p->meshFilter.get()->transform();
             for (const eng::Vec3& v : p->mesh()->positions) {
                 const eng::Vec3 w = node.TransformPoint(v);
-                if (glm::length(eng::Vec2(w.x - at.x, w.z - at.z)) < across) deepest = std::max(deepest, -w.y);
+                if (glm::length(eng::Vec2(w.x - at.x, w.z - at.z)) < across)
+                    deepest = std::max(deepest, -w.y);
             }
         }
         return deepest;
@@ -93,12 +94,13 @@ TEST_F(SandLevel, TheBotWinsTheBeachAndEveryAreasSandTakesThePrintsOfTheBodies) 
         }
     }
     for (const char* area : {"Area 1", "Area 2", "Area 3"})
-        EXPECT_NE(std::find(printed.begin(), printed.end(), area), printed.end()) << area << " has no body print";
+        EXPECT_NE(std::find(printed.begin(), printed.end(), area), printed.end())
+            << area << " has no body print";
     // A dead enemy lies in a dent: under at least one thrown body's hip the sand went down.
     int lyingInDents = 0;
     for (Ragdoll* r : engine->world().FindObjectsOfType<Ragdoll>())
-        if (eng::Rigidbody* hip = r->ragdollHip.get();
-            hip && hip->gameObject().activeInHierarchy() && DepthUnder(hip->transform().position(), 0.5f) > 0.05f)
+        if (eng::Rigidbody* hip = r->ragdollHip.get(); hip && hip->gameObject().activeInHierarchy() &&
+                                                       DepthUnder(hip->transform().position(), 0.5f) > 0.05f)
             ++lyingInDents;
     EXPECT_GT(lyingInDents, 0);
 }

@@ -94,7 +94,8 @@ protected:
     }
     // A plane as the patch templates build one: its box below the surface on "Floor", the mesh on a child,
     // an anchor pushing down the plane's own down axis.
-    PlaneDeformer* MakePlane(const std::string& name, const Pose& pose, float size = 4.0f, int subdivisions = 16) {
+    PlaneDeformer* MakePlane(const std::string& name, const Pose& pose, float size = 4.0f,
+                             int subdivisions = 16) {
         eng::GameObject* g = world().CreateGameObject(name);
         g->SetLayer(eng::Layers::NameToLayer("Floor"));
         g->transform().SetPosition(pose.position);
@@ -339,8 +340,8 @@ TEST_F(Deform, AFillerAtTheEdgeShowsOnlyTheSegmentsOverThePlane) {
     for (auto& s : f->fillerSegments)
         EXPECT_EQ(s.get()->gameObject().activeSelf(), s.get()->position().x < 2.0f) << s.get()->position().x;
     // The filler spans the radius in the world whatever the plane's scale.
-    EXPECT_NEAR(glm::length(f->fillerSegments[2].get()->position() - f->fillerSegments[0].get()->position()), 1.2f,
-                1e-4f);
+    EXPECT_NEAR(glm::length(f->fillerSegments[2].get()->position() - f->fillerSegments[0].get()->position()),
+                1.2f, 1e-4f);
 }
 
 TEST_F(Deform, ANewDentHidesTheOlderFillersSegmentsItCoversAndKeepsItsOwn) {
@@ -399,7 +400,8 @@ TEST_P(BadDent, IsSkippedWithOneWarningAndTheMeshKept) {
     const eng::MeshPtr kept = mf->mesh;
     const std::vector<eng::Vec3> positions = kept ? kept->positions : std::vector<eng::Vec3>{};
     eng::log::Capture log;
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(d->Deform({c.pointX, 0.0f, 0.0f}, &filler, c.radius, c.strength));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(d->Deform({c.pointX, 0.0f, 0.0f}, &filler, c.radius, c.strength));
     EXPECT_EQ(log.Count(eng::log::Level::Warning), 1u) << c.name;
     EXPECT_EQ(mf->mesh, kept);
     if (kept) {
@@ -409,15 +411,16 @@ TEST_P(BadDent, IsSkippedWithOneWarningAndTheMeshKept) {
     EXPECT_EQ(d->dentCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadDent,
-                         ::testing::Values(BadCase{"zero_radius", 0.0f, 0.1f, {1, 1, 1}, false, false, 0.0f},
-                                           BadCase{"negative_radius", -1.0f, 0.1f, {1, 1, 1}, false, false, 0.0f},
-                                           BadCase{"zero_strength", 0.5f, 0.0f, {1, 1, 1}, false, false, 0.0f},
-                                           BadCase{"flat_scale", 0.5f, 0.1f, {1, 0, 1}, false, false, 0.0f},
-                                           BadCase{"no_mesh", 0.5f, 0.1f, {1, 1, 1}, true, false, 0.0f},
-                                           BadCase{"empty_mesh", 0.5f, 0.1f, {1, 1, 1}, false, true, 0.0f},
-                                           BadCase{"nan_point", 0.5f, 0.1f, {1, 1, 1}, false, false, NAN}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadDent,
+    ::testing::Values(BadCase{"zero_radius", 0.0f, 0.1f, {1, 1, 1}, false, false, 0.0f},
+                      BadCase{"negative_radius", -1.0f, 0.1f, {1, 1, 1}, false, false, 0.0f},
+                      BadCase{"zero_strength", 0.5f, 0.0f, {1, 1, 1}, false, false, 0.0f},
+                      BadCase{"flat_scale", 0.5f, 0.1f, {1, 0, 1}, false, false, 0.0f},
+                      BadCase{"no_mesh", 0.5f, 0.1f, {1, 1, 1}, true, false, 0.0f},
+                      BadCase{"empty_mesh", 0.5f, 0.1f, {1, 1, 1}, false, true, 0.0f},
+                      BadCase{"nan_point", 0.5f, 0.1f, {1, 1, 1}, false, false, NAN}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Deform, WithoutAFillerTemplateOrAnchorThePlaneStillDentsAndSaysSoOnce) {
     PlaneDeformer* d = MakePlane("Sand", {"a", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}});
@@ -450,7 +453,8 @@ protected:
         RegisterLevelsTypes(registry);
         RegisterStageTypes(registry);
         RegisterTrapTypes(registry);
-        engine.AddModule<eng::PhysicsWorld>(eng::PhysicsSettings::LoadFromFile(kAssets / "settings/physics.json"));
+        engine.AddModule<eng::PhysicsWorld>(
+            eng::PhysicsSettings::LoadFromFile(kAssets / "settings/physics.json"));
         assets = &engine.AddModule<eng::Assets>(kAssets, registry);
         auto* db = world().CreateGameObject("Database")->AddComponent<Database>();
         db->prefabs["deformFiller"] = eng::AssetRef<eng::Template>(
