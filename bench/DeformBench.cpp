@@ -46,8 +46,8 @@ struct Beach {
         engine->AddModule<eng::PhysicsWorld>();
         auto& assets = engine->AddModule<eng::Assets>(SLOWSHOT_ASSETS_DIR, registry);
         auto* db = engine->world().CreateGameObject("Database")->AddComponent<Database>();
-        db->prefabs["deformFiller"] =
-            eng::AssetRef<eng::Template>("traps/deform_filler", assets.Load<eng::Template>("traps/deform_filler"));
+        db->prefabs["deformFiller"] = eng::AssetRef<eng::Template>(
+            "traps/deform_filler", assets.Load<eng::Template>("traps/deform_filler"));
         Database::instance = db;
         eng::GameObject* g = assets.Instantiate("traps/sand_patch");
         plane = g ? g->GetComponent<PlaneDeformer>() : nullptr;
