@@ -52,7 +52,7 @@ PlaneDeformer::~PlaneDeformer() {
 }
 
 void PlaneDeformer::Start() {
-    CollectShapes();
+    CollectOwnShapes();
     fillers.reserve(static_cast<size_t>(std::max(0, maxFillers)));
 }
 
@@ -62,13 +62,18 @@ bool PlaneDeformer::WarnOnce(Fault f) {
     return true;
 }
 
-void PlaneDeformer::CollectShapes() {
+void PlaneDeformer::CollectOwnShapes() const {
     if (shapesCollected_) return;
     shapesCollected_ = true;
     for (eng::Collider* c : gameObject().GetComponents<eng::Collider>()) shapes_.emplace_back(c);
     if (eng::Collider* b = planeBounds.get();
         b && std::none_of(shapes_.begin(), shapes_.end(), [&](auto& s) { return s.get() == b; }))
         shapes_.emplace_back(b);
+}
+
+void PlaneDeformer::CollectBlockers() {
+    if (blockersCollected_) return;
+    blockersCollected_ = true;
     // The blocking volumes standing on the plane: searched once, over the plane's extent and a little above.
     eng::Collider* b = planeBounds.get();
     if (!b) return;
@@ -98,6 +103,7 @@ float PlaneDeformer::HeightAbove(const eng::Vec3& point) const {
 }
 
 float PlaneDeformer::DistanceTo(const eng::Vec3& point, eng::LayerMask mask) const {
+    CollectOwnShapes();
     float best = std::numeric_limits<float>::max();
     for (auto& s : shapes_) {
         eng::Collider* c = s.get();
@@ -161,7 +167,8 @@ bool PlaneDeformer::Deform(const eng::Vec3& point, const eng::AssetRef<eng::Temp
     if (!deformAnchor.get() && WarnOnce(kNoAnchor))
         eng::log::Warning("PlaneDeformer on \"{}\": no deform anchor; dents push along the plane's down axis",
                           gameObject().name());
-    CollectShapes();
+    CollectOwnShapes();
+    CollectBlockers();
 
     const glm::mat3 toLocal = glm::inverse(linear);
     const eng::Vec3 p = eng::Vec3(glm::inverse(toWorld) * eng::Vec4(point, 1.0f));

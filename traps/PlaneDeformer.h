@@ -99,13 +99,17 @@ private:
     };
     bool WarnOnce(Fault f);
     bool EnsureOwnMesh();
-    void CollectShapes();
+    void CollectOwnShapes() const;
+    void CollectBlockers();
     void HideCoveredSegments(DeformFiller& newest, const eng::Vec3& point, float radius);
 
     std::shared_ptr<eng::MeshData> own_;
-    std::vector<eng::WeakRef<eng::Collider>> shapes_;    // the plane's own shapes
-    std::vector<eng::WeakRef<eng::Collider>> blockers_;  // "fillerTrigger" shapes over the plane
-    bool shapesCollected_ = false;
+    // The plane's own shapes, gathered at the first question (whichever comes first of its Start, a zone's
+    // Start or a dent), and the "fillerTrigger" shapes over it, searched at its first dent.
+    mutable std::vector<eng::WeakRef<eng::Collider>> shapes_;
+    mutable bool shapesCollected_ = false;
+    std::vector<eng::WeakRef<eng::Collider>> blockers_;
+    bool blockersCollected_ = false;
     uint32_t warned_ = 0;
     int dents_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct Pose {
     eng::Vec3 euler;
     eng::Vec3 scale;
 };
+void PrintTo(const Pose& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class Deform : public testing_support::EngineTest {
 protected:
@@ -296,13 +300,14 @@ TEST_F(Deform, AHeldFingerDentsOnceUntilItMovesThreePixelsOrTouchesAgain) {
 }
 
 TEST_F(Deform, AZoneDentsThePlanesAroundItOnceAtItsFootOnEachPlane) {
-    PlaneDeformer* d = MakePlane("Sand", {"a", {0, 1, 0}, {0, 45, 0}, {2, 1, 2}});
+    // The zone comes first, so it starts before the plane does.
     eng::GameObject* z = world().CreateGameObject("Zone");
     z->transform().SetPosition({0.5f, 1.3f, 0.5f});  // a little above the surface
     auto* zone = z->AddComponent<DeformZone>();
     zone->inputLayerMask = eng::LayerMask::Layer(eng::Layers::NameToLayer("Floor"));
     zone->deformRadius = 0.5f;
     zone->deformStrenght = 0.1f;
+    PlaneDeformer* d = MakePlane("Sand", {"a", {0, 1, 0}, {0, 45, 0}, {2, 1, 2}});
     const std::vector<eng::Vec3> before = WorldVertices(*d);
     Frames(3);
     EXPECT_EQ(d->dentCount(), 1);
@@ -388,6 +393,9 @@ struct BadCase {
     bool emptyMesh;
     float pointX;
 };
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadDent : public Deform, public ::testing::WithParamInterface<BadCase> {};
 
