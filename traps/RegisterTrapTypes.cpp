@@ -12,12 +12,17 @@
 #include "levels/ColliderEvent.h"
 #include "traps/BarrelsHolder.h"
 #include "traps/Crane.h"
+#include "traps/DeformContacts.h"
+#include "traps/DeformFiller.h"
+#include "traps/DeformManager.h"
+#include "traps/DeformZone.h"
 #include "traps/Destructible.h"
 #include "traps/ElectricTransformer.h"
 #include "traps/Explosive.h"
 #include "traps/Glass.h"
 #include "traps/GlassRoof.h"
 #include "traps/KillOnInteract.h"
+#include "traps/PlaneDeformer.h"
 #include "traps/RigidbodyHitHandle.h"
 #include "traps/Scaffolding.h"
 #include "traps/Tractor.h"
@@ -110,6 +115,35 @@ void RegisterTrapTypes(eng::TypeRegistry& r) {
         .Field("explosionForce", &Scaffolding::explosionForce)
         .Field("bigPart", &Scaffolding::bigPart)
         .Field("parts", &Scaffolding::parts);
+    r.Component<PlaneDeformer>("PlaneDeformer")
+        .Field("meshFilter", &PlaneDeformer::meshFilter)
+        .Field("planeBounds", &PlaneDeformer::planeBounds)
+        .Field("deformAnchor", &PlaneDeformer::deformAnchor)
+        .Field("maxFillers", &PlaneDeformer::maxFillers)
+        .Field("ownFiller", &PlaneDeformer::ownFiller);
+    r.Component<DeformFiller>("DeformFiller")
+        .Field("fillerBounds", &DeformFiller::fillerBounds)
+        .Field("fillerSegments", &DeformFiller::fillerSegments);
+    r.Component<DeformManager>("DeformManager")
+        .Field("deformRadius", &DeformManager::deformRadius)
+        .Field("deformStrenght", &DeformManager::deformStrenght)
+        .Field("inputLayerMask", &DeformManager::inputLayerMask)
+        .Field("deformStarted", &DeformManager::deformStarted)
+        .Field("delay", &DeformManager::delay);
+    r.Component<DeformZone>("DeformZone")
+        .Field("deformRadius", &DeformZone::deformRadius)
+        .Field("deformStrenght", &DeformZone::deformStrenght)
+        .Field("inputLayerMask", &DeformZone::inputLayerMask);
+    r.Component<DeformContacts>("DeformContacts")
+        .Field("deformer", &DeformContacts::deformer)
+        .Field("minBodySpeed", &DeformContacts::minBodySpeed)
+        .Field("bodyRadius", &DeformContacts::bodyRadius)
+        .Field("bodyStrength", &DeformContacts::bodyStrength)
+        .Field("bulletRadius", &DeformContacts::bulletRadius)
+        .Field("bulletStrength", &DeformContacts::bulletStrength)
+        .Field("bulletStep", &DeformContacts::bulletStep)
+        .Field("craterRadius", &DeformContacts::craterRadius);
+    r.Component<DeformSkimVolume>("DeformSkimVolume").Field("contacts", &DeformSkimVolume::contacts);
 
     // Wired lists and the operations they may call.
     ActionReceivers::DeclareList<TrapHitActivator>("onHitActivation", &TrapHitActivator::onHitActivation);

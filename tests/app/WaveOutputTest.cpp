@@ -169,8 +169,8 @@ TEST(WaveGameOutput, APlayedLevelIsHeardAndWithTheSwitchesOffNothingIs) {
 
     const eng::AudioClipPtr out = eng::ReadWav(heard / "out.wav");
     ASSERT_NE(out, nullptr);
-    // The writer mixes in periods of a few hundredths of a second and drops the unfinished one when the device
-    // closes, so the file may end that much before the moment the level ended.
+    // The writer mixes in periods of a few hundredths of a second and drops the unfinished one when the
+    // device closes, so the file may end that much before the moment the level ended.
     constexpr double kWriterPeriod = 0.1;
     ASSERT_GE(out->length(), end - kWriterPeriod) << "the writer ran for the whole level";
     const Level level = Measure(*out, start, end);

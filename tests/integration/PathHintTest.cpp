@@ -51,7 +51,8 @@ protected:
         const uint64_t next = engine->time().frameCount() + 1;
         pointer->At(next).Press(from);
         for (int i = 1; i <= frames; ++i)
-            pointer->At(next + static_cast<uint64_t>(i)).MoveTo(from + (to - from) * (static_cast<float>(i) / frames));
+            pointer->At(next + static_cast<uint64_t>(i))
+                .MoveTo(from + (to - from) * (static_cast<float>(i) / frames));
         pointer->At(next + static_cast<uint64_t>(frames) + 1).Release();
     }
 };
