@@ -95,6 +95,10 @@ bool IsInside(const eng::GameObject* inner, const eng::GameObject* outer) {
 // how far to its sides.
 constexpr float kFallDepth = 12.0f;
 constexpr float kFallSpread = 0.5f;
+// How high above a glass floor a character counts as standing on it (metres).
+constexpr float kStandHeight = 1.0f;
+// How far inside a glass floor's edge the bullet aims (metres).
+constexpr float kPaneInset = 0.5f;
 
 // The world box around every shape of `object` (none: a half-metre box at its pivot).
 eng::Bounds ShapesBounds(const eng::GameObject& object) {
@@ -130,6 +134,9 @@ public:
 
     void Piece(eng::Component& piece) {
         if (auto* e = dynamic_cast<Explosive*>(&piece)) Blast(*e);
+        else if (auto* g = dynamic_cast<Glass*>(&piece)) {
+            if (g->floorGlass && Visit(g)) FloorPane(*g);
+        }
         else if (auto* a = dynamic_cast<TrapHitActivator*>(&piece)) {
             if (Visit(a)) Calls(a->onHitActivation.calls);
         } else if (auto* d = dynamic_cast<Destructible*>(&piece)) {
@@ -165,6 +172,8 @@ private:
                 if (!other->isDone) Blast(*other);
             } else if (auto* d = c->GetComponentInParent<Destructible>(); d && !d->isDone && Visit(d)) {
                 Calls(d->onDestruct.calls);
+            } else if (auto* g = c->GetComponentInParent<Glass>(); g && g->floorGlass && !g->isDone && Visit(g)) {
+                FloorPane(*g);
             }
         }
     }
@@ -183,6 +192,16 @@ private:
         const eng::Vec3 half{b.extents.x + kFallSpread, kFallDepth * 0.5f, b.extents.z + kFallSpread};
         Add(eng::Physics::OverlapBox(centre, Grown(half), eng::Quat(1, 0, 0, 0),
                                      eng::LayerMask::GetMask({"Enemy", "Hostage"})));
+    }
+    // A glass floor kills the enemies standing on it when it breaks: the space just above the pane.
+    void FloorPane(const Glass& g) {
+        const eng::GameObject* pane = g.glass.get();
+        if (!pane) return;
+        const eng::Bounds b = ShapesBounds(*pane);
+        const eng::Vec3 centre{b.center.x, b.max().y + kStandHeight * 0.5f, b.center.z};
+        const eng::Vec3 half{b.extents.x, kStandHeight * 0.5f, b.extents.z};
+        Add(eng::Physics::OverlapBox(centre, Grown(half), eng::Quat(1, 0, 0, 0),
+                                     eng::LayerMask::GetMask({"Enemy"})));
     }
     void Calls(const std::vector<ActionCall>& calls) {
         for (const ActionCall& call : calls) {
@@ -215,7 +234,8 @@ void AutoplayBot::Victims(eng::Component& piece, float margin, std::vector<Chara
     VictimSearch(margin, out).Piece(piece);
 }
 
-std::vector<AutoplayBot::Trigger> AutoplayBot::ReadTriggers(const std::vector<eng::Component*>& pieces) {
+std::vector<AutoplayBot::Trigger> AutoplayBot::ReadTriggers(const std::vector<eng::Component*>& pieces,
+                                                             const eng::Vec3& from) {
     std::vector<Trigger> out;
     for (eng::Component* piece : pieces) {
         if (!piece || !piece->gameObject().activeInHierarchy()) continue;
@@ -229,6 +249,17 @@ std::vector<AutoplayBot::Trigger> AutoplayBot::ReadTriggers(const std::vector<en
             if (a->isDone()) continue;
             t.aim = AimOf(*t.object, a->coll.get());
             t.stopsBullet = a->destroyBulletOnHit;
+        } else if (auto* g = dynamic_cast<Glass*>(piece)) {
+            const eng::GameObject* pane = g->glass.get();
+            if (g->isDone || !g->floorGlass || !pane) continue;
+            // The bullet must dive into the pane where it is nearest, a little inside its edge.
+            const eng::Bounds b = ShapesBounds(*pane);
+            const eng::Vec3 near = glm::clamp(from, b.min(), b.max());
+            eng::Vec3 inward = b.center - near;
+            inward.y = 0.0f;
+            const float len = glm::length(inward);
+            t.aim = near + (len > 1e-3f ? inward * (std::min(len, kPaneInset) / len) : eng::Vec3(0.0f));
+            t.aim.y = b.max().y;
         } else if (auto* d = dynamic_cast<Destructible*>(piece)) {
             if (d->isDone || d->ignoreBullet || d->onDestruct.calls.empty()) continue;
             t.aim = AimOf(*t.object, d->currentCollider.get());
@@ -459,9 +490,10 @@ std::optional<eng::Vec3> AutoplayBot::PlannedAimPoint(SmartBullet& bullet, uint6
 // the area that no blast still to come will reach (a chained barrel, an activator whose spark runs). The
 // pieces it may set off are those whose lethal space holds no hostage; the others are walls to it. Then:
 //   1. a piece whose lethal space covers every enemy still to kill, in a straight line (the nearest);
-//   2. the nearest enemy in a straight line;
-//   3. a piece that covers some of them in a straight line: one the bullet flies on through first, the one
-//      covering most (the nearest of those);
+//   2. the nearest in a straight line of the enemies and of the pieces the bullet flies on through that
+//      cover some of them;
+//   3. a piece that stops the bullet and covers some of them, in a straight line: the one covering most
+//      (the nearest of those);
 //   4. a detour point beside the line to the nearest enemies or such pieces, from which that target is in
 //      the open (turned 20 to 80 degrees to either side, a third to three quarters of the way), kept until
 //      the bullet is close to it or past it;
@@ -492,7 +524,7 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
                 if (auto* enemy = dynamic_cast<Enemy*>(ch)) doomed.push_back(enemy);
         }
     }
-    const std::vector<Trigger> triggers = ReadTriggers(pieces);
+    const std::vector<Trigger> triggers = ReadTriggers(pieces, from);
     unsafe_.clear();
     for (const Trigger& tr : triggers)
         if (tr.holdsHostage) unsafe_.push_back(tr.object);
@@ -545,17 +577,24 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
             detour_.reset();
             return o.trigger->aim;
         }
+    // The nearest of the open enemies and the open pieces the bullet flies on through.
+    std::optional<std::pair<float, eng::Vec3>> best;
     for (const auto& [dist, to] : targets)
         if (LineIsClear(bullet, from, to)) {
-            detour_.reset();
-            return to;
+            best = {dist, to};
+            break;
         }
-    for (bool stops : {false, true})
-        for (const Option& o : options)
-            if (o.trigger->stopsBullet == stops && open(o)) {
-                detour_.reset();
-                return o.trigger->aim;
-            }
+    for (const Option& o : options)
+        if (!o.trigger->stopsBullet && (!best || o.dist < best->first) && open(o)) best = {o.dist, o.trigger->aim};
+    if (best) {
+        detour_.reset();
+        return best->second;
+    }
+    for (const Option& o : options)
+        if (open(o)) {
+            detour_.reset();
+            return o.trigger->aim;
+        }
     if (detour_) {
         const eng::Vec3 ahead = *detour_ - from;
         if (glm::length(ahead) > kDetourReached && glm::dot(ahead, t.forward()) > 0.0f &&

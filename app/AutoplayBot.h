@@ -22,7 +22,8 @@
 //     sight).
 // The pieces: what the bullet flies through is no wall to the bot (enemies, pigeons, glass, loose bodies,
 // breakables and barrels that let it pass; the bullet's answers to each hittable). A piece the bullet sets
-// off (an explosive, a trap activator, a breakable with wired calls) kills what its blast or its wiring
+// off (an explosive, a trap activator, a breakable with wired calls, a glass floor: the enemies standing on
+// it) kills what its blast or its wiring
 // reaches: the explosive's radius and the barrels it chains to, and for an activator's calls the box of a
 // KillOnInteract.ActivateKill, a barrel's ActivateTrap, or, for any other trap it fires, the lethal
 // (KillOnInteract) parts of the trap's object with the space below them. These are read from the scene with
@@ -101,8 +102,8 @@ public:
         std::vector<Enemy*> kills;  // the living enemies its lethal space covers
     };
     // The pieces of the current area that can still be set off, what each kills, and whether a hostage
-    // stands in its reach.
-    static std::vector<Trigger> ReadTriggers(const std::vector<eng::Component*>& pieces);
+    // stands in its reach, with the aim points for a bullet at `from`.
+    static std::vector<Trigger> ReadTriggers(const std::vector<eng::Component*>& pieces, const eng::Vec3& from);
     // The characters a piece's blast or wiring would kill; `margin` grows (> 0) or shrinks every space.
     static void Victims(eng::Component& piece, float margin, std::vector<Character*>& out);
 
