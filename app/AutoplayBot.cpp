@@ -99,6 +99,8 @@ constexpr float kFallSpread = 0.5f;
 constexpr float kStandHeight = 1.0f;
 // How far inside a glass floor's edge the bullet aims (metres).
 constexpr float kPaneInset = 0.5f;
+// The last stretch of a dive onto a glass floor, where the bullet may pass close to the floor round it.
+constexpr float kPaneApproach = 1.5f;
 
 // The world box around every shape of `object` (none: a half-metre box at its pivot).
 eng::Bounds ShapesBounds(const eng::GameObject& object) {
@@ -260,6 +262,7 @@ std::vector<AutoplayBot::Trigger> AutoplayBot::ReadTriggers(const std::vector<en
             const float len = glm::length(inward);
             t.aim = near + (len > 1e-3f ? inward * (std::min(len, kPaneInset) / len) : eng::Vec3(0.0f));
             t.aim.y = b.max().y;
+            t.approach = kPaneApproach;
         } else if (auto* d = dynamic_cast<Destructible*>(piece)) {
             if (d->isDone || d->ignoreBullet || d->onDestruct.calls.empty()) continue;
             t.aim = AimOf(*t.object, d->currentCollider.get());
@@ -453,7 +456,7 @@ bool AutoplayBot::PassesThrough(const eng::GameObject& h) const {
 // hostage within kHostageClearance (a hostage's arms reach further than its collider's middle, and the
 // bullet has a size too). The shapes of `target` (the piece aimed at) and of the bullet itself are skipped.
 bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to,
-                              const eng::GameObject* target) const {
+                              const eng::GameObject* target, float approach) const {
     const eng::Vec3 d = to - from;
     const float dist = glm::length(d);
     if (dist < 1e-4f) return true;
@@ -464,15 +467,22 @@ bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, 
     const auto settings = Settings::GetSettings();
     const eng::LayerMask mask = settings ? settings->hitLayer : eng::LayerMask::All();
     // A sphere the bullet's size and a little more, swept along the line: grazing a wall's edge ends the
-    // flight as surely as flying into it.
-    for (auto& hit : eng::Physics::SphereCastAll(from, kWallClearance, d / dist, dist, mask,
-                                                 eng::QueryTriggerInteraction::Ignore)) {
-        if (!hit.collider) continue;
-        const eng::GameObject& h = hit.collider->gameObject();
-        if (IsInside(&h, &bullet.gameObject()) || (target && IsInside(&h, target))) continue;
-        if (!PassesThrough(h)) return false;
-    }
-    return true;
+    // flight as surely as flying into it. The approach to a piece on the floor is a thin line.
+    const float swept = std::max(dist - approach, 0.0f);
+    auto blocked = [&](const std::vector<eng::RaycastHit>& hits) {
+        for (auto& hit : hits) {
+            if (!hit.collider) continue;
+            const eng::GameObject& h = hit.collider->gameObject();
+            if (IsInside(&h, &bullet.gameObject()) || (target && IsInside(&h, target))) continue;
+            if (!PassesThrough(h)) return true;
+        }
+        return false;
+    };
+    if (swept > 1e-4f && blocked(eng::Physics::SphereCastAll(from, kWallClearance, d / dist, swept, mask,
+                                                             eng::QueryTriggerInteraction::Ignore)))
+        return false;
+    return !(approach > 0.0f &&
+             blocked(eng::Physics::RaycastAll(from, d / dist, dist, mask, eng::QueryTriggerInteraction::Ignore)));
 }
 
 // The plan is remade every kPlanInterval frames (and for every new bullet); in between the bullet keeps
@@ -570,7 +580,9 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
         return a.covers != b.covers ? a.covers > b.covers : a.dist < b.dist;
     });
     const int all = static_cast<int>(standing.size());
-    auto open = [&](const Option& o) { return LineIsClear(bullet, from, o.trigger->aim, o.trigger->object); };
+    auto open = [&](const Option& o) {
+        return LineIsClear(bullet, from, o.trigger->aim, o.trigger->object, o.trigger->approach);
+    };
 
     for (const Option& o : options)
         if (o.covers == all && open(o)) {

@@ -99,6 +99,7 @@ public:
         eng::Vec3 aim{0.0f};
         bool stopsBullet = false;
         bool holdsHostage = false;
+        float approach = 0.0f;  // the last metres of the line to it that may graze the floor round it
         std::vector<Enemy*> kills;  // the living enemies its lethal space covers
     };
     // The pieces of the current area that can still be set off, what each kills, and whether a hostage
@@ -115,8 +116,9 @@ private:
     std::optional<eng::Vec3> PlannedAimPoint(SmartBullet& bullet, uint64_t frame);
     std::optional<eng::Vec3> ChooseAimPoint(const SmartBullet& bullet);
     // `target`: the piece aimed at, whose own shapes do not block its line.
+    // `approach`: the last metres before `to` need only a thin line clear (a dive onto a floor pane).
     bool LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to,
-                     const eng::GameObject* target = nullptr) const;
+                     const eng::GameObject* target = nullptr, float approach = 0.0f) const;
     bool PassesThrough(const eng::GameObject& hit) const;
     std::optional<eng::Vec3> ChooseWallPoint(const SmartBullet& bullet);
     eng::Vec2 DragStillToCome() const;
