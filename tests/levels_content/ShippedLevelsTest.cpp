@@ -250,11 +250,14 @@ const LevelCase kLevels[] = {
     {"levels/level_01",
      {1, T::Tutorial, false, false, false, false, false, false, false, false, false, false, false}},
     {"levels/level_02",
-     {1, T::Default, false, false, false, false, false, false, false, false, false, false, false}},
+     {1, T::Default, false, false, false, false, false, false, false, false, false, false, false,  //
+      true, false, false, false, false, false, false}},
     {"levels/level_03",
-     {2, T::Default, false, false, false, false, false, false, false, false, true, false, false}},
+     {2, T::Default, false, false, false, false, false, false, false, false, true, false, false,  //
+      false, false, false, false, true, false, false}},
     {"levels/level_04",
-     {2, T::Default, true, false, false, false, false, false, false, false, false, false, false}},
+     {2, T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
+      false, false, true, false, false, false, false}},
     {"levels/level_05",
      {1, T::Bonus, false, false, false, false, false, false, false, false, false, false, false}},
     {"levels/level_06",
@@ -365,6 +368,9 @@ LevelObstacles CollectObstacles(eng::GameObject& root) {
             o.gates.push_back(c);
         else if (!c->isTrigger() && c->gameObject().layer() == wall)
             o.walls.push_back(c);
+        else if (Destructible* d = c->GetComponentInParent<Destructible>();
+                 d && d->destroyBullet && !c->isTrigger())
+            o.walls.push_back(c);  // it breaks, but the flight ends there
     }
     for (Hostage* h : root.GetComponentsInChildren<Hostage>(false))
         o.hostages.push_back(h->transform().position());
