@@ -135,11 +135,11 @@ public:
     VictimSearch(float margin, std::vector<Character*>& out) : margin_(margin), out_(out) {}
 
     void Piece(eng::Component& piece) {
-        if (auto* e = dynamic_cast<Explosive*>(&piece)) Blast(*e);
+        if (auto* e = dynamic_cast<Explosive*>(&piece))
+            Blast(*e);
         else if (auto* g = dynamic_cast<Glass*>(&piece)) {
             if (g->floorGlass && Visit(g)) FloorPane(*g);
-        }
-        else if (auto* a = dynamic_cast<TrapHitActivator*>(&piece)) {
+        } else if (auto* a = dynamic_cast<TrapHitActivator*>(&piece)) {
             if (Visit(a)) Calls(a->onHitActivation.calls);
         } else if (auto* d = dynamic_cast<Destructible*>(&piece)) {
             if (Visit(d)) Calls(d->onDestruct.calls);
@@ -155,10 +155,13 @@ private:
     void Add(const std::vector<eng::Collider*>& shapes) {
         for (eng::Collider* c : shapes) {
             Character* ch = c->GetComponentInParent<Character>();
-            if (ch && !ch->isDead && std::find(out_.begin(), out_.end(), ch) == out_.end()) out_.push_back(ch);
+            if (ch && !ch->isDead && std::find(out_.begin(), out_.end(), ch) == out_.end())
+                out_.push_back(ch);
         }
     }
-    eng::Vec3 Grown(const eng::Vec3& half) const { return glm::max(half + eng::Vec3(margin_), eng::Vec3(0.05f)); }
+    eng::Vec3 Grown(const eng::Vec3& half) const {
+        return glm::max(half + eng::Vec3(margin_), eng::Vec3(0.05f));
+    }
 
     // The explosion's own searches: the characters on Enemy and Hostage within the radius, and the barrels
     // and breakables its search for things to break reaches.
@@ -174,7 +177,8 @@ private:
                 if (!other->isDone) Blast(*other);
             } else if (auto* d = c->GetComponentInParent<Destructible>(); d && !d->isDone && Visit(d)) {
                 Calls(d->onDestruct.calls);
-            } else if (auto* g = c->GetComponentInParent<Glass>(); g && g->floorGlass && !g->isDone && Visit(g)) {
+            } else if (auto* g = c->GetComponentInParent<Glass>();
+                       g && g->floorGlass && !g->isDone && Visit(g)) {
                 FloorPane(*g);
             }
         }
@@ -237,7 +241,7 @@ void AutoplayBot::Victims(eng::Component& piece, float margin, std::vector<Chara
 }
 
 std::vector<AutoplayBot::Trigger> AutoplayBot::ReadTriggers(const std::vector<eng::Component*>& pieces,
-                                                             const eng::Vec3& from) {
+                                                            const eng::Vec3& from) {
     std::vector<Trigger> out;
     for (eng::Component* piece : pieces) {
         if (!piece || !piece->gameObject().activeInHierarchy()) continue;
@@ -442,8 +446,8 @@ bool AutoplayBot::PassesThrough(const eng::GameObject& h) const {
     for (const eng::GameObject* u : unsafe_)
         if (IsInside(&h, u)) return false;
     if (h.GetComponentInParent<Hostage>()) return false;
-    if (h.GetComponentInParent<Enemy>() || h.GetComponentInParent<Pigeon>() || h.GetComponentInParent<Glass>() ||
-        h.GetComponentInParent<RigidbodyHitHandle>())
+    if (h.GetComponentInParent<Enemy>() || h.GetComponentInParent<Pigeon>() ||
+        h.GetComponentInParent<Glass>() || h.GetComponentInParent<RigidbodyHitHandle>())
         return true;
     if (auto* e = h.GetComponentInParent<Explosive>()) return !e->destroyBulletOnHit;
     if (auto* d = h.GetComponentInParent<Destructible>()) return !d->destroyBullet;
@@ -481,8 +485,8 @@ bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, 
     if (swept > 1e-4f && blocked(eng::Physics::SphereCastAll(from, kWallClearance, d / dist, swept, mask,
                                                              eng::QueryTriggerInteraction::Ignore)))
         return false;
-    return !(approach > 0.0f &&
-             blocked(eng::Physics::RaycastAll(from, d / dist, dist, mask, eng::QueryTriggerInteraction::Ignore)));
+    return !(approach > 0.0f && blocked(eng::Physics::RaycastAll(from, d / dist, dist, mask,
+                                                                 eng::QueryTriggerInteraction::Ignore)));
 }
 
 // The plan is remade every kPlanInterval frames (and for every new bullet); in between the bullet keeps
@@ -597,7 +601,8 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
             break;
         }
     for (const Option& o : options)
-        if (!o.trigger->stopsBullet && (!best || o.dist < best->first) && open(o)) best = {o.dist, o.trigger->aim};
+        if (!o.trigger->stopsBullet && (!best || o.dist < best->first) && open(o))
+            best = {o.dist, o.trigger->aim};
     if (best) {
         detour_.reset();
         return best->second;

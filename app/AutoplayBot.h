@@ -99,12 +99,13 @@ public:
         eng::Vec3 aim{0.0f};
         bool stopsBullet = false;
         bool holdsHostage = false;
-        float approach = 0.0f;  // the last metres of the line to it that may graze the floor round it
+        float approach = 0.0f;      // the last metres of the line to it that may graze the floor round it
         std::vector<Enemy*> kills;  // the living enemies its lethal space covers
     };
     // The pieces of the current area that can still be set off, what each kills, and whether a hostage
     // stands in its reach, with the aim points for a bullet at `from`.
-    static std::vector<Trigger> ReadTriggers(const std::vector<eng::Component*>& pieces, const eng::Vec3& from);
+    static std::vector<Trigger> ReadTriggers(const std::vector<eng::Component*>& pieces,
+                                             const eng::Vec3& from);
     // The characters a piece's blast or wiring would kill; `margin` grows (> 0) or shrinks every space.
     static void Victims(eng::Component& piece, float margin, std::vector<Character*>& out);
 
@@ -135,12 +136,12 @@ private:
     uint64_t nextFireFrame_ = 0;
     uint64_t nextLookFrame_ = 0;
     eng::WeakRef<SmartBullet> steered_;
-    std::optional<eng::Vec3> wallPoint_;   // the miss's aim point for the bullet in flight
-    std::optional<eng::Vec3> detour_;      // the win's way round an obstacle, while it is needed
-    std::vector<eng::Vec3> hostages_;      // where the living hostages stood at the last plan
+    std::optional<eng::Vec3> wallPoint_;          // the miss's aim point for the bullet in flight
+    std::optional<eng::Vec3> detour_;             // the win's way round an obstacle, while it is needed
+    std::vector<eng::Vec3> hostages_;             // where the living hostages stood at the last plan
     std::vector<const eng::GameObject*> unsafe_;  // this plan's pieces that must not be touched
-    std::optional<eng::Vec3> plannedAim_;  // the last plan's aim point (none: nothing left to aim at)
-    eng::WeakRef<SmartBullet> planFor_;    // the bullet it was made for
+    std::optional<eng::Vec3> plannedAim_;         // the last plan's aim point (none: nothing left to aim at)
+    eng::WeakRef<SmartBullet> planFor_;           // the bullet it was made for
     uint64_t nextPlanFrame_ = 0;
     int shots_ = 0;
     int presses_ = 0;

@@ -267,7 +267,8 @@ TEST_P(PlayedPassLevel, TheBotFliesThroughWhatLetsTheBulletPass) {
     EXPECT_EQ(bot->shotsFired(), 1);
     int broken = 0;
     for (const auto& d : Events("destruct"))
-        if (d.at("class") == GetParam().piece && d.at("by") == "bullet" && !d.at("replay").get<bool>()) ++broken;
+        if (d.at("class") == GetParam().piece && d.at("by") == "bullet" && !d.at("replay").get<bool>())
+            ++broken;
     EXPECT_EQ(broken, 1) << "the bullet broke the " << GetParam().piece << " in its way";
 }
 

@@ -228,9 +228,11 @@ Features Observe(eng::GameObject& root) {
     f.barrels = !barrels.empty();
     for (Explosive* a : barrels)
         for (Explosive* b : barrels)
-            if (a != b && glm::length(a->transform().position() - b->transform().position()) < a->explosionRadius)
+            if (a != b &&
+                glm::length(a->transform().position() - b->transform().position()) < a->explosionRadius)
                 f.chain = true;
-    for (Glass* g : root.GetComponentsInChildren<Glass>(true)) (g->floorGlass ? f.glassFloor : f.glass) = true;
+    for (Glass* g : root.GetComponentsInChildren<Glass>(true))
+        (g->floorGlass ? f.glassFloor : f.glass) = true;
     f.crates = !root.GetComponentsInChildren<Destructible>(true).empty();
     f.switches = !root.GetComponentsInChildren<TrapHitActivator>(true).empty();
     for (KillOnInteract* k : root.GetComponentsInChildren<KillOnInteract>(true))
@@ -250,14 +252,14 @@ const LevelCase kLevels[] = {
     {"levels/level_01",
      {1, T::Tutorial, false, false, false, false, false, false, false, false, false, false, false}},
     {"levels/level_02",
-     {1, T::Default, false, false, false, false, false, false, false, false, false, false, false,  //
-      true, false, false, false, false, false, false}},
+     {1,    T::Default, false, false, false, false, false, false, false, false, false, false, false,  //
+      true, false,      false, false, false, false, false}},
     {"levels/level_03",
-     {2, T::Default, false, false, false, false, false, false, false, false, true, false, false,  //
-      false, false, false, false, true, false, false}},
+     {2,     T::Default, false, false, false, false, false, false, false, false, true, false, false,  //
+      false, false,      false, false, true,  false, false}},
     {"levels/level_04",
-     {2, T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
-      false, false, true, false, false, false, false}},
+     {2,     T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
+      false, false,      true, false, false, false, false}},
     {"levels/level_05",
      {1, T::Bonus, false, false, false, false, false, false, false, false, false, false, false}},
     {"levels/level_06",
@@ -271,14 +273,14 @@ const LevelCase kLevels[] = {
     {"levels/level_10",
      {4, T::Default, true, true, true, false, true, false, true, false, true, false, true}},
     {"levels/level_11",
-     {2, T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
-      true, true, false, false, false, false, false}},
+     {2,    T::Default, true,  false, false, false, false, false, false, false, false, false, false,  //
+      true, true,       false, false, false, false, false}},
     {"levels/level_12",
-     {3, T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
-      false, false, true, true, true, false, false}},
+     {3,     T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
+      false, false,      true, true,  true,  false, false}},
     {"levels/level_20",
-     {3, T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
-      true, true, true, false, true, true, true}},
+     {3,    T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
+      true, true,       true, false, true,  true,  true}},
 };
 
 class ShippedLevelCase : public ShippedLevel, public testing::WithParamInterface<LevelCase> {};
@@ -347,7 +349,7 @@ struct AreaPlan {
     eng::Vec3 muzzle{0.0f};
     eng::Vec3 facing{0.0f, 0.0f, 1.0f};
     std::vector<eng::Vec3> enemies;
-    std::vector<PlanPiece> pieces;  // those whose lethal space holds no hostage
+    std::vector<PlanPiece> pieces;             // those whose lethal space holds no hostage
     std::vector<const eng::Collider*> unsafe;  // the shapes of those that do: never to be touched
 };
 
@@ -448,8 +450,8 @@ std::vector<AreaPlan> PlanAreas(eng::GameObject& root) {
 
 // Why a straight leg from a to b is not open; empty when it is. `gateUses` counts crossings per gate;
 // `unsafe` are shapes of pieces whose blast would reach a hostage.
-std::string Blocked(const eng::Vec3& a, const eng::Vec3& b, const LevelObstacles& o, std::vector<int>& gateUses,
-                    const std::vector<const eng::Collider*>& unsafe = {}) {
+std::string Blocked(const eng::Vec3& a, const eng::Vec3& b, const LevelObstacles& o,
+                    std::vector<int>& gateUses, const std::vector<const eng::Collider*>& unsafe = {}) {
     for (const eng::Vec3& h : o.hostages)
         if (FlatDistanceToSegment(h, a, b) < kHostageClearance) return "a hostage";
     const int steps = std::max(1, static_cast<int>(glm::length(b - a) / kSampleStep));
@@ -475,15 +477,15 @@ std::string Blocked(const eng::Vec3& a, const eng::Vec3& b, const LevelObstacles
 // is flown into or lies in the lethal space of a piece flown into before; a piece that stops the bullet ends
 // the flight, so everything must be dead by then.
 struct ChainState {
-    std::vector<bool> used;       // enemies flown into
-    std::vector<bool> dead;       // enemies flown into or killed by a piece
+    std::vector<bool> used;  // enemies flown into
+    std::vector<bool> dead;  // enemies flown into or killed by a piece
     std::vector<bool> piecesUsed;
 };
 
 bool FindChain(const eng::Vec3& from, const eng::Vec3& heading, bool first, ChainState& st,
                const std::vector<eng::Vec3>& enemies, const std::vector<PlanPiece>& pieces,
-               const std::vector<const eng::Collider*>& unsafe, const LevelObstacles& o, std::vector<int>& gateUses,
-               std::vector<std::string>& why) {
+               const std::vector<const eng::Collider*>& unsafe, const LevelObstacles& o,
+               std::vector<int>& gateUses, std::vector<std::string>& why) {
     if (std::all_of(st.dead.begin(), st.dead.end(), [](bool d) { return d; })) return true;
     auto leg = [&](const eng::Vec3& to, std::vector<int>& uses) {
         const float turn = FlatAngle(heading, to - from);
@@ -503,7 +505,8 @@ bool FindChain(const eng::Vec3& from, const eng::Vec3& heading, bool first, Chai
         if (!leg(enemies[i], uses)) continue;
         const ChainState before = st;
         st.used[i] = st.dead[i] = true;
-        if (FindChain(enemies[i], enemies[i] - from, false, st, enemies, pieces, unsafe, o, uses, why)) return true;
+        if (FindChain(enemies[i], enemies[i] - from, false, st, enemies, pieces, unsafe, o, uses, why))
+            return true;
         st = before;
     }
     for (size_t p = 0; p < pieces.size(); ++p) {
@@ -514,8 +517,8 @@ bool FindChain(const eng::Vec3& from, const eng::Vec3& heading, bool first, Chai
         st.piecesUsed[p] = true;
         for (size_t k : pieces[p].kills) st.dead[k] = true;
         if (pieces[p].stopsBullet ? std::all_of(st.dead.begin(), st.dead.end(), [](bool d) { return d; })
-                                  : FindChain(pieces[p].at, pieces[p].at - from, false, st, enemies, pieces, unsafe,
-                                              o, uses, why))
+                                  : FindChain(pieces[p].at, pieces[p].at - from, false, st, enemies, pieces,
+                                              unsafe, o, uses, why))
             return true;
         st = before;
     }
@@ -541,12 +544,13 @@ TEST_P(ShippedLevelCase, EveryAreaFallsToOneSteeredBullet) {
     for (const AreaPlan& plan : plans) {
         SCOPED_TRACE(plan.area->gameObject().name());
         EXPECT_FALSE(plan.enemies.empty());
-        ChainState st{std::vector<bool>(plan.enemies.size(), false), std::vector<bool>(plan.enemies.size(), false),
+        ChainState st{std::vector<bool>(plan.enemies.size(), false),
+                      std::vector<bool>(plan.enemies.size(), false),
                       std::vector<bool>(plan.pieces.size(), false)};
         std::vector<int> gateUses(obstacles.gates.size(), 0);
         std::vector<std::string> why;
-        const bool open = FindChain(plan.muzzle, plan.facing, true, st, plan.enemies, plan.pieces, plan.unsafe,
-                                    obstacles, gateUses, why);
+        const bool open = FindChain(plan.muzzle, plan.facing, true, st, plan.enemies, plan.pieces,
+                                    plan.unsafe, obstacles, gateUses, why);
         std::string reasons;
         for (size_t i = 0; i < why.size() && i < 6; ++i) reasons += "\n  blocked by " + why[i];
         EXPECT_TRUE(open) << "no order of the area's enemies is open to one bullet" << reasons;
