@@ -7,8 +7,8 @@
 //                                         transform sync, Bullet's step, write-back, pair diff, hooks.
 //   BlastAftermath_PhysicsStep_RawBullet  the same bodies, the same layers, in a bare Bullet world.
 //   BlastAftermath_Frame1280x720          one engine frame with the pieces drawn (lit, shadowed) at 1280x720
-//                                         on whatever GL the machine has (llvmpipe here), finished on the GPU:
-//                                         against the 16.7 ms of a 60 Hz frame.
+//                                         on whatever GL the machine has (llvmpipe here), finished on the
+//                                         GPU: against the 16.7 ms of a 60 Hz frame.
 // Each run of 60 steps (1.2 s of flight) starts again from the moment of the blasts, so the pieces are
 // always in motion, never at rest. The bones are loose boxes here, without their joints, on both sides
 // (the plain Bullet world has no joints). The engine's step should stay within 1.3x of the raw one.
@@ -91,7 +91,8 @@ std::vector<BaselineBody> Aftermath() {
     for (int i = 0; i < kPieces; ++i) flying(blasts[i % 3], Vec3(0.48f), 1.0f, "Effects");
     for (int i = 0; i < kShards; ++i) flying(blasts[i % 3], Vec3(0.62f, 0.62f, 0.03f), 0.1f, "Effects");
     for (int r = 0; r < kRagdolls; ++r)
-        for (int b = 0; b < kBones; ++b) flying(blasts[r] + Vec3(0, 0.6f, 0), Vec3(0.22f, 0.4f, 0.22f), 6.0f, "Ragdoll");
+        for (int b = 0; b < kBones; ++b)
+            flying(blasts[r] + Vec3(0, 0.6f, 0), Vec3(0.22f, 0.4f, 0.22f), 6.0f, "Ragdoll");
     return out;
 }
 

@@ -272,10 +272,14 @@ TEST_P(PlayedPassLevel, TheBotFliesThroughWhatLetsTheBulletPass) {
     EXPECT_EQ(broken, 1) << "the bullet broke the " << GetParam().piece << " in its way";
 }
 
+std::string PassName(const ::testing::TestParamInfo<PassCase>& p) {
+    return p.param.level;
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, PlayedPassLevel,
                          ::testing::Values(PassCase{"glass_in_line", "Glass"},
                                            PassCase{"crate_in_line", "Destructible"}),
-                         [](const auto& info) { return std::string(info.param.level); });
+                         PassName);
 
 // A level whose enemies stand where no bullet reaches, in a walled pen: only a piece whose lethal space
 // covers them wins, a barrel whose blast reaches them or a switch wired to a kill box over them. The
@@ -310,10 +314,14 @@ TEST_P(PlayedBlastLevel, TheBotSetsOffThePieceThatKillsTheEnemiesOutOfReach) {
     EXPECT_EQ(kills, 2);
 }
 
+std::string BlastName(const ::testing::TestParamInfo<BlastCase>& p) {
+    return p.param.level;
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, PlayedBlastLevel,
                          ::testing::Values(BlastCase{"barrel_behind_cover", "Explosive"},
                                            BlastCase{"switch_behind_cover", "TrapHitActivator"}),
-                         [](const auto& info) { return std::string(info.param.level); });
+                         BlastName);
 
 // The barrel's blast would reach the enemy and a hostage beside it: the bot leaves the barrel alone and
 // goes round into the pen's opening; nothing explodes, the hostage lives.
