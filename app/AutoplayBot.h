@@ -22,12 +22,11 @@
 //     sight).
 // The pieces: what the bullet flies through is no wall to the bot (enemies, pigeons, glass, loose bodies,
 // breakables and barrels that let it pass; the bullet's answers to each hittable). A piece the bullet sets
-// off (an explosive, a trap activator, a breakable with wired calls, a glass floor: the enemies standing on
-// it) kills what its blast or its wiring
-// reaches: the explosive's radius and the barrels it chains to, and for an activator's calls the box of a
+// off kills what its blast or its wiring reaches: an explosive in its radius and through the barrels it
+// chains to; an activator (or a breakable with wired calls) through its calls: the box of a
 // KillOnInteract.ActivateKill, a barrel's ActivateTrap, or, for any other trap it fires, the lethal
-// (KillOnInteract) parts of the trap's object with the space below them. These are read from the scene with
-// the physics queries the pieces themselves use. A piece whose lethal space holds a hostage is a wall to
+// (KillOnInteract) parts of the trap's object with the space below them; a glass floor the enemies standing
+// on it. These are read from the scene with the physics queries the pieces themselves use. A piece whose lethal space holds a hostage is a wall to
 // the bot, never a target. When such a space covers every enemy still standing, or when no enemy is in the
 // open, the bot aims at the piece; enemies a blast still to come (a chain, a spark on its wires) will kill
 // count as dead already.
