@@ -155,7 +155,8 @@ TEST_P(BotPieces, ReadsWhatThePieceKillsAndWhetherAHostageStandsInItsReach) {
     ASSERT_NE(scene.covered, nullptr);
     EXPECT_NE(std::find(kills.begin(), kills.end(), scene.covered), kills.end()) << scene.covered->name();
     if (scene.untouched) {
-        EXPECT_EQ(std::find(kills.begin(), kills.end(), scene.untouched), kills.end()) << scene.untouched->name();
+        EXPECT_EQ(std::find(kills.begin(), kills.end(), scene.untouched), kills.end())
+            << scene.untouched->name();
     }
     EXPECT_EQ(triggers[0].holdsHostage, GetParam().holdsHostage);
 }
