@@ -9,6 +9,7 @@
 
 #include "characters/Enemy.h"
 #include "characters/Hostage.h"
+#include "characters/Pigeon.h"
 #include "core/Settings.h"
 #include "core/User.h"
 #include "core/Utilities.h"
@@ -22,12 +23,19 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "levels/ActionEvent.h"
 #include "levels/PuzzleArea.h"
 #include "shooting/Gun.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
 #include "shooting/UserInput.h"
 #include "shooting/UserInputSettings.h"
+#include "traps/Destructible.h"
+#include "traps/Explosive.h"
+#include "traps/Glass.h"
+#include "traps/KillOnInteract.h"
+#include "traps/RigidbodyHitHandle.h"
+#include "traps/TrapHitActivator.h"
 #include "ui/UIChest.h"
 #include "ui/UIChestRoom.h"
 #include "ui/UIFailed.h"
@@ -83,7 +91,200 @@ bool IsInside(const eng::GameObject* inner, const eng::GameObject* outer) {
     return false;
 }
 
+// How deep below a falling lethal part (a load, a plank) the bot looks for what it will strike (metres), and
+// how far to its sides.
+constexpr float kFallDepth = 12.0f;
+constexpr float kFallSpread = 0.5f;
+// How high above a glass floor a character counts as standing on it (metres).
+constexpr float kStandHeight = 1.0f;
+// How far inside a glass floor's edge the bullet aims (metres).
+constexpr float kPaneInset = 0.5f;
+// The last stretch of a dive onto a glass floor, where the bullet may pass close to the floor round it.
+constexpr float kPaneApproach = 1.5f;
+
+// The world box around every shape of `object` (none: a half-metre box at its pivot).
+eng::Bounds ShapesBounds(const eng::GameObject& object) {
+    eng::Bounds b;
+    bool any = false;
+    for (eng::Collider* c : object.GetComponents<eng::Collider>()) {
+        const eng::Bounds cb = c->bounds();
+        if (!any) {
+            b = cb;
+            any = true;
+        } else {
+            b.Encapsulate(cb.min());
+            b.Encapsulate(cb.max());
+        }
+    }
+    if (!any) {
+        b.center = object.transform().position();
+        b.extents = eng::Vec3(0.5f);
+    }
+    return b;
+}
+
+// The aim point of a piece: the middle of the shape the bullet must touch.
+eng::Vec3 AimOf(const eng::GameObject& object, const eng::Collider* shape) {
+    return shape ? shape->bounds().center : ShapesBounds(object).center;
+}
+
+// Walks what a piece sets off (its blast and the barrels it chains to, its wired calls and the traps they
+// fire) and collects the living characters in every lethal space, each space grown by `margin`.
+class VictimSearch {
+public:
+    VictimSearch(float margin, std::vector<Character*>& out) : margin_(margin), out_(out) {}
+
+    void Piece(eng::Component& piece) {
+        if (auto* e = dynamic_cast<Explosive*>(&piece))
+            Blast(*e);
+        else if (auto* g = dynamic_cast<Glass*>(&piece)) {
+            if (g->floorGlass && Visit(g)) FloorPane(*g);
+        } else if (auto* a = dynamic_cast<TrapHitActivator*>(&piece)) {
+            if (Visit(a)) Calls(a->onHitActivation.calls);
+        } else if (auto* d = dynamic_cast<Destructible*>(&piece)) {
+            if (Visit(d)) Calls(d->onDestruct.calls);
+        }
+    }
+
+private:
+    bool Visit(const eng::Component* c) {
+        if (std::find(seen_.begin(), seen_.end(), c) != seen_.end()) return false;
+        seen_.push_back(c);
+        return true;
+    }
+    void Add(const std::vector<eng::Collider*>& shapes) {
+        for (eng::Collider* c : shapes) {
+            Character* ch = c->GetComponentInParent<Character>();
+            if (ch && !ch->isDead && std::find(out_.begin(), out_.end(), ch) == out_.end())
+                out_.push_back(ch);
+        }
+    }
+    eng::Vec3 Grown(const eng::Vec3& half) const {
+        return glm::max(half + eng::Vec3(margin_), eng::Vec3(0.05f));
+    }
+
+    // The explosion's own searches: the characters on Enemy and Hostage within the radius, and the barrels
+    // and breakables its search for things to break reaches.
+    void Blast(Explosive& e) {
+        if (!Visit(&e)) return;
+        const eng::Vec3 p = e.transform().position();
+        const float R = e.explosionRadius;
+        Add(eng::Physics::OverlapSphere(p, std::max(R + margin_, 0.05f),
+                                        eng::LayerMask::GetMask({"Enemy", "Hostage"})));
+        for (eng::Collider* c : eng::Physics::OverlapSphere(
+                 p, R, eng::LayerMask::GetMask({"Target", "Wall", "Destructible", "Glass"}))) {
+            if (auto* other = c->GetComponentInParent<Explosive>(); other && other != &e) {
+                if (!other->isDone) Blast(*other);
+            } else if (auto* d = c->GetComponentInParent<Destructible>(); d && !d->isDone && Visit(d)) {
+                Calls(d->onDestruct.calls);
+            } else if (auto* g = c->GetComponentInParent<Glass>();
+                       g && g->floorGlass && !g->isDone && Visit(g)) {
+                FloorPane(*g);
+            }
+        }
+    }
+    // The box a KillOnInteract.ActivateKill kills in, as it asks the physics for it.
+    void KillBox(const KillOnInteract& k) {
+        const eng::Transform& t = k.transform();
+        Add(eng::Physics::OverlapBox(t.position(), Grown(k.boundsSize * t.lossyScale() * 0.5f), t.rotation(),
+                                     k.interactLayers));
+    }
+    // A lethal part that kills what it strikes or enters (a load, a rolling barrel, a live volume): the
+    // space it occupies and below it, where it falls.
+    void LethalPart(const KillOnInteract& k) {
+        const eng::Bounds b = ShapesBounds(k.gameObject());
+        const float top = b.max().y;
+        const eng::Vec3 centre{b.center.x, top - kFallDepth * 0.5f, b.center.z};
+        const eng::Vec3 half{b.extents.x + kFallSpread, kFallDepth * 0.5f, b.extents.z + kFallSpread};
+        Add(eng::Physics::OverlapBox(centre, Grown(half), eng::Quat(1, 0, 0, 0),
+                                     eng::LayerMask::GetMask({"Enemy", "Hostage"})));
+    }
+    // A glass floor kills the enemies standing on it when it breaks: the space just above the pane.
+    void FloorPane(const Glass& g) {
+        const eng::GameObject* pane = g.glass.get();
+        if (!pane) return;
+        const eng::Bounds b = ShapesBounds(*pane);
+        const eng::Vec3 centre{b.center.x, b.max().y + kStandHeight * 0.5f, b.center.z};
+        const eng::Vec3 half{b.extents.x, kStandHeight * 0.5f, b.extents.z};
+        Add(eng::Physics::OverlapBox(centre, Grown(half), eng::Quat(1, 0, 0, 0),
+                                     eng::LayerMask::GetMask({"Enemy"})));
+    }
+    void Calls(const std::vector<ActionCall>& calls) {
+        for (const ActionCall& call : calls) {
+            eng::GameObject* target = call.target.get();
+            if (!target) continue;
+            if (call.method == "KillOnInteract.ActivateKill") {
+                if (auto* k = target->GetComponent<KillOnInteract>();
+                    k && k->interactType == KillOnInteract::InteractType::OnActivation && Visit(k))
+                    KillBox(*k);
+                continue;
+            }
+            if (auto* e = target->GetComponent<Explosive>(); e && call.method == "Explosive.ActivateTrap") {
+                Blast(*e);
+                continue;
+            }
+            // Any other trap: what its lethal parts strike.
+            for (KillOnInteract* k : target->GetComponentsInChildren<KillOnInteract>(true))
+                if (k->interactType != KillOnInteract::InteractType::OnActivation && Visit(k)) LethalPart(*k);
+        }
+    }
+
+    float margin_;
+    std::vector<Character*>& out_;
+    std::vector<const eng::Component*> seen_;
+};
+
 }  // namespace
+
+void AutoplayBot::Victims(eng::Component& piece, float margin, std::vector<Character*>& out) {
+    VictimSearch(margin, out).Piece(piece);
+}
+
+std::vector<AutoplayBot::Trigger> AutoplayBot::ReadTriggers(const std::vector<eng::Component*>& pieces,
+                                                            const eng::Vec3& from) {
+    std::vector<Trigger> out;
+    for (eng::Component* piece : pieces) {
+        if (!piece || !piece->gameObject().activeInHierarchy()) continue;
+        Trigger t;
+        t.object = &piece->gameObject();
+        if (auto* e = dynamic_cast<Explosive*>(piece)) {
+            if (e->isDone) continue;
+            t.aim = AimOf(*t.object, e->coll.get());
+            t.stopsBullet = e->destroyBulletOnHit;
+        } else if (auto* a = dynamic_cast<TrapHitActivator*>(piece)) {
+            if (a->isDone()) continue;
+            t.aim = AimOf(*t.object, a->coll.get());
+            t.stopsBullet = a->destroyBulletOnHit;
+        } else if (auto* g = dynamic_cast<Glass*>(piece)) {
+            const eng::GameObject* pane = g->glass.get();
+            if (g->isDone || !g->floorGlass || !pane) continue;
+            // The bullet must dive into the pane where it is nearest, a little inside its edge.
+            const eng::Bounds b = ShapesBounds(*pane);
+            const eng::Vec3 near = glm::clamp(from, b.min(), b.max());
+            eng::Vec3 inward = b.center - near;
+            inward.y = 0.0f;
+            const float len = glm::length(inward);
+            t.aim = near + (len > 1e-3f ? inward * (std::min(len, kPaneInset) / len) : eng::Vec3(0.0f));
+            t.aim.y = b.max().y;
+            t.approach = kPaneApproach;
+        } else if (auto* d = dynamic_cast<Destructible*>(piece)) {
+            if (d->isDone || d->ignoreBullet || d->onDestruct.calls.empty()) continue;
+            t.aim = AimOf(*t.object, d->currentCollider.get());
+            t.stopsBullet = d->destroyBullet;
+        } else {
+            continue;
+        }
+        std::vector<Character*> reach, core;
+        Victims(*piece, kBlastHostageMargin, reach);
+        Victims(*piece, -kBlastEnemyMargin, core);
+        t.holdsHostage = std::any_of(reach.begin(), reach.end(),
+                                     [](Character* c) { return dynamic_cast<Hostage*>(c) != nullptr; });
+        for (Character* c : core)
+            if (auto* enemy = dynamic_cast<Enemy*>(c)) t.kills.push_back(enemy);
+        out.push_back(std::move(t));
+    }
+    return out;
+}
 
 AutoplayBot::AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim)
     : engine_(engine),
@@ -238,10 +439,28 @@ float SegmentDistance(const eng::Vec3& p1, const eng::Vec3& q1, const eng::Vec3&
     return glm::length((p1 + d1 * s) - (p2 + d2 * t));
 }
 
-// Whether the bullet could fly straight from `from` to `to`: nothing solid within kWallClearance of the line
-// but enemies (which it passes through) and the bullet itself, and no hostage within kHostageClearance (a
-// hostage's arms reach further than its collider's middle, and the bullet has a size too).
-bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to) const {
+// Whether the bullet flies through what it hit there, as the bullet's hit answers say: enemies, pigeons,
+// glass, loose bodies, and breakables, barrels and switches that let it pass, unless setting them off would
+// harm a hostage (the plan's unsafe pieces). Trigger shapes with nothing hittable above them too.
+bool AutoplayBot::PassesThrough(const eng::GameObject& h) const {
+    for (const eng::GameObject* u : unsafe_)
+        if (IsInside(&h, u)) return false;
+    if (h.GetComponentInParent<Hostage>()) return false;
+    if (h.GetComponentInParent<Enemy>() || h.GetComponentInParent<Pigeon>() ||
+        h.GetComponentInParent<Glass>() || h.GetComponentInParent<RigidbodyHitHandle>())
+        return true;
+    if (auto* e = h.GetComponentInParent<Explosive>()) return !e->destroyBulletOnHit;
+    if (auto* d = h.GetComponentInParent<Destructible>()) return !d->destroyBullet;
+    if (auto* a = h.GetComponentInParent<TrapHitActivator>()) return !a->destroyBulletOnHit;
+    return false;
+}
+
+// Whether the bullet could fly straight from `from` to `to`: nothing within kWallClearance of the line that
+// would end its flight (on the bullet's hit layers), no piece whose blast would reach a hostage, and no
+// hostage within kHostageClearance (a hostage's arms reach further than its collider's middle, and the
+// bullet has a size too). The shapes of `target` (the piece aimed at) and of the bullet itself are skipped.
+bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to,
+                              const eng::GameObject* target, float approach) const {
     const eng::Vec3 d = to - from;
     const float dist = glm::length(d);
     if (dist < 1e-4f) return true;
@@ -249,16 +468,25 @@ bool AutoplayBot::LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, 
         if (SegmentDistance(from, to, h + eng::Vec3(0, 0.2f, 0), h + eng::Vec3(0, 1.8f, 0)) <
             kHostageClearance)
             return false;
+    const auto settings = Settings::GetSettings();
+    const eng::LayerMask mask = settings ? settings->hitLayer : eng::LayerMask::All();
     // A sphere the bullet's size and a little more, swept along the line: grazing a wall's edge ends the
-    // flight as surely as flying into it.
-    for (auto& hit : eng::Physics::SphereCastAll(from, kWallClearance, d / dist, dist, eng::LayerMask::All(),
-                                                 eng::QueryTriggerInteraction::Ignore)) {
-        if (!hit.collider) continue;
-        const eng::GameObject& h = hit.collider->gameObject();
-        if (IsInside(&h, &bullet.gameObject())) continue;
-        if (h.GetComponentInParent<Hostage>() || !h.GetComponentInParent<Enemy>()) return false;
-    }
-    return true;
+    // flight as surely as flying into it. The approach to a piece on the floor is a thin line.
+    const float swept = std::max(dist - approach, 0.0f);
+    auto blocked = [&](const std::vector<eng::RaycastHit>& hits) {
+        for (auto& hit : hits) {
+            if (!hit.collider) continue;
+            const eng::GameObject& h = hit.collider->gameObject();
+            if (IsInside(&h, &bullet.gameObject()) || (target && IsInside(&h, target))) continue;
+            if (!PassesThrough(h)) return true;
+        }
+        return false;
+    };
+    if (swept > 1e-4f && blocked(eng::Physics::SphereCastAll(from, kWallClearance, d / dist, swept, mask,
+                                                             eng::QueryTriggerInteraction::Ignore)))
+        return false;
+    return !(approach > 0.0f && blocked(eng::Physics::RaycastAll(from, d / dist, dist, mask,
+                                                                 eng::QueryTriggerInteraction::Ignore)));
 }
 
 // The plan is remade every kPlanInterval frames (and for every new bullet); in between the bullet keeps
@@ -272,37 +500,117 @@ std::optional<eng::Vec3> AutoplayBot::PlannedAimPoint(SmartBullet& bullet, uint6
     return plannedAim_;
 }
 
-// The plan, made anew each time from where the bullet is: the nearest living enemy of the area that it can
-// reach in a straight line; when none is in the open, a detour point beside the line to the nearest ones
-// from which that enemy is in the open (turned 20 to 80 degrees to either side, a third to three quarters
-// of the way), kept until the bullet is close to it or past it; failing both, the nearest enemy.
+// The plan, made anew each time from where the bullet is. The enemies still to kill are the living ones of
+// the area that no blast still to come will reach (a chained barrel, an activator whose spark runs). The
+// pieces it may set off are those whose lethal space holds no hostage; the others are walls to it. Then:
+//   1. a piece whose lethal space covers every enemy still to kill, in a straight line (the nearest);
+//   2. the nearest in a straight line of the enemies and of the pieces the bullet flies on through that
+//      cover some of them;
+//   3. a piece that stops the bullet and covers some of them, in a straight line: the one covering most
+//      (the nearest of those);
+//   4. a detour point beside the line to the nearest enemies or such pieces, from which that target is in
+//      the open (turned 20 to 80 degrees to either side, a third to three quarters of the way), kept until
+//      the bullet is close to it or past it;
+//   5. the nearest enemy.
 std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) {
     auto* gunner = Player::GetInstance<PlayerGunner>();
     PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
     if (!area) return std::nullopt;
     const eng::Transform& t = bullet.transform();
     const eng::Vec3 from = t.position();
-    std::vector<std::pair<float, eng::Vec3>> targets;  // distance, aim point
     hostages_.clear();
     for (Hostage* h : engine_.world().FindObjectsOfType<Hostage>())
         if (!h->isDead) hostages_.push_back(h->transform().position());
-    for (auto& g : area->goals.allGoals) {
-        IGoal* goal = g.get();
-        eng::GameObject* obj = goal ? goal->GetGoalObject() : nullptr;
-        Enemy* enemy = obj ? obj->GetComponent<Enemy>() : nullptr;
-        if (!enemy || enemy->isDead) continue;
-        const eng::Vec3 to = enemy->transform().position() + eng::Vec3(0, kTargetHeight, 0);
-        targets.emplace_back(glm::length(to - from), to);
+
+    // The area's pieces: those that can still be set off, and the blasts already on their way.
+    std::vector<eng::Component*> pieces;
+    std::vector<Enemy*> doomed;
+    for (auto& p : area->allAreaPuzzles) {
+        auto* c = dynamic_cast<eng::Component*>(p.get());
+        if (!c) continue;
+        pieces.push_back(c);
+        const auto* e = dynamic_cast<Explosive*>(c);
+        const auto* a = dynamic_cast<TrapHitActivator*>(c);
+        if ((e && e->chainPending()) || (a && a->isDone() && a->sparkRunning())) {
+            std::vector<Character*> v;
+            Victims(*c, -kBlastEnemyMargin, v);
+            for (Character* ch : v)
+                if (auto* enemy = dynamic_cast<Enemy*>(ch)) doomed.push_back(enemy);
+        }
     }
+    const std::vector<Trigger> triggers = ReadTriggers(pieces, from);
+    unsafe_.clear();
+    for (const Trigger& tr : triggers)
+        if (tr.holdsHostage) unsafe_.push_back(tr.object);
+
+    std::vector<std::pair<float, eng::Vec3>> targets;  // distance, aim point
+    std::vector<Enemy*> standing;
+    auto addEnemies = [&](bool skipDoomed) {
+        for (auto& g : area->goals.allGoals) {
+            IGoal* goal = g.get();
+            eng::GameObject* obj = goal ? goal->GetGoalObject() : nullptr;
+            Enemy* enemy = obj ? obj->GetComponent<Enemy>() : nullptr;
+            if (!enemy || enemy->isDead) continue;
+            if (skipDoomed && std::find(doomed.begin(), doomed.end(), enemy) != doomed.end()) continue;
+            standing.push_back(enemy);
+            const eng::Vec3 to = enemy->transform().position() + eng::Vec3(0, kTargetHeight, 0);
+            targets.emplace_back(glm::length(to - from), to);
+        }
+    };
+    addEnemies(true);
+    // Every one left is doomed: keep flying at them, clear of hostages, until the blasts come.
+    if (targets.empty()) addEnemies(false);
     if (targets.empty()) {
         detour_.reset();
         return std::nullopt;
     }
     std::sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    // The pieces worth setting off: safe, covering at least one enemy still to kill; how many each covers.
+    struct Option {
+        const Trigger* trigger;
+        int covers;
+        float dist;
+    };
+    std::vector<Option> options;
+    for (const Trigger& tr : triggers) {
+        if (tr.holdsHostage) continue;
+        int covers = 0;
+        for (Enemy* e : tr.kills)
+            if (std::find(standing.begin(), standing.end(), e) != standing.end()) ++covers;
+        if (covers > 0) options.push_back({&tr, covers, glm::length(tr.aim - from)});
+    }
+    std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) {
+        return a.covers != b.covers ? a.covers > b.covers : a.dist < b.dist;
+    });
+    const int all = static_cast<int>(standing.size());
+    auto open = [&](const Option& o) {
+        return LineIsClear(bullet, from, o.trigger->aim, o.trigger->object, o.trigger->approach);
+    };
+
+    for (const Option& o : options)
+        if (o.covers == all && open(o)) {
+            detour_.reset();
+            return o.trigger->aim;
+        }
+    // The nearest of the open enemies and the open pieces the bullet flies on through.
+    std::optional<std::pair<float, eng::Vec3>> best;
     for (const auto& [dist, to] : targets)
         if (LineIsClear(bullet, from, to)) {
+            best = {dist, to};
+            break;
+        }
+    for (const Option& o : options)
+        if (!o.trigger->stopsBullet && (!best || o.dist < best->first) && open(o))
+            best = {o.dist, o.trigger->aim};
+    if (best) {
+        detour_.reset();
+        return best->second;
+    }
+    for (const Option& o : options)
+        if (open(o)) {
             detour_.reset();
-            return to;
+            return o.trigger->aim;
         }
     if (detour_) {
         const eng::Vec3 ahead = *detour_ - from;
@@ -311,10 +619,20 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
             return detour_;
         detour_.reset();
     }
+    // Detour targets: the nearest enemies, then the best pieces.
+    struct Goal {
+        eng::Vec3 to;
+        const eng::GameObject* object;
+        float dist;
+    };
+    std::vector<Goal> goals;
     constexpr int kTargetsTried = 3;
-    for (size_t k = 0; k < targets.size() && k < static_cast<size_t>(kTargetsTried); ++k) {
-        const auto& [dist, to] = targets[k];
-        eng::Vec3 flat = to - from;
+    for (size_t k = 0; k < targets.size() && k < static_cast<size_t>(kTargetsTried); ++k)
+        goals.push_back({targets[k].second, nullptr, targets[k].first});
+    for (size_t k = 0; k < options.size() && k < static_cast<size_t>(kTargetsTried); ++k)
+        goals.push_back({options[k].trigger->aim, options[k].trigger->object, options[k].dist});
+    for (const Goal& goal : goals) {
+        eng::Vec3 flat = goal.to - from;
         flat.y = 0.0f;
         if (glm::length(flat) < 1e-3f) continue;
         flat = glm::normalize(flat);
@@ -323,8 +641,8 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
                 for (float side : {1.0f, -1.0f}) {
                     const eng::Vec3 dir =
                         glm::angleAxis(glm::radians(degrees * side), eng::Vec3(0, 1, 0)) * flat;
-                    const eng::Vec3 p = from + dir * (dist * fraction);
-                    if (LineIsClear(bullet, from, p) && LineIsClear(bullet, p, to)) {
+                    const eng::Vec3 p = from + dir * (goal.dist * fraction);
+                    if (LineIsClear(bullet, from, p) && LineIsClear(bullet, p, goal.to, goal.object)) {
                         detour_ = p;
                         return p;
                     }

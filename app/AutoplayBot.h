@@ -17,9 +17,20 @@
 //     enemy of the area whose line from the bullet keeps kWallClearance from anything solid but enemies
 //     and kHostageClearance from every hostage's body; when none is in the open, a detour point to one
 //     side from which one of the nearest is, held until the bullet is near it or past it; failing both,
-//     the nearest enemy. Aim::Miss steers it into the nearest wall it can reach in a straight line past
-//     every character (into the floor when none is in sight).
-// The steering works on the bullet's own axes: a finger movement (dx, dy) turns the bullet by
+//     the nearest enemy. The pieces a shot can set off count too (below). Aim::Miss steers it into the
+//     nearest wall it can reach in a straight line past every character (into the floor when none is in
+//     sight).
+// The pieces: what the bullet flies through is no wall to the bot (enemies, pigeons, glass, loose bodies,
+// breakables and barrels that let it pass; the bullet's answers to each hittable). A piece the bullet sets
+// off kills what its blast or its wiring reaches: an explosive in its radius and through the barrels it
+// chains to; an activator (or a breakable with wired calls) through its calls: the box of a
+// KillOnInteract.ActivateKill, a barrel's ActivateTrap, or, for any other trap it fires, the lethal
+// (KillOnInteract) parts of the trap's object with the space below them; a glass floor the enemies standing
+// on it. These are read from the scene with the physics queries the pieces themselves use. A piece whose
+// lethal space holds a hostage is a wall to the bot, never a target. When such a space covers every enemy
+// still standing, or when no enemy is in the open, the bot aims at the piece; enemies a blast still to come
+// (a chain, a spark on its wires) will kill count as dead already. The steering works on the bullet's own
+// axes: a finger movement (dx, dy) turns the bullet by
 // (-dy x bulletSens.y, dx x bulletSens.x) degrees (SmartBullet), after the touch input's drag smoothing. The
 // bot asks each frame for the angle error over the sensitivity, less what the smoothing will still deliver
 // of its earlier movements, capped per frame, and re-centres the finger (release, press) when it nears the
@@ -38,9 +49,13 @@
 #include "engine/scene/Object.h"
 
 namespace eng {
+class Component;
+class GameObject;
 class RectTransform;
 class Transform;
 }  // namespace eng
+class Character;
+class Enemy;
 class SmartBullet;
 
 namespace app {
@@ -72,6 +87,26 @@ public:
     static constexpr float kDetourReached = 1.0f;
     // Largest finger movement a frame, in pixels.
     static constexpr float kMaxDragPixels = 40.0f;
+    // How far outside a lethal space a hostage must stand for the bot to set it off (metres), and how far
+    // inside it an enemy must stand to count as covered.
+    static constexpr float kBlastHostageMargin = 0.6f;
+    static constexpr float kBlastEnemyMargin = 0.3f;
+
+    // A piece the bullet can set off, as the bot reads it from the scene.
+    struct Trigger {
+        eng::GameObject* object = nullptr;
+        eng::Vec3 aim{0.0f};
+        bool stopsBullet = false;
+        bool holdsHostage = false;
+        float approach = 0.0f;      // the last metres of the line to it that may graze the floor round it
+        std::vector<Enemy*> kills;  // the living enemies its lethal space covers
+    };
+    // The pieces of the current area that can still be set off, what each kills, and whether a hostage
+    // stands in its reach, with the aim points for a bullet at `from`.
+    static std::vector<Trigger> ReadTriggers(const std::vector<eng::Component*>& pieces,
+                                             const eng::Vec3& from);
+    // The characters a piece's blast or wiring would kill; `margin` grows (> 0) or shrinks every space.
+    static void Victims(eng::Component& piece, float margin, std::vector<Character*>& out);
 
 private:
     bool PressScreens(uint64_t frame);
@@ -80,7 +115,11 @@ private:
     void Steer(SmartBullet& bullet, uint64_t frame);
     std::optional<eng::Vec3> PlannedAimPoint(SmartBullet& bullet, uint64_t frame);
     std::optional<eng::Vec3> ChooseAimPoint(const SmartBullet& bullet);
-    bool LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to) const;
+    // `target`: the piece aimed at, whose own shapes do not block its line.
+    // `approach`: the last metres before `to` need only a thin line clear (a dive onto a floor pane).
+    bool LineIsClear(const SmartBullet& bullet, const eng::Vec3& from, const eng::Vec3& to,
+                     const eng::GameObject* target = nullptr, float approach = 0.0f) const;
+    bool PassesThrough(const eng::GameObject& hit) const;
     std::optional<eng::Vec3> ChooseWallPoint(const SmartBullet& bullet);
     eng::Vec2 DragStillToCome() const;
 
@@ -96,11 +135,12 @@ private:
     uint64_t nextFireFrame_ = 0;
     uint64_t nextLookFrame_ = 0;
     eng::WeakRef<SmartBullet> steered_;
-    std::optional<eng::Vec3> wallPoint_;   // the miss's aim point for the bullet in flight
-    std::optional<eng::Vec3> detour_;      // the win's way round an obstacle, while it is needed
-    std::vector<eng::Vec3> hostages_;      // where the living hostages stood at the last plan
-    std::optional<eng::Vec3> plannedAim_;  // the last plan's aim point (none: nothing left to aim at)
-    eng::WeakRef<SmartBullet> planFor_;    // the bullet it was made for
+    std::optional<eng::Vec3> wallPoint_;          // the miss's aim point for the bullet in flight
+    std::optional<eng::Vec3> detour_;             // the win's way round an obstacle, while it is needed
+    std::vector<eng::Vec3> hostages_;             // where the living hostages stood at the last plan
+    std::vector<const eng::GameObject*> unsafe_;  // this plan's pieces that must not be touched
+    std::optional<eng::Vec3> plannedAim_;         // the last plan's aim point (none: nothing left to aim at)
+    eng::WeakRef<SmartBullet> planFor_;           // the bullet it was made for
     uint64_t nextPlanFrame_ = 0;
     int shots_ = 0;
     int presses_ = 0;

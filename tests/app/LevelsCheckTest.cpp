@@ -260,7 +260,9 @@ TEST_F(LevelsCheck, SettingsThatMakeNoSenseAreErrors) {
     EXPECT_NE(out.str().find("settings: error: physics settings"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("the number -9.81e400 at line 2, column 18 is too large"), std::string::npos)
         << out.str();
-    EXPECT_NE(out.str().find("0 warnings"), std::string::npos) << out.str();
+    // Settings that make no sense are errors, never warnings.
+    EXPECT_EQ(out.str().find("settings: warning"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("warning: settings"), std::string::npos) << out.str();
 }
 
 TEST_F(LevelsCheck, AnUnplayablePackListIsAProblemOfThePacksEntry) {

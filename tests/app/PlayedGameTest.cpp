@@ -244,3 +244,95 @@ TEST_P(PlayedObstacleLevel, TheBotGoesRoundWhatStandsInTheLineOfFire) {
 INSTANTIATE_TEST_SUITE_P(Levels, PlayedObstacleLevel, ::testing::Values("hostage_in_line", "wall_in_line"));
 
 }  // namespace
+
+// A level with a piece in the line of fire that the bullet flies through, breaking it: the bot flies
+// straight on through it rather than round it.
+struct PassCase {
+    const char* level;
+    const char* piece;  // the class of the piece that must break under the bullet
+};
+
+std::ostream& operator<<(std::ostream& os, const PassCase& c) {
+    return os << c.level;
+}
+
+class PlayedPassLevel : public PlayedGame, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(PlayedPassLevel, TheBotFliesThroughWhatLetsTheBulletPass) {
+    eng::log::Capture quiet;
+    Start({GetParam().level}, 1, app::AutoplayBot::Aim::Win);
+    ASSERT_TRUE(RunToQuit(1)) << Story();
+    ASSERT_TRUE(pack->errors().empty()) << pack->errors().front();
+    EXPECT_EQ(session->Summary().won, 1) << Story();
+    EXPECT_EQ(bot->shotsFired(), 1);
+    int broken = 0;
+    for (const auto& d : Events("destruct"))
+        if (d.at("class") == GetParam().piece && d.at("by") == "bullet" && !d.at("replay").get<bool>())
+            ++broken;
+    EXPECT_EQ(broken, 1) << "the bullet broke the " << GetParam().piece << " in its way";
+}
+
+std::string PassName(const ::testing::TestParamInfo<PassCase>& p) {
+    return p.param.level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlayedPassLevel,
+                         ::testing::Values(PassCase{"glass_in_line", "Glass"},
+                                           PassCase{"crate_in_line", "Destructible"}),
+                         PassName);
+
+// A level whose enemies stand where no bullet reaches, in a walled pen: only a piece whose lethal space
+// covers them wins, a barrel whose blast reaches them or a switch wired to a kill box over them. The
+// enemies die by it, never by the bullet.
+struct BlastCase {
+    const char* level;
+    const char* piece;  // the class of what the bullet must hit
+};
+
+std::ostream& operator<<(std::ostream& os, const BlastCase& c) {
+    return os << c.level;
+}
+
+class PlayedBlastLevel : public PlayedGame, public ::testing::WithParamInterface<BlastCase> {};
+
+TEST_P(PlayedBlastLevel, TheBotSetsOffThePieceThatKillsTheEnemiesOutOfReach) {
+    eng::log::Capture quiet;
+    Start({GetParam().level}, 1, app::AutoplayBot::Aim::Win);
+    ASSERT_TRUE(RunToQuit(1)) << Story();
+    ASSERT_TRUE(pack->errors().empty()) << pack->errors().front();
+    EXPECT_EQ(session->Summary().won, 1) << Story();
+    EXPECT_EQ(bot->shotsFired(), 1);
+    int pieceHits = 0;
+    for (const auto& hit : Events("hit")) {
+        EXPECT_NE(hit.at("class"), "Enemy") << "the bullet reached into the pen";
+        if (hit.at("class") == GetParam().piece) ++pieceHits;
+    }
+    EXPECT_GE(pieceHits, 1) << Story();
+    int kills = 0;
+    for (const auto& k : Events("kill"))
+        if (k.at("class") == "Enemy" && !k.at("replay").get<bool>()) ++kills;
+    EXPECT_EQ(kills, 2);
+}
+
+std::string BlastName(const ::testing::TestParamInfo<BlastCase>& p) {
+    return p.param.level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlayedBlastLevel,
+                         ::testing::Values(BlastCase{"barrel_behind_cover", "Explosive"},
+                                           BlastCase{"switch_behind_cover", "TrapHitActivator"}),
+                         BlastName);
+
+// The barrel's blast would reach the enemy and a hostage beside it: the bot leaves the barrel alone and
+// goes round into the pen's opening; nothing explodes, the hostage lives.
+TEST_F(PlayedGame, TheBotNeverSetsOffABlastThatReachesAHostage) {
+    eng::log::Capture quiet;
+    Start({"barrel_by_hostage"}, 1, app::AutoplayBot::Aim::Win);
+    ASSERT_TRUE(RunToQuit(1)) << Story();
+    ASSERT_TRUE(pack->errors().empty()) << pack->errors().front();
+    EXPECT_EQ(session->Summary().won, 1) << Story();
+    EXPECT_EQ(bot->shotsFired(), 1);
+    for (const auto& hit : Events("hit")) EXPECT_NE(hit.at("class"), "Explosive") << "the barrel was shot";
+    EXPECT_TRUE(Events("trap").empty()) << "a blast went off";
+    for (const auto& k : Events("kill")) EXPECT_EQ(k.at("class"), "Enemy");
+}

@@ -93,7 +93,7 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
     // rule says it earns: each completed area pays 35 for every enemy of the level's areas completed so far.
     std::map<int, int> stageMoneys, earned, enemiesSoFar, byRule;
     std::map<std::string, int> seen;
-    Json lastHit;
+    Json lastHit, lastTrap;
     for (const Json& e : log) {
         for (const char* key : {"event", "frame", "time", "realtime", "level"})
             ASSERT_TRUE(e.contains(key)) << "no \"" << key << "\" in " << e.dump();
@@ -109,13 +109,18 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
         if (name == "hit" || name == "kill") {
             EXPECT_TRUE(e.contains("object") && e.contains("class") && e.contains("replay")) << e.dump();
         }
-        // Every death in the shipped pack comes from a bullet: its hit is logged first, in the same frame.
+        // Every death in the shipped pack comes from a bullet or a blast: the bullet's hit on it, or the
+        // blast's trap line, is logged first, in the same frame.
         if (name == "kill") {
-            EXPECT_TRUE(lastHit.is_object() && lastHit["frame"] == e["frame"] &&
-                        lastHit["object"] == e["object"] && lastHit["replay"] == e["replay"])
-                << e.dump() << " after " << lastHit.dump();
+            const bool byBullet = lastHit.is_object() && lastHit["frame"] == e["frame"] &&
+                                  lastHit["object"] == e["object"] && lastHit["replay"] == e["replay"];
+            const bool byBlast =
+                lastTrap.is_object() && lastTrap["frame"] == e["frame"] && lastTrap["replay"] == e["replay"];
+            EXPECT_TRUE(byBullet || byBlast)
+                << e.dump() << " after " << lastHit.dump() << " and " << lastTrap.dump();
         }
         if (name == "hit") lastHit = e;
+        if (name == "trap") lastTrap = e;
         if (name == "money") {
             EXPECT_TRUE(e.contains("currency") && e.contains("balance") && e.contains("stageMoneys"))
                 << e.dump();

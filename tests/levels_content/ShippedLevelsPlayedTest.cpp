@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Pack, ShippedLevelPlayed,
                          testing::Values("levels/level_01", "levels/level_02", "levels/level_03",
                                          "levels/level_04", "levels/level_05", "levels/level_06",
                                          "levels/level_07", "levels/level_08", "levels/level_09",
-                                         "levels/level_10"),
+                                         "levels/level_10", "levels/level_11", "levels/level_12",
+                                         "levels/level_20"),
                          Name);
 
 }  // namespace
