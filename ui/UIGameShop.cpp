@@ -21,6 +21,7 @@
 #include "engine/ui/UiImage.h"
 #include "levels/StageManager.h"
 #include "ui/UIGame.h"
+#include "ui/Purchases.h"
 #include "ui/UIGameShopSlot.h"
 #include "ui/UIManager.h"
 #include "ui/UIShop.h"
@@ -300,6 +301,7 @@ void UIGameShop::BuyItem(int slot) {
     if (wallet->GetMoneys(false, MoneyType::MainCurrency) < price) return;
     wallet->RemoveMoneys(price, false, MoneyType::MainCurrency, 1.0f);
     Grant(slot);
+    Purchase::Report(name, price, Purchase::Through::Coins);
     Hide();
 }
 
@@ -315,8 +317,10 @@ void UIGameShop::BuyForReward(int slot) {
                 s->SetButtonsInteractable(true);
                 return;
             }
-            if (!s->StillSold(s->OfferedItem(slot))) return;
+            const std::string item = s->OfferedItem(slot);
+            if (!s->StillSold(item)) return;
             s->Grant(slot);
+            Purchase::Report(item, 0, Purchase::Through::Video);
             s->Hide();
         },
         kGetGunPlacement);
