@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/IconFactory.h"
+#include "ui/RegisterRewardTypes.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -55,6 +56,7 @@ void IconField(eng::TypeRegistry& r, const char* name, eng::SpritePtr T::*member
 }  // namespace
 
 void RegisterScreenTypes(eng::TypeRegistry& r) {
+    RegisterRewardTypes(r);
     r.Component<UIManager>("UIManager")
         .Field("mainCanvas", &UIManager::mainCanvas)
         .Field("mainCanvasRect", &UIManager::mainCanvasRect)
