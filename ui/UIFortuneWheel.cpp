@@ -213,6 +213,8 @@ bool UIFortuneWheel::SpinWheel() {
     const int win = reward_widgets::Draw(chances, allowed);
     if (win < 0) {
         eng::log::Warning("UIFortuneWheel: no prize can be won now; the wheel does not spin");
+        // The way out stays (or comes) at once.
+        if (eng::Button* n = noThanksButton.get(); n && !n->interactable) ShowNoThanks(0.0f);
         return false;
     }
     if (freeSpin_ && spinsComplete == 0) {
