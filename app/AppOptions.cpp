@@ -93,9 +93,10 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
                    "Stop through the quit path once N levels have ended (won or failed)")
         ->check(CLI::Range(1, kMaxRunLevels))
         ->excludes(frames);
-    cli.add_flag("--autoplay{win}", o.autoplay,
-                 "The autoplay bot plays: --autoplay (=win) aims at the enemies, --autoplay=miss at a wall, "
-                 "--autoplay=shop wins and buys the cheapest affordable upgrade or gun where a screen offers it")
+    cli.add_flag(
+           "--autoplay{win}", o.autoplay,
+           "The autoplay bot plays: --autoplay (=win) aims at the enemies, --autoplay=miss at a wall, "
+           "--autoplay=shop wins and buys the cheapest affordable upgrade or gun where a screen offers it")
         ->check(CLI::IsMember({"win", "miss", "shop"}));
     cli.add_option("--script", o.scriptPath,
                    "Replay a pointer script (JSON lines: frame or time, action, position)")
@@ -171,8 +172,8 @@ static bool AddRunParts(eng::Engine& engine, const AppOptions& options, RunParts
     }
     if (!options.autoplay.empty() && input)
         engine
-            .AddModule<AutoplayBot>(engine, *input,
-                                    options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win)
+            .AddModule<AutoplayBot>(
+                engine, *input, options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win)
             .SetShopping(options.autoplay == "shop");
     return true;
 }

@@ -109,14 +109,17 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
         }));
     // Screens coming up and going, and what the player got for coins or a video.
     classConnections_.emplace_back(UIScreen::onAnyScreenShown.Subscribe([this](UIScreen& screen, bool shown) {
-        Write({{"event", "screen"}, {"class", ClassName(typeid(screen))}, {"state", shown ? "shown" : "hidden"}});
+        Write({{"event", "screen"},
+               {"class", ClassName(typeid(screen))},
+               {"state", shown ? "shown" : "hidden"}});
     }));
     classConnections_.emplace_back(Purchase::onAnyPurchase.Subscribe([this](const Purchase& p) {
-        Write({{"event", "purchase"},
-               {"item", p.item},
-               {"price", p.price},
-               {"currency", p.currency == MoneyType::SecondoryCurrency ? "SecondoryCurrency" : "MainCurrency"},
-               {"through", Purchase::ThroughName(p.through)}});
+        Write(
+            {{"event", "purchase"},
+             {"item", p.item},
+             {"price", p.price},
+             {"currency", p.currency == MoneyType::SecondoryCurrency ? "SecondoryCurrency" : "MainCurrency"},
+             {"through", Purchase::ThroughName(p.through)}});
     }));
     classConnections_.emplace_back(
         Core::Advertisement::AnalyticsLog::onReport.Subscribe([this](const nlohmann::json& report) {

@@ -27,8 +27,8 @@ eng::Text* Label(eng::World& w, eng::RectTransform* parent, const std::string& n
     return t;
 }
 
-eng::UiImage* Picture(eng::World& w, eng::RectTransform* parent, const std::string& name, const std::string& icon,
-                      eng::Vec2 size, eng::Vec2 position, eng::Color color) {
+eng::UiImage* Picture(eng::World& w, eng::RectTransform* parent, const std::string& name,
+                      const std::string& icon, eng::Vec2 size, eng::Vec2 position, eng::Color color) {
     eng::RectTransform* r = eng::CreateUiObject(w, name, parent);
     r->SetFixed(eng::Vec2{0.5f, 0.5f}, size, position);
     auto* img = r->gameObject().AddComponent<eng::UiImage>();

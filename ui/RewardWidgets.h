@@ -21,8 +21,9 @@ eng::Text* Label(eng::World& w, eng::RectTransform* parent, const std::string& n
                  eng::Vec2 position, float fontSize, const std::string& text,
                  eng::Color color = eng::Color::White());
 // A picture of the shared icon sheet (empty icon: the rounded panel).
-eng::UiImage* Picture(eng::World& w, eng::RectTransform* parent, const std::string& name, const std::string& icon,
-                      eng::Vec2 size, eng::Vec2 position, eng::Color color = eng::Color::White());
+eng::UiImage* Picture(eng::World& w, eng::RectTransform* parent, const std::string& name,
+                      const std::string& icon, eng::Vec2 size, eng::Vec2 position,
+                      eng::Color color = eng::Color::White());
 // A rounded button with a label.
 eng::Button* Button(eng::World& w, eng::RectTransform* parent, const std::string& name, eng::Vec2 size,
                     eng::Vec2 position, eng::Color color, const std::string& text, float fontSize = 60.0f);

@@ -123,7 +123,8 @@ void UIFortuneWheel::Start() {
 
 bool UIFortuneWheel::FreeSpinAvailable() const {
     if (eng::Prefs::GetInt(kLastFreeSpinDayKey, -1) == Today()) return false;
-    return std::any_of(treasures.begin(), treasures.end(), [this](const WheelTreasure& t) { return CanCredit(t); });
+    return std::any_of(treasures.begin(), treasures.end(),
+                       [this](const WheelTreasure& t) { return CanCredit(t); });
 }
 
 bool UIFortuneWheel::CanCredit(const WheelTreasure& t) const {
@@ -143,8 +144,9 @@ void UIFortuneWheel::AddOpenButton() {
     auto* root = start ? start->GetComponent<eng::RectTransform>() : nullptr;
     if (!root) return;
     // At the top left, across from the shop and upgrades buttons.
-    eng::Button* b = reward_widgets::Button(world(), root, "DailySpinButton", eng::Vec2{240.0f, 110.0f},
-                                            eng::Vec2{0.0f}, eng::Color{0.95f, 0.35f, 0.55f, 1.0f}, "SPIN!", 44.0f);
+    eng::Button* b =
+        reward_widgets::Button(world(), root, "DailySpinButton", eng::Vec2{240.0f, 110.0f}, eng::Vec2{0.0f},
+                               eng::Color{0.95f, 0.35f, 0.55f, 1.0f}, "SPIN!", 44.0f);
     if (auto* r = b->GetComponent<eng::RectTransform>())
         r->SetFixed(eng::Vec2{0.0f, 1.0f}, eng::Vec2{240.0f, 110.0f}, eng::Vec2{150.0f, -480.0f});
     openButton = b;
@@ -207,8 +209,7 @@ bool UIFortuneWheel::SpinWheel() {
     const std::vector<std::string> bans = reward_widgets::SplitNames(banned);
     for (const WheelTreasure& t : treasures) {
         chances.push_back(t.chance);
-        allowed.push_back(CanCredit(t) &&
-                          std::find(bans.begin(), bans.end(), t.treasureName) == bans.end());
+        allowed.push_back(CanCredit(t) && std::find(bans.begin(), bans.end(), t.treasureName) == bans.end());
     }
     const int win = reward_widgets::Draw(chances, allowed);
     if (win < 0) {
@@ -284,7 +285,8 @@ void UIFortuneWheel::Update() {
     // The pointer relaxes towards rest and follows its target, critically damped.
     if (pointerTarget_ < 0.0f) pointerTarget_ = std::min(0.0f, pointerTarget_ + kPointerRelax * dt);
     if (pointerTarget_ > 0.0f) pointerTarget_ = std::max(0.0f, pointerTarget_ - kPointerRelax * dt);
-    if (dt > 0.0f) pointer_ = Utilities::SmoothDamp(pointer_, pointerTarget_, rotationDamp, kPointerSmoothing, dt);
+    if (dt > 0.0f)
+        pointer_ = Utilities::SmoothDamp(pointer_, pointerTarget_, rotationDamp, kPointerSmoothing, dt);
     if (eng::RectTransform* a = arrow.get())
         a->transform().SetLocalRotation(eng::Euler(eng::Vec3{0.0f, 0.0f, pointer_}));
 }
@@ -304,8 +306,9 @@ void UIFortuneWheel::Credit(const WheelTreasure& t) {
     }
     // The second spin was paid by a video: what it won was got through that video.
     if (spinsComplete > 1)
-        Purchase::Report(creditedItem_.empty() ? t.treasureName : creditedItem_, 0, Purchase::Through::Video,
-                         Contains(t.treasureName, "Ruby") ? MoneyType::SecondoryCurrency : MoneyType::MainCurrency);
+        Purchase::Report(
+            creditedItem_.empty() ? t.treasureName : creditedItem_, 0, Purchase::Through::Video,
+            Contains(t.treasureName, "Ruby") ? MoneyType::SecondoryCurrency : MoneyType::MainCurrency);
 }
 
 void UIFortuneWheel::GiveTreasure(int winTreasure) {
@@ -328,7 +331,8 @@ void UIFortuneWheel::GiveTreasure(int winTreasure) {
     const bool money = Contains(t.treasureName, "Gold") || Contains(t.treasureName, "Ruby");
     if (eng::Text* text = treasureText.get()) {
         if (money) {
-            text->text = "+" + std::to_string(t.count) + (Contains(t.treasureName, "Gold") ? " COINS" : " GEMS");
+            text->text =
+                "+" + std::to_string(t.count) + (Contains(t.treasureName, "Gold") ? " COINS" : " GEMS");
             text->fontSize = 80.0f;
         } else {
             text->text = "NEW CHARACTER UNLOCKED";
@@ -402,8 +406,8 @@ void UIFortuneWheel::BuildScreen() {
         const float place = -(t.angle.x + t.angle.y) * 0.5f;
         const float rad = place * 3.14159265f / 180.0f;
         const eng::Vec2 at{-std::sin(rad) * kWheelSize * 0.33f, std::cos(rad) * kWheelSize * 0.33f};
-        eng::UiImage* icon = rw::Picture(w, discRect, "Prize " + t.treasureName, t.icon.empty() ? "star" : t.icon,
-                                         eng::Vec2{110.0f}, at);
+        eng::UiImage* icon = rw::Picture(w, discRect, "Prize " + t.treasureName,
+                                         t.icon.empty() ? "star" : t.icon, eng::Vec2{110.0f}, at);
         icon->transform().SetLocalRotation(eng::Euler(eng::Vec3{0.0f, 0.0f, place}));
         auto* iconRect = icon->GetComponent<eng::RectTransform>();
         if (t.count > 0)
@@ -413,23 +417,26 @@ void UIFortuneWheel::BuildScreen() {
     eng::UiImage* pointer = rw::Picture(w, root, "Arrow", "wheel_pointer", eng::Vec2{130.0f},
                                         kWheelAt + eng::Vec2{0.0f, kWheelSize * 0.5f + 20.0f});
     arrow = pointer->GetComponent<eng::RectTransform>();
-    freeSpinButton = rw::Button(w, root, "FreeSpinButton", eng::Vec2{520.0f, 150.0f}, eng::Vec2{0.0f, -420.0f},
-                                eng::Color{0.24f, 0.76f, 0.35f, 1.0f}, "FREE SPIN", 64.0f);
+    freeSpinButton =
+        rw::Button(w, root, "FreeSpinButton", eng::Vec2{520.0f, 150.0f}, eng::Vec2{0.0f, -420.0f},
+                   eng::Color{0.24f, 0.76f, 0.35f, 1.0f}, "FREE SPIN", 64.0f);
     eng::Button* spin = rw::Button(w, root, "SpinButton", eng::Vec2{520.0f, 150.0f}, eng::Vec2{0.0f, -420.0f},
                                    eng::Color{1.0f, 0.62f, 0.10f, 1.0f}, "     SPIN AGAIN", 56.0f);
     rw::Picture(w, spin->GetComponent<eng::RectTransform>(), "Video", "video", eng::Vec2{90.0f},
                 eng::Vec2{-190.0f, 0.0f});
     spinButton = spin;
-    noThanksButton = rw::Button(w, root, "NoThanksButton", eng::Vec2{420.0f, 110.0f}, eng::Vec2{0.0f, -620.0f},
-                                eng::Color{0.3f, 0.3f, 0.4f, 1.0f}, "NO, THANKS", 48.0f);
+    noThanksButton =
+        rw::Button(w, root, "NoThanksButton", eng::Vec2{420.0f, 110.0f}, eng::Vec2{0.0f, -620.0f},
+                   eng::Color{0.3f, 0.3f, 0.4f, 1.0f}, "NO, THANKS", 48.0f);
     eng::UiImage* panel = rw::Picture(w, root, "Treasure", "", eng::Vec2{760.0f, 560.0f}, kWheelAt,
                                       eng::Color{0.16f, 0.10f, 0.32f, 0.97f});
     auto* panelRect = panel->GetComponent<eng::RectTransform>();
     treasureRect = panelRect;
-    eng::UiImage* prizeRays = rw::Picture(w, panelRect, "Rays", "star", eng::Vec2{480.0f}, eng::Vec2{0.0f, 60.0f},
-                                          eng::Color{1.0f, 0.85f, 0.3f, 0.35f});
+    eng::UiImage* prizeRays = rw::Picture(w, panelRect, "Rays", "star", eng::Vec2{480.0f},
+                                          eng::Vec2{0.0f, 60.0f}, eng::Color{1.0f, 0.85f, 0.3f, 0.35f});
     treasureRays = prizeRays->GetComponent<eng::RectTransform>();
     treasureIcon = rw::Picture(w, panelRect, "Icon", "coin", eng::Vec2{220.0f}, eng::Vec2{0.0f, 60.0f});
-    treasureText = rw::Label(w, panelRect, "Text", eng::Vec2{700.0f, 120.0f}, eng::Vec2{0.0f, -190.0f}, 80.0f, "");
+    treasureText =
+        rw::Label(w, panelRect, "Text", eng::Vec2{700.0f, 120.0f}, eng::Vec2{0.0f, -190.0f}, 80.0f, "");
     panelRect->gameObject().SetActive(false);
 }

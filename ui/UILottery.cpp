@@ -58,9 +58,9 @@ bool UILottery::OpenAfterBonus(bool bonusStage, std::function<void()> onClose) {
 }
 
 eng::Vec3 UILottery::SpawnPoint(int i) const {
-    const eng::Vec3 offsets[kSpawnPoints] = {
-        {0.0f, 0.0f, 0.0f},          {kSpawnOffset, 0.0f, 0.0f}, {-kSpawnOffset, 0.0f, 0.0f},
-        {0.0f, kSpawnOffset, 0.0f},  {0.0f, -kSpawnOffset, 0.0f}, {0.0f, 0.0f, kSpawnOffset}};
+    const eng::Vec3 offsets[kSpawnPoints] = {{0.0f, 0.0f, 0.0f},          {kSpawnOffset, 0.0f, 0.0f},
+                                             {-kSpawnOffset, 0.0f, 0.0f}, {0.0f, kSpawnOffset, 0.0f},
+                                             {0.0f, -kSpawnOffset, 0.0f}, {0.0f, 0.0f, kSpawnOffset}};
     const int n = std::max(0, i);
     const int wrap = n / kSpawnPoints;
     eng::Vec3 p = offsets[n % kSpawnPoints];
@@ -100,8 +100,8 @@ void UILottery::BuildDrum() {
         const float a = 360.0f * static_cast<float>(i) / kWallBoxes;
         const float rad = a * 3.14159265f / 180.0f;
         eng::GameObject* wall = w.CreateGameObject("Wall", &root->transform());
-        wall->transform().SetLocalPosition(
-            eng::Vec3{0.0f, std::cos(rad), std::sin(rad)} * (drumRadius + kWall * 0.5f));
+        wall->transform().SetLocalPosition(eng::Vec3{0.0f, std::cos(rad), std::sin(rad)} *
+                                           (drumRadius + kWall * 0.5f));
         wall->transform().SetLocalRotation(eng::Euler(eng::Vec3{a, 0.0f, 0.0f}));
         wall->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3{drumDepth + 2.0f * kWall, kWall, chord});
     }
@@ -134,8 +134,8 @@ void UILottery::LoadBalls(int count) {
         b.body = g;
         if (view) {
             const float size = 2.0f * ballRadius * pixelsPerMetre;
-            eng::UiImage* pic = reward_widgets::Picture(w, view, "Ball", "lottery_ball", eng::Vec2{size},
-                                                        eng::Vec2{0.0f});
+            eng::UiImage* pic =
+                reward_widgets::Picture(w, view, "Ball", "lottery_ball", eng::Vec2{size}, eng::Vec2{0.0f});
             b.picture = pic->GetComponent<eng::RectTransform>();
             b.icon = reward_widgets::Picture(w, b.picture.get(), "Skin", "", eng::Vec2{size * kBallPicture},
                                              eng::Vec2{0.0f});
@@ -193,7 +193,8 @@ int UILottery::FillBalls(int count) {
 }
 
 int UILottery::shownBalls() const {
-    return static_cast<int>(std::count_if(balls.begin(), balls.end(), [](const Ball& b) { return !b.skin.empty(); }));
+    return static_cast<int>(
+        std::count_if(balls.begin(), balls.end(), [](const Ball& b) { return !b.skin.empty(); }));
 }
 
 void UILottery::SetBallDynamic(Ball& b, bool dynamic) {
@@ -267,7 +268,8 @@ void UILottery::FixedUpdate() {
     // A full turn about x every second of game time, in step with the physics.
     eng::Rigidbody* rb = drumBody_.get();
     if (!rb) return;
-    drumAngle_ = std::fmod(drumAngle_ + 360.0f * (world().engine() ? world().engine()->time().fixedDeltaTime() : 0.02f), 360.0f);
+    drumAngle_ = std::fmod(
+        drumAngle_ + 360.0f * (world().engine() ? world().engine()->time().fixedDeltaTime() : 0.02f), 360.0f);
     rb->MoveRotation(eng::Euler(eng::Vec3{drumAngle_, 0.0f, 0.0f}));
 }
 
@@ -313,7 +315,8 @@ void UILottery::WatchAD() {
                 meta_tweens::SetGroup(b, 0.0f, false);
                 b->gameObject().SetActive(false);
             }
-            l->rolledBall = shown[static_cast<size_t>(eng::Random::Shared().Range(0, static_cast<int>(shown.size())))];
+            l->rolledBall =
+                shown[static_cast<size_t>(eng::Random::Shared().Range(0, static_cast<int>(shown.size())))];
             if (eng::RectTransform* d = l->drumView.get())
                 l->tweens_.push_back(eng::DoShakePosition(d->transform(), 1.0f, 10.0f, 20, 90.0f, true)
                                          .SetIgnoreTimeScale()
@@ -338,8 +341,7 @@ void UILottery::Prize() {
         const eng::Vec2 at = p->anchoredPosition;
         const float len = std::sqrt(at.x * at.x + at.y * at.y);
         const eng::Vec2 out = len > 1e-3f ? at * (1600.0f / len) : eng::Vec2{0.0f, 1600.0f};
-        tweens_.push_back(
-            ui_tweens::MoveAnchored(*p, at + out, 2.0f).SetEase(eng::Ease::InSine));
+        tweens_.push_back(ui_tweens::MoveAnchored(*p, at + out, 2.0f).SetEase(eng::Ease::InSine));
         const float spin = eng::Random::Shared().Range(-720.0f, 720.0f);
         tweens_.push_back(eng::DoLocalRotate(p->transform(), eng::Vec3{0.0f, 0.0f, spin}, 2.0f,
                                              eng::RotateMode::FastBeyond360)
@@ -354,7 +356,8 @@ void UILottery::Prize() {
         tweens_.push_back(meta_tweens::SpinForever(&p->transform(), 4.0f, eng::Vec3{0.0f, 0.0f, 1.0f}));
     }
     if (eng::RectTransform* d = drumView.get())
-        if (auto* img = d->GetComponent<eng::UiImage>()) tweens_.push_back(meta_tweens::Fade(img, 0.0f, 0.5f));
+        if (auto* img = d->GetComponent<eng::UiImage>())
+            tweens_.push_back(meta_tweens::Fade(img, 0.0f, 0.5f));
     // Slow motion through the time service: eased down to 0.15 over 2 s of real time.
     TimeManager::PlaySlowmotion(kSlowmotionScale, 2.0f, eng::Ease::OutSine);
     if (eng::Haptics* h = eng::Haptics::Current()) h->Light();

@@ -163,7 +163,8 @@ void UIRoulette::PlaceSlots() {
     for (size_t i = 0; i < slots.size(); ++i)
         if (eng::UiImage* img = slots[i].get())
             if (auto* r = img->GetComponent<eng::RectTransform>())
-                r->anchoredPosition.y = static_cast<float>(kMiddle - static_cast<int>(i)) * kSlotHeight - phase;
+                r->anchoredPosition.y =
+                    static_cast<float>(kMiddle - static_cast<int>(i)) * kSlotHeight - phase;
 }
 
 std::string UIRoulette::MiddleIcon() const {
@@ -180,9 +181,10 @@ void UIRoulette::SpinRoulete(float time, int elements) {
         if (auto* label = tap->GetComponentInChildren<eng::Text>()) meta_tweens::Fade(label, 0.0f, 0.5f);
     }
     if (eng::RectTransform* box = luckyBox.get())
-        tweens_.push_back(eng::DoShakePosition(box->transform(), 2.0f, eng::Vec3{10.0f, 10.0f, 0.0f}, 15, 70.0f, false)
-                              .SetIgnoreTimeScale()
-                              .SetLink(*box));
+        tweens_.push_back(
+            eng::DoShakePosition(box->transform(), 2.0f, eng::Vec3{10.0f, 10.0f, 0.0f}, 15, 70.0f, false)
+                .SetIgnoreTimeScale()
+                .SetLink(*box));
     eng::WeakRef<UIRoulette> self(this);
     tweens_.push_back(ui_tweens::Delay(*this, 1.0f, [self] {
         UIRoulette* r = self.get();
@@ -270,15 +272,19 @@ void UIRoulette::ShowTreasure() {
     const Kind kind = KindOf(*treasureWin);
     if (eng::Text* t = treasureName.get()) t->text = kind == Kind::Gun ? "NEW GUN" : treasureWin->name;
     if (eng::Text* t = treasureDescription.get())
-        t->text = treasureWin->description.empty() ? "+" + std::to_string(treasureValue) : treasureWin->description;
+        t->text =
+            treasureWin->description.empty() ? "+" + std::to_string(treasureValue) : treasureWin->description;
     if (eng::Haptics* h = eng::Haptics::Current()) h->Medium();
     if (eng::Button* b = closeButton.get()) {
         b->interactable = false;
         b->transform().SetLocalScale(eng::Vec3{0.0f});
         eng::WeakRef<eng::Button> ref(b);
-        meta_tweens::Scale(&b->transform(), 1.0f, 0.4f).SetDelay(2.0f).SetEase(eng::Ease::OutBack).OnComplete([ref] {
-            if (ref) ref->interactable = true;
-        });
+        meta_tweens::Scale(&b->transform(), 1.0f, 0.4f)
+            .SetDelay(2.0f)
+            .SetEase(eng::Ease::OutBack)
+            .OnComplete([ref] {
+                if (ref) ref->interactable = true;
+            });
     }
 }
 
@@ -289,7 +295,8 @@ void UIRoulette::Credit() {
             if (ICurrency* w = Wallet()) w->AddMoneys(treasureValue, false, MoneyType::MainCurrency, 0.0f);
             break;
         case Kind::Gems:
-            if (ICurrency* w = Wallet()) w->AddMoneys(treasureValue, false, MoneyType::SecondoryCurrency, 0.0f);
+            if (ICurrency* w = Wallet())
+                w->AddMoneys(treasureValue, false, MoneyType::SecondoryCurrency, 0.0f);
             break;
         case Kind::Gun: {
             UIShop* shop = Shop();
@@ -325,7 +332,8 @@ void UIRoulette::BuildScreen() {
     rw::Shade(*root, eng::Color{0.03f, 0.10f, 0.16f, 0.95f});
     rw::Label(w, root, "Title", eng::Vec2{960.0f, 140.0f}, eng::Vec2{0.0f, 700.0f}, 92.0f, "LUCKY BOX",
               eng::Color{0.45f, 0.95f, 1.0f, 1.0f});
-    eng::UiImage* box = rw::Picture(w, root, "LuckyBox", "lucky_box", eng::Vec2{520.0f}, eng::Vec2{0.0f, 120.0f});
+    eng::UiImage* box =
+        rw::Picture(w, root, "LuckyBox", "lucky_box", eng::Vec2{520.0f}, eng::Vec2{0.0f, 120.0f});
     luckyBox = box->GetComponent<eng::RectTransform>();
     tapToOpen = rw::Button(w, root, "TapToOpen", eng::Vec2{520.0f, 150.0f}, eng::Vec2{0.0f, -360.0f},
                            eng::Color{0.24f, 0.76f, 0.35f, 1.0f}, "TAP TO OPEN", 64.0f);
@@ -343,19 +351,19 @@ void UIRoulette::BuildScreen() {
         ->transform()
         .SetLocalRotation(eng::Euler(eng::Vec3{0.0f, 0.0f, 90.0f}));
     stripRect->gameObject().SetActive(false);
-    eng::UiImage* flashImage = rw::Picture(w, root, "Flash", "star", eng::Vec2{200.0f}, eng::Vec2{0.0f, 120.0f},
-                                           eng::Color{1.0f, 1.0f, 1.0f, 0.9f});
+    eng::UiImage* flashImage = rw::Picture(w, root, "Flash", "star", eng::Vec2{200.0f},
+                                           eng::Vec2{0.0f, 120.0f}, eng::Color{1.0f, 1.0f, 1.0f, 0.9f});
     flash = flashImage->GetComponent<eng::RectTransform>();
     flashImage->gameObject().SetActive(false);
-    eng::UiImage* panel = rw::Picture(w, root, "Treasure", "", eng::Vec2{760.0f, 700.0f}, eng::Vec2{0.0f, 60.0f},
-                                      eng::Color{0.10f, 0.22f, 0.34f, 0.98f});
+    eng::UiImage* panel = rw::Picture(w, root, "Treasure", "", eng::Vec2{760.0f, 700.0f},
+                                      eng::Vec2{0.0f, 60.0f}, eng::Color{0.10f, 0.22f, 0.34f, 0.98f});
     auto* panelRect = panel->GetComponent<eng::RectTransform>();
     treasureFrame = panelRect;
     treasureIcon = rw::Picture(w, panelRect, "Icon", "coin", eng::Vec2{240.0f}, eng::Vec2{0.0f, 150.0f});
-    treasureName = rw::Label(w, panelRect, "Name", eng::Vec2{700.0f, 100.0f}, eng::Vec2{0.0f, -40.0f}, 72.0f, "");
-    treasureDescription =
-        rw::Label(w, panelRect, "Description", eng::Vec2{700.0f, 90.0f}, eng::Vec2{0.0f, -140.0f}, 60.0f, "",
-                  eng::Color{1.0f, 0.85f, 0.3f, 1.0f});
+    treasureName =
+        rw::Label(w, panelRect, "Name", eng::Vec2{700.0f, 100.0f}, eng::Vec2{0.0f, -40.0f}, 72.0f, "");
+    treasureDescription = rw::Label(w, panelRect, "Description", eng::Vec2{700.0f, 90.0f},
+                                    eng::Vec2{0.0f, -140.0f}, 60.0f, "", eng::Color{1.0f, 0.85f, 0.3f, 1.0f});
     closeButton = rw::Button(w, panelRect, "Collect", eng::Vec2{420.0f, 130.0f}, eng::Vec2{0.0f, -270.0f},
                              eng::Color{0.24f, 0.76f, 0.35f, 1.0f}, "COLLECT", 60.0f);
     panelRect->gameObject().SetActive(false);

@@ -19,9 +19,9 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "ui/Purchases.h"
 #include "ui/UIManager.h"
 #include "ui/UIPerfectButton.h"
-#include "ui/Purchases.h"
 #include "ui/UIStart.h"
 #include "ui/UiTweens.h"
 

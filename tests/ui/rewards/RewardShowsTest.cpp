@@ -46,7 +46,8 @@ protected:
 
     void SetUp() override {
         MetaTest::SetUp();
-        eng::PhysicsSettings physics = eng::PhysicsSettings::LoadFromFile(eng::PhysicsSettings::DefaultPath());
+        eng::PhysicsSettings physics =
+            eng::PhysicsSettings::LoadFromFile(eng::PhysicsSettings::DefaultPath());
         physics.ApplyLayerNames();
         engine.AddModule<eng::PhysicsWorld>(physics);
         TimeManager::SetTimescale(1.0f);
@@ -95,7 +96,9 @@ protected:
         ASSERT_NE(lottery, nullptr);
         Frames(1);
     }
-    bool Open() { return UILottery::OpenAfterBonus(true, [this] { ++closed; }); }
+    bool Open() {
+        return UILottery::OpenAfterBonus(true, [this] { ++closed; });
+    }
 };
 
 TEST_F(Lottery, ARolledBallGrantsItsGunAndClosingPutsTheTimeScaleBack) {
@@ -111,7 +114,8 @@ TEST_F(Lottery, ARolledBallGrantsItsGunAndClosingPutsTheTimeScaleBack) {
     // The prize (1 s after the video) and the slow motion eased in over 2 s.
     RealSeconds(1.0 + 2.1);
     EXPECT_TRUE(Owns(prize)) << "the rolled ball's gun is the player's";
-    EXPECT_NEAR(TimeManager::CurrentScale(), UILottery::kSlowmotionScale, 1e-3f) << "the prize in slow motion";
+    EXPECT_NEAR(TimeManager::CurrentScale(), UILottery::kSlowmotionScale, 1e-3f)
+        << "the prize in slow motion";
     EXPECT_EQ(closed, 0);
     RealSeconds(3.5 + 1.0);
     EXPECT_EQ(closed, 1);
@@ -246,9 +250,9 @@ struct CreditCase {
     const char* name;
     const char* prize;
     int count;
-    int coins, gems;    // what the purse gains
-    bool character;     // a character becomes the player's
-    const char* text;   // what the prize panel says
+    int coins, gems;   // what the purse gains
+    bool character;    // a character becomes the player's
+    const char* text;  // what the prize panel says
 };
 
 class WheelCredit : public Wheel, public ::testing::WithParamInterface<CreditCase> {};
@@ -356,7 +360,8 @@ TEST_F(Roulette, TheStripStopsOnThePrizeAndCollectingCreditsIt) {
     EXPECT_EQ(roulette->window, UIRoulette::RouletteWindow::Roulette);
     RealSeconds(roulette->spinTime * 0.5 + 0.1);
     EXPECT_EQ(roulette->window, UIRoulette::RouletteWindow::Treasure);
-    EXPECT_FLOAT_EQ(roulette->stripRun(), static_cast<float>(roulette->spinElements) * UIRoulette::kSlotHeight);
+    EXPECT_FLOAT_EQ(roulette->stripRun(),
+                    static_cast<float>(roulette->spinElements) * UIRoulette::kSlotHeight);
     EXPECT_EQ(roulette->MiddleIcon(), roulette->treasureWin->icon) << "the strip stops on what is given";
     EXPECT_EQ(purse.coins, 0) << "given when collected";
     RealSeconds(2.5);  // the collect button comes 2 s after the panel
