@@ -132,6 +132,7 @@ bool UIRoulette::Open() {
     }
     if (eng::RectTransform* s = strip.get()) s->gameObject().SetActive(false);
     if (eng::RectTransform* f = treasureFrame.get()) f->gameObject().SetActive(false);
+    if (eng::Button* b = closeButton.get()) b->interactable = false;
     if (eng::RectTransform* f = flash.get()) {
         f->gameObject().SetActive(false);
         f->transform().SetLocalScale(eng::Vec3{0.0f});
