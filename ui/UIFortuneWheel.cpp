@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ads/AdvertisingAdapter.h"
+#include "core/User.h"
 #include "core/UserData.h"
 #include "core/Utilities.h"
 #include "engine/core/Log.h"
@@ -114,6 +115,12 @@ void UIFortuneWheel::Awake() {
                 kSpinPlacement);
         });
     if (eng::Button* b = noThanksButton.get()) b->onClick.Subscribe(lifetime(), [this] { CloseWheel(); });
+    // The start screen's button comes with the game scene's start (the wheel itself waits inactive).
+    if (User* hub = User::instance)
+        hub->onGameInit.Subscribe(lifetime(), [this] {
+            AddOpenButton();
+            RefreshOpenButton();
+        });
 }
 
 void UIFortuneWheel::Start() {

@@ -92,6 +92,11 @@ void UIRoulette::SetRandom() {
         if (auto t = ref.shared(); t && CanCredit(*t)) list.push_back(t);
     treasureWin = Treasure::Draw(list, reward_widgets::SplitNames(bannedTreasures));
     treasureValue = treasureWin ? treasureWin->RollCount() : 0;
+    // A gun prize is a gun chosen now, so the panel shows the very gun that is given.
+    creditedItem_.clear();
+    if (treasureWin && KindOf(*treasureWin) == Kind::Gun)
+        if (UIShop* shop = Shop())
+            if (UIShopSlot* slot = shop->GetRandomSlot(kGunCategory)) creditedItem_ = slot->item->GetName();
 }
 
 bool UIRoulette::Open() {
@@ -133,6 +138,7 @@ bool UIRoulette::Open() {
     if (eng::RectTransform* s = strip.get()) s->gameObject().SetActive(false);
     if (eng::RectTransform* f = treasureFrame.get()) f->gameObject().SetActive(false);
     if (eng::Button* b = closeButton.get()) b->interactable = false;
+    if (eng::RectTransform* m = marker_.get()) m->gameObject().SetActive(false);
     if (eng::RectTransform* f = flash.get()) {
         f->gameObject().SetActive(false);
         f->transform().SetLocalScale(eng::Vec3{0.0f});
@@ -201,6 +207,7 @@ void UIRoulette::SpinRoulete(float time, int elements) {
         if (eng::RectTransform* b = r->luckyBox.get()) b->gameObject().SetActive(false);
         if (eng::Button* tap = r->tapToOpen.get()) tap->gameObject().SetActive(false);
         if (eng::RectTransform* s = r->strip.get()) s->gameObject().SetActive(true);
+        if (eng::RectTransform* m = r->marker_.get()) m->gameObject().SetActive(true);
         if (eng::RectTransform* f = r->flash.get())
             if (auto* img = f->GetComponent<eng::UiImage>())
                 meta_tweens::Fade(img, 0.0f, 0.5f).OnComplete([self] {
@@ -263,15 +270,24 @@ void UIRoulette::ShowTreasure() {
     if (!treasureWin) return;
     window = RouletteWindow::Treasure;
     if (eng::RectTransform* s = strip.get()) s->gameObject().SetActive(false);
+    if (eng::RectTransform* m = marker_.get()) m->gameObject().SetActive(false);
     eng::RectTransform* frame = treasureFrame.get();
     if (!frame) return;
     frame->gameObject().SetActive(true);
     frame->transform().SetLocalScale(eng::Vec3{0.0f});
     meta_tweens::Scale(&frame->transform(), 1.0f, 0.45f).SetDelay(0.3f).SetEase(eng::Ease::OutBack);
-    if (eng::UiImage* icon = treasureIcon.get())
-        icon->sprite = eng::IconFactory::Get(treasureWin->icon.empty() ? "star" : treasureWin->icon);
     const Kind kind = KindOf(*treasureWin);
-    if (eng::Text* t = treasureName.get()) t->text = kind == Kind::Gun ? "NEW GUN" : treasureWin->name;
+    UIShopSlot* gun = kind == Kind::Gun && Shop() ? Shop()->GetItemSlot(creditedItem_) : nullptr;
+    if (eng::UiImage* icon = treasureIcon.get()) {
+        eng::SpritePtr picture = gun && gun->item ? gun->item->GetIcon() : nullptr;
+        icon->sprite =
+            picture ? picture : eng::IconFactory::Get(treasureWin->icon.empty() ? "star" : treasureWin->icon);
+        icon->preserveAspect = true;
+    }
+    if (eng::Text* t = treasureName.get())
+        t->text = gun && gun->item    ? gun->item->GetTitle()
+                  : kind == Kind::Gun ? "NEW GUN"
+                                      : treasureWin->name;
     if (eng::Text* t = treasureDescription.get())
         t->text =
             treasureWin->description.empty() ? "+" + std::to_string(treasureValue) : treasureWin->description;
@@ -290,7 +306,6 @@ void UIRoulette::ShowTreasure() {
 }
 
 void UIRoulette::Credit() {
-    creditedItem_ = treasureWin->name;
     switch (KindOf(*treasureWin)) {
         case Kind::Coins:
             if (ICurrency* w = Wallet()) w->AddMoneys(treasureValue, false, MoneyType::MainCurrency, 0.0f);
@@ -301,7 +316,11 @@ void UIRoulette::Credit() {
             break;
         case Kind::Gun: {
             UIShop* shop = Shop();
-            if (UIShopSlot* slot = shop ? shop->GetRandomSlot(kGunCategory) : nullptr) {
+            // The gun shown, or another one if it was bought meanwhile.
+            UIShopSlot* slot = shop ? shop->GetItemSlot(creditedItem_) : nullptr;
+            if (!slot || !slot->item || slot->item->unlocked)
+                slot = shop ? shop->GetRandomSlot(kGunCategory) : nullptr;
+            if (slot && slot->item) {
                 creditedItem_ = slot->item->GetName();
                 shop->BuyInstant(creditedItem_, true, "random_ads");
             }
@@ -347,10 +366,11 @@ void UIRoulette::BuildScreen() {
     for (int i = 0; i < kSlots; ++i)
         slots.emplace_back(
             rw::Picture(w, stripRect, "Slot", "star", eng::Vec2{kSlotHeight - 20.0f}, eng::Vec2{0.0f}));
-    rw::Picture(w, root, "Marker", "wheel_pointer", eng::Vec2{90.0f}, eng::Vec2{-200.0f, 120.0f},
-                eng::Color{1.0f, 0.8f, 0.2f, 1.0f})
-        ->transform()
-        .SetLocalRotation(eng::Euler(eng::Vec3{0.0f, 0.0f, 90.0f}));
+    eng::UiImage* marker = rw::Picture(w, root, "Marker", "wheel_pointer", eng::Vec2{90.0f},
+                                       eng::Vec2{-200.0f, 120.0f}, eng::Color{1.0f, 0.8f, 0.2f, 1.0f});
+    marker->transform().SetLocalRotation(eng::Euler(eng::Vec3{0.0f, 0.0f, 90.0f}));
+    marker_ = marker->GetComponent<eng::RectTransform>();
+    marker->gameObject().SetActive(false);
     stripRect->gameObject().SetActive(false);
     eng::UiImage* flashImage = rw::Picture(w, root, "Flash", "star", eng::Vec2{200.0f},
                                            eng::Vec2{0.0f, 120.0f}, eng::Color{1.0f, 1.0f, 1.0f, 0.9f});

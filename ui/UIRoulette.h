@@ -98,6 +98,7 @@ private:
     void StepStrip();
     void Credit();
 
+    eng::WeakRef<eng::RectTransform> marker_;
     std::vector<std::string> slotIcons_;
     int steps_ = 0;
     float run_ = 0.0f, runTo_ = 0.0f, runTime_ = 0.0f, runClock_ = 0.0f;

@@ -392,9 +392,14 @@ TEST_F(Roulette, AGunPrizeIsAGunNotOwnedBefore) {
     ASSERT_TRUE(UIRoulette::OpenAfterChestRoom(nullptr));
     Tap(roulette->tapToOpen.get());
     RealSeconds(1.7 + roulette->spinTime + 0.2 + 2.5);
+    const std::string shown = roulette->treasureName->text;
     Tap(roulette->closeButton.get());
     int granted = 0;
-    for (const std::string& n : lockedBefore) granted += Owns(n) ? 1 : 0;
+    for (const std::string& n : lockedBefore)
+        if (Owns(n)) {
+            ++granted;
+            EXPECT_EQ(shop->GetItemSlot(n)->item->GetTitle(), shown) << "the gun given is the gun shown";
+        }
     EXPECT_EQ(granted, 1);
     EXPECT_EQ(drops, std::vector<std::string>{"Gun"});
 }
