@@ -239,6 +239,9 @@ void UILottery::OnEnable() {
         meta_tweens::SetGroup(b, 1.0f, true);
     }
     meta_tweens::SetButtonLook(noThanks.get(), false, 0.0f);
+    if (eng::Text* t = prizeText.get()) t->gameObject().SetActive(false);
+    if (eng::RectTransform* d = drumView.get())
+        if (auto* img = d->GetComponent<eng::UiImage>()) img->color.a = 1.0f;
     eng::WeakRef<eng::Button> no(noThanks.get());
     tweens_.push_back(ui_tweens::Delay(*this, kNoThanksAfter, [no] {
         if (!no) return;
@@ -361,6 +364,14 @@ void UILottery::Prize() {
     // Slow motion through the time service: eased down to 0.15 over 2 s of real time.
     TimeManager::PlaySlowmotion(kSlowmotionScale, 2.0f, eng::Ease::OutSine);
     if (eng::Haptics* h = eng::Haptics::Current()) h->Light();
+    if (eng::Text* t = prizeText.get()) {
+        UIShopSlot* slot = Shop() ? Shop()->GetItemSlot(prize.skin) : nullptr;
+        t->text = "YOU GOT THE " + (slot && slot->item ? slot->item->GetTitle() : prize.skin) + "!";
+        t->gameObject().SetActive(true);
+        t->transform().SetLocalScale(eng::Vec3{0.0f});
+        tweens_.push_back(
+            meta_tweens::Scale(&t->transform(), 1.0f, 0.4f).SetDelay(0.8f).SetEase(eng::Ease::OutBack));
+    }
     if (UIShop* shop = Shop()) {
         shop->BuyInstant(prize.skin, true, "random_ads");
         Purchase::Report(prize.skin, 0, Purchase::Through::Video);
@@ -431,6 +442,9 @@ void UILottery::BuildScreen() {
     adButton = ad;
     noThanks = rw::Button(w, buttons, "NoThanks", eng::Vec2{420.0f, 110.0f}, eng::Vec2{0.0f, -110.0f},
                           eng::Color{0.3f, 0.3f, 0.4f, 1.0f}, "NO, THANKS", 48.0f);
+    prizeText = rw::Label(w, root, "Prize", eng::Vec2{960.0f, 120.0f}, eng::Vec2{0.0f, -260.0f}, 76.0f, "",
+                          eng::Color{1.0f, 0.85f, 0.3f, 1.0f});
+    prizeText->gameObject().SetActive(false);
     eng::UiImage* fg = rw::Picture(w, root, "Foreground", "", eng::Vec2{0.0f}, eng::Vec2{0.0f},
                                    eng::Color{1.0f, 1.0f, 1.0f, 0.0f});
     if (auto* r = fg->GetComponent<eng::RectTransform>()) {

@@ -33,6 +33,7 @@ class CanvasGroup;
 class GameObject;
 class RectTransform;
 class Rigidbody;
+class Text;
 class UiImage;
 }  // namespace eng
 class UIShop;
@@ -58,6 +59,7 @@ public:
 
     eng::WeakRef<eng::RectTransform> drumView, ballsView;
     eng::WeakRef<eng::UiImage> foreground;
+    eng::WeakRef<eng::Text> prizeText;
     eng::WeakRef<eng::CanvasGroup> buttonCanvas;
     eng::WeakRef<eng::Button> adButton, noThanks;
     std::function<void()> onLotteryClose;
