@@ -223,7 +223,6 @@ void UIRoulette::SpinRoulete(float time, int elements) {
         r->runClock_ = 0.0f;
         r->steps_ = 0;
         r->running_ = true;
-        r->spinTime = r->runTime_;
     }));
 }
 
