@@ -96,9 +96,11 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
                    "Stop through the quit path once N levels have ended (won or failed)")
         ->check(CLI::Range(1, kMaxRunLevels))
         ->excludes(frames);
-    cli.add_flag("--autoplay{win}", o.autoplay,
-                 "The autoplay bot plays: --autoplay (=win) aims at the enemies, --autoplay=miss at a wall")
-        ->check(CLI::IsMember({"win", "miss"}));
+    cli.add_flag(
+           "--autoplay{win}", o.autoplay,
+           "The autoplay bot plays: --autoplay (=win) aims at the enemies, --autoplay=miss at a wall, "
+           "--autoplay=shop wins and buys the cheapest affordable upgrade or gun where a screen offers it")
+        ->check(CLI::IsMember({"win", "miss", "shop"}));
     cli.add_option("--script", o.scriptPath,
                    "Replay a pointer script (JSON lines: frame or time, action, position)")
         ->check(CLI::ExistingFile);
@@ -176,8 +178,10 @@ static bool AddRunParts(eng::Engine& engine, const AppOptions& options, RunParts
         parts.scriptHasErrors = !r.errors.empty();
     }
     if (!options.autoplay.empty() && input)
-        engine.AddModule<AutoplayBot>(
-            engine, *input, options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win);
+        engine
+            .AddModule<AutoplayBot>(
+                engine, *input, options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win)
+            .SetShopping(options.autoplay == "shop");
     return true;
 }
 

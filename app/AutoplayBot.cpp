@@ -332,6 +332,9 @@ void AutoplayBot::Input() {
 // screen whose button the hit test does not reach (covered, not yet usable) lets the next one try.
 bool AutoplayBot::PressScreens(uint64_t frame) {
     eng::World& w = engine_.world();
+    // The reward shows and the upgrades (and, shopping, the purchases) first: they lie over the rest.
+    if (shopper_.PressScreens(w, [this, frame](eng::RectTransform* r) { return PressWidget(r, frame); }))
+        return true;
     if (UIRateUs* s = ShownScreen<UIRateUs>(w); s && PressWidget(RectOf(s->closeButton.get()), frame))
         return true;
     // The gifts' no-thanks appears after 3 s: until then the hit test finds nothing and the bot keeps

@@ -43,6 +43,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/AutoplayShopper.h"
 #include "engine/core/Math.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/scene/Engine.h"
@@ -72,6 +73,9 @@ public:
     Aim aim() const { return aim_; }
     int shotsFired() const { return shots_; }
     int buttonsPressed() const { return presses_; }
+    // Shopping: buys the cheapest affordable upgrade or gun where a screen offers one (AutoplayShopper).
+    void SetShopping(bool shopping) { shopper_ = AutoplayShopper(shopping); }
+    const AutoplayShopper& shopper() const { return shopper_; }
 
     // Frames between two presses of the interface (half a second at 60 frames a second).
     static constexpr int kPressInterval = 30;
@@ -144,6 +148,7 @@ private:
     uint64_t nextPlanFrame_ = 0;
     int shots_ = 0;
     int presses_ = 0;
+    AutoplayShopper shopper_{false};
 };
 
 }  // namespace app

@@ -20,6 +20,8 @@
 #include "shooting/ShellBase.h"
 #include "traps/IDestructible.h"
 #include "traps/TrapBase.h"
+#include "ui/Purchases.h"
+#include "ui/UIScreen.h"
 
 namespace app {
 
@@ -105,6 +107,20 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
         [this](const std::string& kind, const std::string& placement, const std::string& outcome) {
             Write({{"event", "ad"}, {"kind", kind}, {"placement", placement}, {"outcome", outcome}});
         }));
+    // Screens coming up and going, and what the player got for coins or a video.
+    classConnections_.emplace_back(UIScreen::onAnyScreenShown.Subscribe([this](UIScreen& screen, bool shown) {
+        Write({{"event", "screen"},
+               {"class", ClassName(typeid(screen))},
+               {"state", shown ? "shown" : "hidden"}});
+    }));
+    classConnections_.emplace_back(Purchase::onAnyPurchase.Subscribe([this](const Purchase& p) {
+        Write(
+            {{"event", "purchase"},
+             {"item", p.item},
+             {"price", p.price},
+             {"currency", p.currency == MoneyType::SecondoryCurrency ? "SecondoryCurrency" : "MainCurrency"},
+             {"through", Purchase::ThroughName(p.through)}});
+    }));
     classConnections_.emplace_back(
         Core::Advertisement::AnalyticsLog::onReport.Subscribe([this](const nlohmann::json& report) {
             Write({{"event", "report"}, {"report", report}});

@@ -13,7 +13,9 @@
 // holds them, committed), "hit"/"kill" (object, class; "replay" when a replay's
 // recorded hit caused it), "ad" (kind, placement,
 // outcome), "sound" (key, channel, mode, found, on: every request to the sound service), "report" (the
-// analytics line), and last "summary" (the exit figures, written by the runner).
+// analytics line), "screen" (class, state "shown"/"hidden": UIScreen::onAnyScreenShown), "purchase" (item,
+// price, currency, through "coins"/"video": Purchase::onAnyPurchase), and last "summary" (the exit figures,
+// written by the runner).
 // "frame" is Time::frameCount, "time" game time, "realtime" the real clock (simulated in headless runs, so a
 // run repeats exactly under a seed), "level" the level manager's current level number (0 between scenes).
 // Only the analytics kit's own "timestamp" inside a "report" is calendar time.

@@ -16,6 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
 #include "ui/PopupBase.h"
+#include "ui/RegisterRewardTypes.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIBlurredBackdrop.h"
 #include "ui/UIDebug.h"
@@ -56,6 +57,7 @@ void IconField(eng::TypeRegistry& r, const char* name, eng::SpritePtr T::*member
 }  // namespace
 
 void RegisterScreenTypes(eng::TypeRegistry& r) {
+    RegisterRewardTypes(r);
     r.Component<UIManager>("UIManager")
         .Field("mainCanvas", &UIManager::mainCanvas)
         .Field("mainCanvasRect", &UIManager::mainCanvasRect)

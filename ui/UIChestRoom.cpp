@@ -122,6 +122,7 @@ void UIChestRoom::BindButtons() {
 }
 
 void UIChestRoom::OnEnable() {
+    UIScreen::OnEnable();
     bestRewardDone = false;
     bestTreasure = nullptr;
     if (eng::Text* t = noThanksText.get()) t->color.a = 0.0f;

@@ -21,10 +21,12 @@
 #include "ui/UIChestRoom.h"
 #include "ui/UIGift.h"
 #include "ui/UIGiveSkin.h"
+#include "ui/UILottery.h"
 #include "ui/UIManager.h"
 #include "ui/UIMoneys.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIRateUs.h"
+#include "ui/UIRoulette.h"
 #include "ui/UIShop.h"
 #include "ui/UIShopItem.h"
 #include "ui/UIShopSlot.h"
@@ -218,12 +220,26 @@ void UIFinish::Complete() {
     };
     // The win screen hands over and leaves: what follows stands alone, and its fade-out at the end shows the
     // level going, not the win screen again.
-    if (UIChestRoom::OpenWhenKeysFull(restart)) {
+    // The chest room is followed by the roulette, its parting prize (when it has one to give).
+    auto rouletteThenRestart = [restart] {
+        if (!UIRoulette::OpenAfterChestRoom(restart)) restart();
+    };
+    if (UIChestRoom::OpenWhenKeysFull(rouletteThenRestart)) {
         Hide();
         return;
     }
     StageManager* stages = StageManager::instance.get();
-    if (UIGift::OpenAfterWin(stages ? stages->currentStageID : 1, restart)) {
+    const int stageID = stages ? stages->currentStageID : 1;
+    // A won bonus level opens the lottery; the money gift may still follow it.
+    Stage* stage = Stage::actualStage.get();
+    auto giftThenRestart = [stageID, restart] {
+        if (!UIGift::OpenAfterWin(stageID, restart)) restart();
+    };
+    if (UILottery::OpenAfterBonus(stage && stage->stageType == Stage::StageType::Bonus, giftThenRestart)) {
+        Hide();
+        return;
+    }
+    if (UIGift::OpenAfterWin(stageID, restart)) {
         Hide();
         return;
     }

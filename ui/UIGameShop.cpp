@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "levels/StageManager.h"
+#include "ui/Purchases.h"
 #include "ui/UIGame.h"
 #include "ui/UIGameShopSlot.h"
 #include "ui/UIManager.h"
@@ -300,6 +301,7 @@ void UIGameShop::BuyItem(int slot) {
     if (wallet->GetMoneys(false, MoneyType::MainCurrency) < price) return;
     wallet->RemoveMoneys(price, false, MoneyType::MainCurrency, 1.0f);
     Grant(slot);
+    Purchase::Report(name, price, Purchase::Through::Coins);
     Hide();
 }
 
@@ -315,8 +317,10 @@ void UIGameShop::BuyForReward(int slot) {
                 s->SetButtonsInteractable(true);
                 return;
             }
-            if (!s->StillSold(s->OfferedItem(slot))) return;
+            const std::string item = s->OfferedItem(slot);
+            if (!s->StillSold(item)) return;
             s->Grant(slot);
+            Purchase::Report(item, 0, Purchase::Through::Video);
             s->Hide();
         },
         kGetGunPlacement);

@@ -51,6 +51,7 @@ bool UIGift::OpenAfterWin(int wonStageID, std::function<void()> onClose) {
 }
 
 void UIGift::OnEnable() {
+    UIScreen::OnEnable();
     OnGiftActive();
 }
 

@@ -5,6 +5,22 @@
 #include "ui/UIManager.h"
 #include "ui/UiTweens.h"
 
+eng::Event<UIScreen&, bool> UIScreen::onAnyScreenShown;
+
+void UIScreen::ReportShown(bool shown) {
+    if (shown == reportedShown_) return;
+    reportedShown_ = shown;
+    onAnyScreenShown.Raise(*this, shown);
+}
+
+void UIScreen::OnEnable() {
+    ReportShown(true);
+}
+
+void UIScreen::OnDisable() {
+    ReportShown(false);
+}
+
 UIManager* UIScreen::manager() const {
     return UIManager::instance;
 }
@@ -32,6 +48,8 @@ void UIScreen::Show() {
     fadeTween_.Kill();
     hiding_ = false;
     gameObject().SetActive(true);
+    // An object already active under an inactive parent gets no OnEnable from this Show.
+    ReportShown(true);
     eng::CanvasGroup* g = group();
     if (!g) return;
     g->interactable = true;

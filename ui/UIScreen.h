@@ -11,10 +11,15 @@
 // group stops blocking raycasts at once), so the level's first touch is not swallowed by the start screen
 // going away; the blocking it was designed with comes back once the fade has ended (or with a Show).
 //
+// Every screen reports on the class-wide onAnyScreenShown when it comes up (its object activated, by Show or
+// by the scene) and when it goes (its object deactivated, at the end of a Hide's fade), once each way: the
+// event log's "screen" lines hear it. A screen class that overrides OnEnable or OnDisable calls the base.
+//
 // Screens are not held by reference by the rest of the game: they are found through the registry,
 // UIManager::GetModule<T>(). Main thread only.
 #include <functional>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/TweenHandle.h"
@@ -43,8 +48,16 @@ public:
     bool isShown() const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // A screen came up (true) or went (false).
+    static eng::Event<UIScreen&, bool> onAnyScreenShown;
 
 protected:
+    // Raises onAnyScreenShown when `shown` differs from what was last reported.
+    void ReportShown(bool shown);
+    bool reportedShown_ = false;
     // The group, resolving a missing reference to the object's own group.
     eng::CanvasGroup* group();
     // The running fade of Show or Hide.

@@ -19,6 +19,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "ui/Purchases.h"
 #include "ui/UIManager.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIStart.h"
@@ -277,6 +278,7 @@ void UpgradesUI::PurchaseUpgrade(int i) {
     wallet->RemoveMoneys(price, false, MoneyType::MainCurrency, 0.5f);
     u.currentLevel += 1;
     u.SaveLevel();
+    Purchase::Report(u.name, price, Purchase::Through::Coins);
     onUpgradePurchase.Raise(u, i, false);
     if (eng::Haptics* h = eng::Haptics::Current()) h->Light();
     UpdateUpgradesAvailability();
@@ -302,6 +304,7 @@ void UpgradesUI::GetUpgradeADCallback(bool success) {
     if (success && !u.AtMax()) {
         u.currentLevel += 1;
         u.SaveLevel();
+        Purchase::Report(u.name, 0, Purchase::Through::Video);
         if (eng::Haptics* h = eng::Haptics::Current()) h->Light();
         randomVideoUpgrades.erase(std::remove(randomVideoUpgrades.begin(), randomVideoUpgrades.end(), i),
                                   randomVideoUpgrades.end());

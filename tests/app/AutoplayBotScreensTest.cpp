@@ -20,16 +20,20 @@
 #include "support/EngineTest.h"
 #include "ui/UIChest.h"
 #include "ui/UIChestRoom.h"
+#include "ui/UIFortuneWheel.h"
 #include "ui/UIGift.h"
 #include "ui/UIGiveSkin.h"
 #include "ui/UIKeys.h"
+#include "ui/UILottery.h"
 #include "ui/UIManager.h"
 #include "ui/UIRateUs.h"
 #include "ui/UIReviveScreen.h"
+#include "ui/UIRoulette.h"
 #include "ui/UIShop.h"
 #include "ui/UIShopItem.h"
 #include "ui/UIShopSlot.h"
 #include "ui/UIStart.h"
+#include "ui/UpgradesUI.h"
 
 namespace {
 
@@ -81,6 +85,33 @@ const ScreenCase kScreens[] = {
      },
      // It gives up by itself after 7 s: the bot must decline before that.
      3.0, 6.0},
+    {"Lottery",
+     [](std::function<void()> closed) { return UILottery::OpenAfterBonus(true, std::move(closed)); }, 4.0,
+     6.0},
+    // The free spin costs no video: the bot takes it, waits for the prize panel, then says no thanks to the
+    // video spin (usable 2 s after the panel closes).
+    {"FortuneWheel",
+     [](std::function<void()> closed) {
+         UIFortuneWheel* s = UIManager::GetModule<UIFortuneWheel>();
+         if (!s || !s->FreeSpinAvailable()) return false;
+         s->onScreenClose = std::move(closed);
+         s->OpenWheelNotInstant();
+         return s->isShown();
+     },
+     0.0, 16.0},
+    // The lucky box, its strip (1.7 s + 7 s), then the collect button 2 s after the prize panel.
+    {"Roulette",
+     [](std::function<void()> closed) { return UIRoulette::OpenAfterChestRoom(std::move(closed)); }, 11.0,
+     15.0},
+    {"Upgrades",
+     [](std::function<void()> closed) {
+         UpgradesUI* s = UIManager::GetModule<UpgradesUI>();
+         if (!s) return false;
+         s->onScreenClose = std::move(closed);
+         s->Show();
+         return s->isShown();
+     },
+     0.0, 2.0},
 };
 
 class BotOnScreen : public ::testing::TestWithParam<ScreenCase> {

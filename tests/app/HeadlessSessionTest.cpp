@@ -25,6 +25,8 @@
 #include "support/EngineTest.h"
 #include "traps/Destructible.h"
 #include "traps/Explosive.h"
+#include "ui/UIManager.h"
+#include "ui/UpgradesUI.h"
 
 namespace {
 
@@ -59,9 +61,11 @@ TEST_F(HeadlessSessionTest, TheHubsStartUpEventsAreLoggedInOrderWithTheCommonFie
     engine->RunFrames(3);
 
     const auto lines = Lines();
-    // The hub's events in order; the sound lines of what their handlers play come between them.
+    // The hub's events in order; the sound lines of what their handlers play, and the screen lines of the
+    // screens they show, come between them.
     auto names = Names(lines);
     std::erase(names, "sound");
+    std::erase(names, "screen");
     const std::vector<std::string> startUp{"onGamePreInit", "onApplicationLoaded", "onFirstGameRun",
                                            "onGameInit"};
     auto at = std::search(names.begin(), names.end(), startUp.begin(), startUp.end());
@@ -141,6 +145,42 @@ TEST_F(HeadlessSessionTest, TheSaveLineComesAfterTheCommitAndLogsWhatTheStoreHol
     EXPECT_EQ(seen.line.value("committed", false), true);
     EXPECT_EQ(seen.fileStage, 2) << "the file already holds it when the line is written";
     EXPECT_EQ(seen.fileMoneys, 70);
+}
+
+TEST_F(HeadlessSessionTest, AScreenShownAndHiddenAndAnUpgradeBoughtAreScreenAndPurchaseLines) {
+    eng::log::Capture quiet;
+    engine->AddModule<app::HeadlessSession>(*engine, &events, 0);
+    engine->scenes().LoadScene(1);
+    engine->RunFrames(2);
+    UpgradesUI* upgrades = UIManager::GetModule<UpgradesUI>();
+    ASSERT_NE(upgrades, nullptr);
+    ASSERT_NE(UserData::instance, nullptr);
+    UserData::instance->AddMoneys(5000, false, MoneyType::MainCurrency, 0.0f);
+    upgrades->Show();
+    engine->RunFrames(2);
+    int coinUpgrade = -1;
+    for (int i = 0; i < static_cast<int>(upgrades->upgrades.size()) && coinUpgrade < 0; ++i)
+        if (upgrades->isUpgradeAvailable(i)) coinUpgrade = i;
+    ASSERT_GE(coinUpgrade, 0) << "with 5000 coins one upgrade is for coins";
+    const Upgrade& bought = upgrades->upgrades[static_cast<size_t>(coinUpgrade)];
+    const int price = bought.NextPrice();
+    upgrades->PurchaseUpgrade(coinUpgrade);
+    upgrades->Hide();
+    engine->RunFrames(30);
+
+    std::vector<nlohmann::json> screenLines, purchases;
+    for (const auto& l : Lines()) {
+        if (l["event"] == "screen" && l["class"] == "UpgradesUI") screenLines.push_back(l);
+        if (l["event"] == "purchase") purchases.push_back(l);
+    }
+    ASSERT_EQ(screenLines.size(), 2u);
+    EXPECT_EQ(screenLines[0]["state"], "shown");
+    EXPECT_EQ(screenLines[1]["state"], "hidden") << "once its fade-out is over";
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases[0]["item"], bought.name);
+    EXPECT_EQ(purchases[0]["price"], price);
+    EXPECT_EQ(purchases[0]["currency"], "MainCurrency");
+    EXPECT_EQ(purchases[0]["through"], "coins");
 }
 
 TEST_F(HeadlessSessionTest, ALevelLimitLeavesThroughTheQuitPathSoTheHubSavesOnQuit) {

@@ -156,6 +156,52 @@ TEST_F(GameBinary, TheBotWinsTheTenShippedLevelsAndTheStoreHoldsStageElevenAndTh
     const Json store = Json::parse(dump.out);
     EXPECT_EQ(store["Stage"]["value"], 11);
     EXPECT_EQ(store["moneys"]["value"], total) << "the bot takes no bonus or gift";
+
+    // Each screen comes up and goes once each way: the gun shop of the kiosk levels 5 and 10, the lottery
+    // after the bonus level 5; the bot buys nothing.
+    std::map<std::string, std::vector<int>> shown, hidden;
+    for (const Json& e : log) {
+        if (e["event"] == "purchase") ADD_FAILURE() << "the bot bought " << e.dump();
+        if (e["event"] != "screen") continue;
+        ASSERT_TRUE(e.contains("class") && e.contains("state")) << e.dump();
+        (e["state"] == "shown" ? shown : hidden)[e["class"].get<std::string>()].push_back(
+            e["level"].get<int>());
+    }
+    EXPECT_EQ(shown["UIGameShop"], (std::vector<int>{5, 10}));
+    EXPECT_EQ(hidden["UIGameShop"], (std::vector<int>{5, 10}));
+    EXPECT_EQ(shown["UILottery"], (std::vector<int>{5}));
+    EXPECT_EQ(hidden["UILottery"], (std::vector<int>{5}));
+    EXPECT_EQ(shown["UIStart"].size(), 10u);
+    EXPECT_EQ(store["UIGameShop_totalTryCount"]["value"], 2);
+}
+
+TEST_F(GameBinary, ShoppingTheBotBuysUpgradesAndGunsAndTheGradesAreSaved) {
+    const ProcessResult run = Slowshot("--log-level error --headless --autoplay=shop --levels 10 --store " +
+                                       Path("S") + " --events " + Path("E"));
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(SummaryLine(run.out).value("won", -1), 10);
+    std::map<std::string, int> upgradesBought;
+    int gunsBought = 0;
+    for (const Json& e : EventLog(Path("E"))) {
+        if (e["event"] != "purchase") continue;
+        EXPECT_EQ(e["through"], "coins") << "the bot takes no video: " << e.dump();
+        EXPECT_EQ(e["currency"], "MainCurrency");
+        EXPECT_GT(e["price"].get<int>(), 0) << e.dump();
+        const std::string item = e["item"];
+        if (item.rfind("gun_", 0) == 0)
+            ++gunsBought;
+        else
+            ++upgradesBought[item];
+    }
+    EXPECT_GE(gunsBought, 1) << "a gun from the kiosk";
+    ASSERT_FALSE(upgradesBought.empty());
+    const ProcessResult dump = Slowshot("store dump --store " + Path("S"));
+    ASSERT_EQ(dump.exitCode, 0);
+    const Json store = Json::parse(dump.out);
+    for (const auto& [name, count] : upgradesBought) {
+        ASSERT_TRUE(store.contains(name + " grade")) << name;
+        EXPECT_EQ(store[name + " grade"]["value"], count) << "one grade per purchase of " << name;
+    }
 }
 
 TEST_F(GameBinary, AMissFailsEveryLevelAndTheSavedLevelStaysTheFirst) {

@@ -141,10 +141,12 @@ TEST_F(GameContent, TheShippedFileRegistersEveryIconInSheetOrderWithoutAProblem)
     EXPECT_EQ(iconProblems, 0u);
     EXPECT_EQ(eng::IconFactory::Names(),
               (std::vector<std::string>{
-                  "coin",      "gem",   "key",        "gear",        "lock",     "video",     "play",
-                  "pause",     "home",  "arrow_left", "arrow_right", "arrow_up", "star",      "check",
-                  "cross",     "chest", "hand",       "heart",       "sound_on", "sound_off", "music",
-                  "vibration", "crown", "surprise",   "help",        "anger",    "bag",       "restart"}));
+                  "coin",         "gem",          "key",      "gear",       "lock",          "video",
+                  "play",         "pause",        "home",     "arrow_left", "arrow_right",   "arrow_up",
+                  "star",         "check",        "cross",    "chest",      "hand",          "heart",
+                  "sound_on",     "sound_off",    "music",    "vibration",  "crown",         "surprise",
+                  "help",         "anger",        "bag",      "restart",    "fortune_wheel", "wheel_pointer",
+                  "lottery_ball", "lottery_drum", "lucky_box"}));
 }
 
 TEST_F(GameContent, EveryIconIsAPaintedColourfulPicture) {

@@ -135,7 +135,8 @@ TEST(PhysicsSettingsTest, ShippedAssetNamesTheGameLayersAndLimitsTheRestrictedLa
     EXPECT_EQ(s.layerNames[23], "Effects");
     for (int b = 0; b < 32; ++b) {
         EXPECT_EQ(s.Collides(17, b), b == 12 || b == 13) << "OnlyWall with layer " << b;
-        EXPECT_FALSE(s.Collides(5, b)) << "UI with layer " << b;
+        EXPECT_EQ(s.Collides(5, b), b == 5)
+            << "UI (the lottery's drum and balls) only with itself, not " << b;
         EXPECT_EQ(s.Collides(17, b), s.Collides(b, 17)) << "the matrix is symmetric";
     }
     EXPECT_FALSE(s.Collides(16, 8));

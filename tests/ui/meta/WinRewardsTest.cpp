@@ -13,6 +13,7 @@
 #include "ui/UIGiveSkin.h"
 #include "ui/UIKeys.h"
 #include "ui/UIPerfectButton.h"
+#include "ui/UIRoulette.h"
 #include "ui/UIShop.h"
 #include "ui/UIShopSlot.h"
 #include "ui/UIStart.h"
@@ -152,14 +153,26 @@ TEST_F(WinRewards, KeysOfTheLevelFillTheBarAndOpenTheChestRoomAfterTheWinScreen)
     EXPECT_GT(prizes, 0);
     EXPECT_LE(gunChests, 1) << "one gun at most per visit";
     ASSERT_TRUE(Tap(noThanks));
+    // The room's parting prize: the roulette, tapped open and collected.
+    UIRoulette* roulette = Module<UIRoulette>();
+    ASSERT_TRUE(RunUntil([&] { return roulette->isShown(); }, 1.0)) << "the roulette follows the chest room";
+    ASSERT_TRUE(roulette->treasureWin);
+    const std::string drop = roulette->treasureWin->name;
+    const int dropValue = roulette->treasureValue;
+    ASSERT_TRUE(Tap(roulette->tapToOpen.get()));
+    ASSERT_TRUE(RunUntil([&] { return roulette->window == UIRoulette::RouletteWindow::Treasure; },
+                         1.7 + roulette->spinTime + 0.5));
+    RealSeconds(2.5);  // the collect button comes 2 s after the prize
+    ASSERT_TRUE(Tap(roulette->closeButton.get()));
     ASSERT_TRUE(UntilReloaded());
     EXPECT_EQ(StageManager::instance->currentStageID, 8);
     EXPECT_EQ(Module<UIKeys>()->collectedKeys, 0) << "the keys were spent in the room";
     int gunsOwned = 0;
     for (UIShopSlot* s : Module<UIShop>()->GetCategorySlots(0)) gunsOwned += s->item->unlocked ? 1 : 0;
     // Every chest paid coins or the gun on offer; both survive the restart.
-    EXPECT_EQ(gunsOwned, 1 + gunChests);
-    EXPECT_EQ(UserData::instance->GetMoneys(false, MoneyType::MainCurrency), balance + prizes);
+    EXPECT_EQ(gunsOwned, 1 + gunChests + (drop == "Gun" ? 1 : 0));
+    EXPECT_EQ(UserData::instance->GetMoneys(false, MoneyType::MainCurrency),
+              balance + prizes + (drop == "Gold Coins" ? dropValue : 0));
 }
 
 TEST_F(WinRewards, TheFifthLevelEndsWithTheMoneyGiftWhoseCoinsAreSaved) {
