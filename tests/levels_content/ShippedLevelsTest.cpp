@@ -278,6 +278,27 @@ const LevelCase kLevels[] = {
     {"levels/level_12",
      {3,     T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
       false, false,      true, true,  true,  false, false}},
+    {"levels/level_13",
+     {2,     T::Default, true,  false, false, false, false, false, false, false, false, false, false,  //
+      false, false,      false, false, false, true,  false}},
+    {"levels/level_14",
+     {2,     T::Default, true,  false, false, false, false, false, false, false, false, false, false,  //
+      false, false,      false, false, false, true,  false}},
+    {"levels/level_15",
+     {2,     T::Default, true,  false, false, false, false, false, false, false, false, false, false,  //
+      false, false,      false, false, false, true,  true}},
+    {"levels/level_16",
+     {2,     T::Default, true,  true,  false, false, false, false, false, false, false, false, false,  //
+      false, false,      false, false, false, true,  false}},
+    {"levels/level_17",
+     {2,     T::Default, true,  false, false, false, false, false, false, false, false, false, false,  //
+      false, false,      false, false, false, true,  false}},
+    {"levels/level_18",
+     {2,    T::Default, true,  false, false, false, false, false, false, false, false, false, false,  //
+      true, false,      false, false, false, false, false}},
+    {"levels/level_19",
+     {3,    T::Default, false, false, false, false, false, false, false, false, false, false, false,  //
+      true, false,      true,  false, true,  true,  true}},
     {"levels/level_20",
      {3,    T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
       true, true,       true, false, true,  true,  true}},
