@@ -1,0 +1,132 @@
+#include "effects/VoxelTarget.h"
+
+#include "characters/HumanoidBones.h"
+#include "characters/HumanoidBuilder.h"
+#include "characters/HumanoidClips.h"
+#include "effects/VoxelMeshGenerator.h"
+#include "effects/VoxelSkinnedReader.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "shooting/BulletHitInfo.h"
+#include "shooting/ShellBase.h"
+
+eng::Event<VoxelTarget&, VoxelCharacter::VoxelBodyType> VoxelTarget::onAnyLimbLost;
+
+namespace {
+
+using Type = VoxelCharacter::VoxelBodyType;
+
+struct PartBones {
+    Type type;
+    std::vector<std::string> bones;
+};
+
+const std::vector<PartBones>& PartTable() {
+    namespace h = humanoid;
+    static const std::vector<PartBones> table = {
+        {Type::LeftHand, {h::kLeftShoulder, h::kLeftUpperArm, h::kLeftLowerArm, h::kLeftHand}},
+        {Type::RightHand, {h::kRightShoulder, h::kRightUpperArm, h::kRightLowerArm, h::kRightHand}},
+        {Type::LeftLeg, {h::kLeftUpperLeg, h::kLeftLowerLeg, h::kLeftFoot, h::kLeftToes}},
+        {Type::RightLeg, {h::kRightUpperLeg, h::kRightLowerLeg, h::kRightFoot, h::kRightToes}},
+        {Type::Head, {h::kNeck, h::kHead}},
+        {Type::body, {h::kHips, h::kSpine, h::kChest}},
+    };
+    return table;
+}
+
+}  // namespace
+
+void VoxelTarget::Awake() {
+    eng::GameObject& root = gameObject();
+    eng::GameObject* figure = world().CreateGameObject("Voxel Figure", &root.transform());
+    HumanoidStyle style;
+    style.height = height;
+    HumanoidRig rig = HumanoidBuilder::Build(*figure, style);
+    auto* skin = figure->AddComponent<eng::SkinnedMeshRenderer>();
+    skin->sharedMesh = rig.mesh;
+    for (eng::Transform* b : rig.boneList) skin->bones.emplace_back(b);
+    skin->rootBone = &figure->transform();
+    skin->SetSharedMaterial(std::make_shared<eng::Material>());
+    static const eng::ClipLibrary clips = HumanoidClips::LibraryWithAssets();
+    auto* animator = figure->AddComponent<eng::Animator>();
+    animator->SetAvatar(HumanoidBuilder::Avatar());
+    animator->SetController(HumanoidClips::LoadController("hostage", clips));
+    animator->Play(animation);
+
+    auto* generator = root.AddComponent<VoxelMeshGenerator>();
+    generator->meshType = VoxelMeshGenerator::MeshType::Skinned;
+    generator->inputSkinnedMesh = skin;
+    generator->generationType = VoxelMeshGenerator::VoxelGenerationType::VertexGeneration;
+    generator->voxelSize = voxelSize;
+    generator->voxelColor = color;
+    root.AddComponent<VoxelSkinnedReader>()->voxelMeshGenerator = generator;
+    auto* character = root.AddComponent<VoxelCharacter>();
+    character->voxelMeshGenerator = generator;
+    for (const PartBones& p : PartTable()) {
+        VoxelCharacter::VoxelBodyPart part;
+        part.bodyType = p.type;
+        for (const std::string& b : p.bones)
+            if (eng::Transform* t = rig.Bone(b)) part.bones.emplace_back(t);
+        character->voxelBodyParts.push_back(std::move(part));
+    }
+    character->onVoxelDestroyed.Subscribe(this, &VoxelTarget::OnVoxel);
+    character->onVoxelBodyPartDestroyed.Subscribe(this, &VoxelTarget::OnPart);
+    character_ = character;
+
+    auto* box = root.AddComponent<eng::BoxCollider>();
+    box->SetSize({0.9f, height, 0.6f});
+    box->SetCenter({0.0f, height * 0.5f, 0.0f});
+    box->SetTrigger(true);
+    if (root.layer() == 0) root.SetLayer(eng::Layers::NameToLayer("Target"));
+}
+
+void VoxelTarget::Hit(ShellBase& bullet, BulletHitInfo& hitInfo) {
+    // The bullet flies on through the figure, shooting away what it passes.
+    hitInfo.destroyBullet = false;
+    hitInfo.hittedComponent = this;
+    bullet_ = &bullet;
+    HitAt(bullet.transform().position());
+}
+
+void VoxelTarget::Update() {
+    ShellBase* bullet = bullet_.get();
+    if (!bullet) return;
+    const eng::Vec3 p = bullet->transform().position();
+    const eng::Vec3 local = transform().InverseTransformPoint(p);
+    // Inside the figure's box (with the hit radius around it): every frame takes what the bullet passes.
+    if (std::abs(local.x) > 0.45f + hitRadius || std::abs(local.z) > 0.3f + hitRadius || local.y < -hitRadius ||
+        local.y > height + hitRadius) {
+        if (bullet->isDone) bullet_.Reset();
+        return;
+    }
+    HitAt(p);
+}
+
+void VoxelTarget::HitAt(const eng::Vec3& point) {
+    if (VoxelCharacter* c = character_.get()) c->HitVoxels(point, hitRadius);
+}
+
+void VoxelTarget::OnVoxel(VoxelMeshGenerator::Voxel& voxel, const eng::Vec3& point) {
+    eng::GameObject* cube = voxel.voxelObject.get();
+    if (!cube) return;
+    ++voxelsShot;
+    // Thrown off: out of the figure, a small body of its own that falls to the floor, gone a little later.
+    cube->transform().SetParent(nullptr, true);
+    cube->SetLayer(eng::Layers::NameToLayer("Ragdoll"));
+    cube->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(1.0f));
+    auto* body = cube->AddComponent<eng::Rigidbody>();
+    body->SetMass(0.05f);
+    body->AddExplosionForce(explosionForce, point, 1.5f, 0.3f, eng::ForceMode::VelocityChange);
+    world().Destroy(cube, debrisLifetime);
+}
+
+void VoxelTarget::OnPart(VoxelCharacter::VoxelBodyType type) {
+    lostParts.push_back(type);
+    onAnyLimbLost.Raise(*this, type);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// VoxelTarget: a bonus target in a level, a figure made of voxels that the bullet shoots apart limb by limb.
+//
+// When first active it builds the figure under its object (a humanoid skeleton and body mesh, posed by its
+// animator), rebuilds it out of vertex voxels (VoxelMeshGenerator), lets them follow the animation
+// (VoxelSkinnedReader) and groups them into the six body parts (VoxelCharacter: both hands with their arms,
+// both legs, the head, the body). Its trigger box covers the figure on the "Target" layer; the bullet flies
+// through it: every frame while the bullet is inside, the voxels within `hitRadius` of the bullet are shot
+// away (each thrown off with physics, gone `debrisLifetime` game seconds later), so a bullet through an arm
+// takes the arm. A limb whose last voxel is gone raises onAnyLimbLost; the target counts its lost parts.
+#include <string>
+#include <vector>
+
+#include "effects/VoxelCharacter.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "shooting/IHittable.h"
+
+class ShellBase;
+
+class VoxelTarget : public eng::Component, public IHittable {
+public:
+    // ---- editor fields ----
+    float height = 1.7f;
+    float voxelSize = 0.07f;
+    float hitRadius = 0.3f;
+    float debrisLifetime = 3.0f;
+    float explosionForce = 2.5f;
+    eng::Color color{0.85f, 0.35f, 0.2f, 1.0f};
+    std::string animation = "idle";  // state of the hostage's animator controller
+
+    // ---- state ----
+    std::vector<VoxelCharacter::VoxelBodyType> lostParts;
+    int voxelsShot = 0;
+
+    // Class-wide: a target lost a body part.
+    static eng::Event<VoxelTarget&, VoxelCharacter::VoxelBodyType> onAnyLimbLost;
+
+    VoxelCharacter* character() const { return character_.get(); }
+    // Shoots away the voxels within hitRadius of `point`.
+    void HitAt(const eng::Vec3& point);
+
+    void Hit(ShellBase& bullet, BulletHitInfo& hitInfo) override;
+    void Awake() override;
+    void Update() override;
+
+private:
+    void OnVoxel(VoxelMeshGenerator::Voxel& voxel, const eng::Vec3& point);
+    void OnPart(VoxelCharacter::VoxelBodyType type);
+
+    eng::WeakRef<VoxelCharacter> character_;
+    eng::WeakRef<ShellBase> bullet_;
+};
