@@ -1,0 +1,88 @@
+// The voxel target of a level: built from the humanoid figure when first active, it follows its animation,
+// and a bullet's path through one limb takes that limb and nothing else; the shot-away voxels fall off as
+// bodies of their own.
+#include <gtest/gtest.h>
+
+#include "effects/VoxelSkinnedReader.h"
+#include "effects/VoxelTarget.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using Type = VoxelCharacter::VoxelBodyType;
+
+class VoxelTargetTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        engine.AddModule<eng::PhysicsWorld>();
+        engine.AddModule<eng::AnimationSystem>(engine);
+        eng::GameObject* g = world().CreateGameObject("Target");
+        g->transform().SetPosition({2.0f, 0.0f, 5.0f});
+        target = g->AddComponent<VoxelTarget>();
+        Frames(3);
+    }
+
+    // The world positions of the voxels a part still has.
+    std::vector<eng::Vec3> VoxelsOf(Type t) const {
+        std::vector<eng::Vec3> out;
+        const VoxelCharacter::VoxelBodyPart* p = target->character()->Part(t);
+        for (int id : p->voxelsIds)
+            if (auto* o = target->character()->voxelMeshGenerator->voxels[static_cast<size_t>(id)].voxelObject.get())
+                out.push_back(o->transform().position());
+        return out;
+    }
+
+    VoxelTarget* target = nullptr;
+};
+
+TEST_F(VoxelTargetTest, ItIsBuiltOfVoxelsGroupedIntoSixParts) {
+    VoxelCharacter* c = target->character();
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(c->voxelMeshGenerator->voxels.size(), 100u);
+    for (Type t : {Type::LeftHand, Type::RightHand, Type::LeftLeg, Type::RightLeg, Type::Head, Type::body}) {
+        ASSERT_NE(c->Part(t), nullptr);
+        EXPECT_GT(c->Part(t)->voxelsCount, 0) << VoxelCharacter::BodyTypeName(t);
+    }
+    EXPECT_TRUE(target->GetComponent<VoxelSkinnedReader>()->bound());
+}
+
+TEST_F(VoxelTargetTest, ShootingThroughTheLeftArmTakesTheLeftArmOnly) {
+    target->hitRadius = 0.08f;
+    std::vector<Type> lost;
+    const eng::ScopedConnection c =
+        VoxelTarget::onAnyLimbLost.Subscribe([&](VoxelTarget&, Type t) { lost.push_back(t); });
+    // The bullet's path: through every voxel of the arm, as it passes.
+    for (int pass = 0; pass < 4 && lost.empty(); ++pass)
+        for (const eng::Vec3& p : VoxelsOf(Type::LeftHand)) target->HitAt(p);
+    EXPECT_EQ(lost, (std::vector<Type>{Type::LeftHand}));
+    EXPECT_EQ(target->lostParts, (std::vector<Type>{Type::LeftHand}));
+    EXPECT_GT(target->character()->Part(Type::RightHand)->voxelsCount, 0);
+    EXPECT_GT(target->character()->Part(Type::body)->voxelsCount, 0);
+    EXPECT_GT(target->voxelsShot, 0);
+}
+
+TEST_F(VoxelTargetTest, ShotAwayVoxelsFallAsBodiesAndAreGoneLater) {
+    const std::vector<eng::Vec3> head = VoxelsOf(Type::Head);
+    ASSERT_FALSE(head.empty());
+    VoxelMeshGenerator::Voxel* first = nullptr;
+    for (auto& v : target->character()->voxelMeshGenerator->voxels)
+        if (v.voxelObject && v.voxelObject->transform().position() == head.front()) first = &v;
+    ASSERT_NE(first, nullptr);
+    const eng::WeakRef<eng::GameObject> cube = first->voxelObject;
+    target->HitAt(head.front());
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->transform().parent(), nullptr);
+    EXPECT_NE(cube->GetComponent<eng::Rigidbody>(), nullptr);
+    const float y0 = cube->transform().position().y;
+    Frames(60);
+    EXPECT_LT(cube->transform().position().y, y0);
+    Frames(60 * 3);
+    EXPECT_FALSE(cube);
+}
+
+}  // namespace
