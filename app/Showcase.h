@@ -6,7 +6,9 @@
 // "Sun" (the directional light), "Ground", low-poly props casting shadows, "RedCube" (pure red, in plain
 // view), "OutlinedBarrel" (body + outline mask + outline fill in ShowcaseInfo::outlineColor), "AimLine",
 // "Comet" (a trail on a circling object), looping particle effects, "GlassPane", "Water", "SkinnedWorm" (two
-// bones, bending), "XRayGhost" behind "Wall", "GrayscaleCrate", "BurnedCrate", "DecalCrate" and a billboard.
+// bones, bending), "XRayGhost" behind "Wall", "GrayscaleCrate", "BurnedCrate", "DecalCrate" and a billboard;
+// "VoxelFigure" (a voxel target, animated) and a blood splat painted on the front of "Wall" on the first frame
+// (by "Decals", with graphics only).
 // The scene is built into the world's active scene; it needs no Renderer to exist (it only creates
 // components).
 #include "engine/core/Math.h"
@@ -23,6 +25,10 @@ struct ShowcaseInfo {
     float outlinedRadius = 0.0f;  // the barrel's radius (an upright cylinder)
     eng::Color outlineColor{1.0f, 0.55f, 0.0f, 1.0f};
     float outlineWidth = 0.07f;
+    eng::Vec3 voxelFigureFeet{0.0f};
+    float voxelFigureHeight = 0.0f;
+    eng::Vec3 splatCenter{0.0f};  // on the wall's front face
+    float splatHalfSize = 0.0f;
 };
 
 ShowcaseInfo BuildShowcase(eng::World& world);

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "effects/DecalLayout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
@@ -161,6 +162,7 @@ DecalsManager::PackedRenderer* DecalsManager::GetPackedRenderer(eng::RenderCompo
             objectName, materials.front()->name);
         return nullptr;
     }
+    GiveOwnLayout(r, materials);
     const eng::Bounds b = r.worldBounds();
     const int side = MapSide(glm::length(b.extents), texelsPerMeter);
     PackedRenderer p;
@@ -176,6 +178,19 @@ DecalsManager::PackedRenderer* DecalsManager::GetPackedRenderer(eng::RenderCompo
     memoryInUsage += p.megabytes();
     rendererCache.push_back(std::move(p));
     return &rendererCache.back();
+}
+
+void DecalsManager::GiveOwnLayout(eng::RenderComponent& r, const std::vector<eng::MaterialPtr>& materials) {
+    auto* filter = r.GetComponent<eng::MeshFilter>();
+    if (!filter || !filter->mesh || !DecalLayout::Overlaps(*filter->mesh)) return;
+    // A main texture is laid out by the mesh's own coordinates: keep them (and live with shared texels).
+    for (const eng::MaterialPtr& m : materials)
+        if (auto it = m->properties().textures.find("_MainTex"); it != m->properties().textures.end() && it->second)
+            return;
+    const eng::Mat4& w = r.transform().localToWorldMatrix();
+    const eng::Vec3 scale(glm::length(eng::Vec3(w[0])), glm::length(eng::Vec3(w[1])), glm::length(eng::Vec3(w[2])));
+    // The object's own copy: the mesh may be a primitive every other box shares.
+    filter->mesh = std::make_shared<eng::MeshData>(DecalLayout::Unwrap(*filter->mesh, scale));
 }
 
 eng::ImagePtr DecalsManager::RenderDecal(eng::RenderComponent& r, const eng::ImagePtr& decal,

@@ -7,6 +7,10 @@
 // own materials show the map through "_DecalColorMap" (the lit shaders blend it over their colour when the
 // "DECAL_COLOR_MAP" keyword is on, which the manager turns on for the materials it points at a map).
 //
+// Objects whose texture layout reuses texels on several faces (the primitive box does) get their own copy of
+// the mesh with a layout where every face has texels of its own (DecalLayout), so a mark shows only where it
+// was painted.
+//
 // Map size: n = round(|world half-extents| x texelsPerMeter), rounded up to a power of two, 16..4096 texels
 // a side. Maps cost side x side x 4 bytes; memoryInUsage counts them in megabytes (10^6 bytes). Every
 // cleanUpInterval seconds of game time the manager forgets the maps of destroyed objects, then the least
@@ -94,6 +98,9 @@ public:
 
 private:
     PackedRenderer* GetPackedRenderer(eng::RenderComponent& r);
+    // A mesh whose layout gives several surfaces the same texels gets a copy with a layout of its own
+    // (DecalLayout), unless a main texture depends on the original layout.
+    static void GiveOwnLayout(eng::RenderComponent& r, const std::vector<eng::MaterialPtr>& materials);
     void Forget(size_t index, bool clearMaterials);
     float Now() const;
     eng::Renderer* renderer() const;
