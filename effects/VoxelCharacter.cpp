@@ -112,6 +112,25 @@ void VoxelCharacter::HitVoxels(const eng::Vec3& hitWorldPoint, float hitRadius) 
     }
 }
 
+void VoxelCharacter::DestroyPart(VoxelBodyType type, const eng::Vec3& hitWorldPoint) {
+    VoxelMeshGenerator* g = voxelMeshGenerator.get();
+    if (!g) return;
+    for (VoxelBodyPart& part : voxelBodyParts) {
+        if (part.bodyType != type || part.isDestroyed) continue;
+        for (int id : part.voxelsIds) {
+            if (id < 0 || static_cast<size_t>(id) >= g->voxels.size()) continue;
+            VoxelMeshGenerator::Voxel& v = g->voxels[static_cast<size_t>(id)];
+            if (!v.voxelObject) continue;
+            onVoxelDestroyed.Raise(v, hitWorldPoint);
+            v.voxelObject.Reset();
+            v.disabled = true;
+            --part.voxelsCount;
+        }
+        part.isDestroyed = true;
+        onVoxelBodyPartDestroyed.Raise(part.bodyType);
+    }
+}
+
 const VoxelCharacter::VoxelBodyPart* VoxelCharacter::PartOf(int voxelId) const {
     for (const VoxelBodyPart& p : voxelBodyParts)
         if (std::find(p.voxelsIds.begin(), p.voxelsIds.end(), voxelId) != p.voxelsIds.end()) return &p;

@@ -49,6 +49,8 @@ public:
 
     void AssignVoxelsToBodyParts();
     void HitVoxels(const eng::Vec3& hitWorldPoint, float hitRadius);
+    // Shoots away every voxel the part still has (as hits at `hitWorldPoint`), then reports it destroyed.
+    void DestroyPart(VoxelBodyType type, const eng::Vec3& hitWorldPoint);
     // The part of a voxel id, or none.
     const VoxelBodyPart* PartOf(int voxelId) const;
     const VoxelBodyPart* Part(VoxelBodyType t) const;

@@ -1,5 +1,7 @@
 #include "effects/VoxelTarget.h"
 
+#include <algorithm>
+
 #include "characters/HumanoidBones.h"
 #include "characters/HumanoidBuilder.h"
 #include "characters/HumanoidClips.h"
@@ -109,13 +111,26 @@ void VoxelTarget::Update() {
 }
 
 void VoxelTarget::HitAt(const eng::Vec3& point) {
-    if (VoxelCharacter* c = character_.get()) c->HitVoxels(point, hitRadius);
+    VoxelCharacter* c = character_.get();
+    if (!c) return;
+    hitParts_.clear();
+    c->HitVoxels(point, hitRadius);
+    if (!severLimbs) return;
+    const std::vector<Type> hit = hitParts_;
+    for (Type t : hit)
+        if (t != Type::body) c->DestroyPart(t, point);
 }
 
 void VoxelTarget::OnVoxel(VoxelMeshGenerator::Voxel& voxel, const eng::Vec3& point) {
     eng::GameObject* cube = voxel.voxelObject.get();
     if (!cube) return;
     ++voxelsShot;
+    if (VoxelCharacter* c = character_.get()) {
+        const auto id = static_cast<int>(&voxel - c->voxelMeshGenerator->voxels.data());
+        if (const VoxelCharacter::VoxelBodyPart* part = c->PartOf(id))
+            if (std::find(hitParts_.begin(), hitParts_.end(), part->bodyType) == hitParts_.end())
+                hitParts_.push_back(part->bodyType);
+    }
     // Thrown off: out of the figure, a small body of its own that falls to the floor, gone a little later.
     cube->transform().SetParent(nullptr, true);
     cube->SetLayer(eng::Layers::NameToLayer("Ragdoll"));

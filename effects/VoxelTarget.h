@@ -6,8 +6,10 @@
 // (VoxelSkinnedReader) and groups them into the six body parts (VoxelCharacter: both hands with their arms,
 // both legs, the head, the body). Its trigger box covers the figure on the "Target" layer; the bullet flies
 // through it: every frame while the bullet is inside, the voxels within `hitRadius` of the bullet are shot
-// away (each thrown off with physics, gone `debrisLifetime` game seconds later), so a bullet through an arm
-// takes the arm. A limb whose last voxel is gone raises onAnyLimbLost; the target counts its lost parts.
+// away (each thrown off with physics, gone `debrisLifetime` game seconds later). A hit on a limb or the head
+// severs it (severLimbs): the rest of that part's voxels fall off with it, so a bullet through an arm takes
+// the arm; the body only goes voxel by voxel. A part whose last voxel is gone raises onAnyLimbLost; the
+// target keeps the list of its lost parts.
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ public:
     float hitRadius = 0.3f;
     float debrisLifetime = 3.0f;
     float explosionForce = 2.5f;
+    bool severLimbs = true;
     eng::Color color{0.85f, 0.35f, 0.2f, 1.0f};
     std::string animation = "idle";  // state of the hostage's animator controller
 
@@ -52,4 +55,5 @@ private:
 
     eng::WeakRef<VoxelCharacter> character_;
     eng::WeakRef<ShellBase> bullet_;
+    std::vector<VoxelCharacter::VoxelBodyType> hitParts_;  // parts the current hit took voxels from
 };

@@ -52,13 +52,16 @@ TEST_F(VoxelTargetTest, ItIsBuiltOfVoxelsGroupedIntoSixParts) {
 }
 
 TEST_F(VoxelTargetTest, ShootingThroughTheLeftArmTakesTheLeftArmOnly) {
-    target->hitRadius = 0.08f;
+    target->hitRadius = 0.1f;
     std::vector<Type> lost;
     const eng::ScopedConnection c =
         VoxelTarget::onAnyLimbLost.Subscribe([&](VoxelTarget&, Type t) { lost.push_back(t); });
-    // The bullet's path: through every voxel of the arm, as it passes.
-    for (int pass = 0; pass < 4 && lost.empty(); ++pass)
-        for (const eng::Vec3& p : VoxelsOf(Type::LeftHand)) target->HitAt(p);
+    // The bullet's path: level, front to back through the middle of the upper arm, hit where it is each step.
+    const auto& bones = target->character()->Part(Type::LeftHand)->bones;
+    ASSERT_GE(bones.size(), 3u);
+    const eng::Vec3 upperArm = 0.5f * (bones[1]->position() + bones[2]->position());
+    const eng::Vec3 forward = target->transform().forward();
+    for (float s = -1.0f; s <= 1.0f; s += 0.05f) target->HitAt(upperArm + forward * s);
     EXPECT_EQ(lost, (std::vector<Type>{Type::LeftHand}));
     EXPECT_EQ(target->lostParts, (std::vector<Type>{Type::LeftHand}));
     EXPECT_GT(target->character()->Part(Type::RightHand)->voxelsCount, 0);
