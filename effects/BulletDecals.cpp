@@ -71,7 +71,7 @@ void BulletDecals::Awake() {
 
 bool BulletDecals::PaintOn(eng::RenderComponent& r, const eng::ImagePtr& image, const eng::Vec3& point,
                            const eng::Vec3& normal, const eng::Color& color, float halfSize, bool padding) {
-    DecalsManager* manager = DecalsManager::instance;
+    DecalsManager* manager = DecalsManager::instance.get();
     if (!manager) return false;
     const eng::Vec3 n = glm::length(normal) > 1e-4f ? glm::normalize(normal) : eng::kUp;
     const eng::Vec3 into = -n;
@@ -80,8 +80,11 @@ bool BulletDecals::PaintOn(eng::RenderComponent& r, const eng::ImagePtr& image, 
     // covers only the surface it was meant for.
     const float depth = std::max(0.2f, halfSize);
     const eng::Vec3 from = point + n * (depth * 0.5f);
-    return manager->RenderDecal(r, image, from, eng::LookRotation(into, up), color, {halfSize, halfSize}, depth,
-                                padding, true, false) != nullptr;
+    if (!manager->RenderDecal(r, image, from, eng::LookRotation(into, up), color, {halfSize, halfSize}, depth,
+                              padding, true, false))
+        return false;
+    marks.push_back({point, halfSize, image == SplatImage()});
+    return true;
 }
 
 bool BulletDecals::PaintAlong(const eng::Vec3& from, const eng::Vec3& direction, float reach,

@@ -12,6 +12,7 @@
 // the same marks every run). The component listens to class-wide events, so it sits once in the game scene
 // next to the DecalsManager and paints nothing when there is none. Main thread only.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -38,6 +39,13 @@ public:
     // ---- state ----
     int holesPainted = 0;
     int splatsPainted = 0;
+    // Every mark painted, in order: where (world), how large (half-width), and whether it is blood.
+    struct Mark {
+        eng::Vec3 point{0.0f};
+        float halfSize = 0.0f;
+        bool blood = false;
+    };
+    std::vector<Mark> marks;
 
     // The decal pictures (made on first use).
     static eng::ImagePtr HoleImage();

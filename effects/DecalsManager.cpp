@@ -16,7 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
-DecalsManager* DecalsManager::instance = nullptr;
+eng::WeakRef<DecalsManager> DecalsManager::instance;
 
 namespace {
 
@@ -68,7 +68,7 @@ void DecalsManager::RegisterProjectorShaders() {
 }
 
 void DecalsManager::Awake() {
-    if (instance && instance != this) {
+    if (instance && instance.get() != this) {
         world().Destroy(&gameObject());
         return;
     }
@@ -79,9 +79,9 @@ void DecalsManager::Awake() {
 }
 
 void DecalsManager::OnDestroy() {
-    if (instance != this) return;
+    if (instance.get() != this) return;
     ClearDecalMaps();
-    instance = nullptr;
+    instance.Reset();
 }
 
 void DecalsManager::Update() {

@@ -20,7 +20,7 @@
 // without a GL context, unit tests) the bookkeeping stays the same — maps, materials, memory, clean-up — and
 // nothing is painted. `paintedDraws` counts the texture-space draws handed to the renderer or skipped.
 //
-// The first manager of a scene is `instance`; any later one destroys its object. Cache entries hold weak
+// The first manager alive is `instance`; any later one destroys its object. Cache entries hold weak
 // references, so a destroyed object never matches a new one at the same address. Main thread only.
 #include <memory>
 #include <string>
@@ -47,7 +47,8 @@ public:
         float megabytes() const;
     };
 
-    static DecalsManager* instance;
+    // The scene's manager; reads as none once it is destroyed (a new scene's manager never meets a stale one).
+    static eng::WeakRef<DecalsManager> instance;
 
     // ---- editor fields ----
     eng::MaterialPtr decalProjector;        // adds a decal (the game's projector when unset)

@@ -27,7 +27,7 @@ public:
     // ---- editor fields ----
     float height = 1.7f;
     float voxelSize = 0.07f;
-    float hitRadius = 0.3f;
+    float hitRadius = 0.15f;
     float debrisLifetime = 3.0f;
     float explosionForce = 2.5f;
     bool severLimbs = true;

@@ -69,7 +69,6 @@ TEST_F(DecalLayoutPaintTest, PaintingASharedPrimitiveGivesTheObjectItsOwnCopy) {
     EXPECT_NE(filter->mesh, shared);
     EXPECT_FALSE(DecalLayout::Overlaps(*filter->mesh));
     EXPECT_EQ(shared->uvs, sharedUvs);
-    DecalsManager::instance = nullptr;
 }
 
 }  // namespace

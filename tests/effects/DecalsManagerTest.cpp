@@ -45,7 +45,6 @@ protected:
         manager = g->AddComponent<DecalsManager>();
         Frames(1);
     }
-    void TearDown() override { DecalsManager::instance = nullptr; }
 
     // A box whose world half-extents have length `halfLength` (a cube with that half-diagonal).
     eng::MeshRenderer* Box(const std::string& name, float halfLength, const std::string& shader = "Slowshot/Lit") {
@@ -182,7 +181,7 @@ TEST_F(DecalsManagerTest, ASecondManagerRemovesItself) {
     const eng::WeakRef<eng::GameObject> another(g);
     g->AddComponent<DecalsManager>();
     Frames(1);
-    EXPECT_EQ(DecalsManager::instance, manager);
+    EXPECT_EQ(DecalsManager::instance.get(), manager);
     EXPECT_FALSE(another);
 }
 
