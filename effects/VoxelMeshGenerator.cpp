@@ -1,6 +1,8 @@
 #include "effects/VoxelMeshGenerator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -97,10 +99,35 @@ void VoxelMeshGenerator::GenerateVertexVoxels() {
     voxels.clear();
     voxelsPositions.clear();
     vertsIndex.clear();
+    // Positions already taken, by cell of a grid as fine as the merge distance (or of unit cells for exact
+    // matches): a lookup touches the 27 cells around a vertex instead of every voxel.
+    const float cell = mergeDistance > 0.0f ? mergeDistance : 1.0f;
+    const auto key = [](int x, int y, int z) {
+        return (static_cast<int64_t>(x) * 73856093) ^ (static_cast<int64_t>(y) * 19349663) ^
+               (static_cast<int64_t>(z) * 83492791);
+    };
+    std::unordered_multimap<int64_t, size_t> taken;
+    const auto taken_near = [&](const eng::Vec3& w) {
+        const int cx = static_cast<int>(std::floor(w.x / cell)), cy = static_cast<int>(std::floor(w.y / cell)),
+                  cz = static_cast<int>(std::floor(w.z / cell));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    auto [from, to] = taken.equal_range(key(cx + dx, cy + dy, cz + dz));
+                    for (auto it = from; it != to; ++it) {
+                        const eng::Vec3& p = voxelsPositions[it->second];
+                        if (p == w || (mergeDistance > 0.0f && glm::distance(p, w) < mergeDistance)) return true;
+                    }
+                }
+        return false;
+    };
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
         const eng::Vec3 w = eng::Vec3(toWorld * eng::Vec4(mesh.positions[i], 1.0f));
         // Vertices split at seams share one voxel.
-        if (std::find(voxelsPositions.begin(), voxelsPositions.end(), w) != voxelsPositions.end()) continue;
+        if (taken_near(w)) continue;
+        taken.emplace(key(static_cast<int>(std::floor(w.x / cell)), static_cast<int>(std::floor(w.y / cell)),
+                          static_cast<int>(std::floor(w.z / cell))),
+                      voxelsPositions.size());
         eng::GameObject* cube = MakeCube(w, *node);
         voxels.push_back({cube, WorldBoundsOf(*cube, w, voxelSize), false, false});
         vertsIndex.push_back(static_cast<int>(i));

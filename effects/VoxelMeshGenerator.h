@@ -4,7 +4,7 @@
 // Two ways to build them, both from the input renderer's current shape (a skinned input is frozen in its
 // current pose first):
 // - vertex generation: one cube per distinct world position of the mesh's vertices (vertices split at seams
-//   share a cube); `vertsIndex` keeps each voxel's mesh vertex, so VoxelSkinnedReader can move it with the
+//   share a cube; with mergeDistance, vertices that close to a cube share it too); `vertsIndex` keeps each voxel's mesh vertex, so VoxelSkinnedReader can move it with the
 //   animation and VoxelCharacter can group it by bone;
 // - grid generation: a regular (densityX+1) x (densityY+1) x (densityZ+1) grid over the mesh's bounds,
 //   axis-aligned in world space, then thinned to the cubes whose bounds touch the bounding box of one of
@@ -62,6 +62,9 @@ public:
     int densityX = 8, densityY = 8, densityZ = 8;
     bool generateAtStart = true;  // build when first active if there are no voxels yet
     bool hideInput = true;        // hide the input renderer once its voxels stand in for it
+    // Vertex generation: vertices closer than this to a voxel already made share it (0: only exactly equal
+    // positions do). A dense mesh then gives about one voxel per cube-sized cell instead of one per vertex.
+    float mergeDistance = 0.0f;
 
     // ---- generated data ----
     std::vector<Voxel> voxels;

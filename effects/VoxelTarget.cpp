@@ -66,6 +66,7 @@ void VoxelTarget::Awake() {
     generator->inputSkinnedMesh = skin;
     generator->generationType = VoxelMeshGenerator::VoxelGenerationType::VertexGeneration;
     generator->voxelSize = voxelSize;
+    generator->mergeDistance = voxelSize * mergeFactor;
     generator->voxelColor = color;
     root.AddComponent<VoxelSkinnedReader>()->voxelMeshGenerator = generator;
     auto* character = root.AddComponent<VoxelCharacter>();

@@ -27,6 +27,8 @@ public:
     // ---- editor fields ----
     float height = 1.7f;
     float voxelSize = 0.07f;
+    // Mesh vertices closer than voxelSize x this share a voxel (fewer, evenly spread cubes).
+    float mergeFactor = 0.6f;
     float hitRadius = 0.15f;
     float debrisLifetime = 3.0f;
     float explosionForce = 2.5f;
