@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace {
 
@@ -44,12 +45,16 @@ size_t BuildFigures(eng::Engine& engine, size_t voxels) {
     size_t total = 0;
     std::vector<VoxelTarget*> targets;
     for (int i = 0; total < voxels && i < 32; ++i) {
-        auto* g = w.CreateGameObject("Figure");
-        g->transform().SetPosition({static_cast<float>(i) * 1.0f - 1.0f, 0, 0});
-        g->transform().SetEulerAngles({0, 180, 0});
-        auto* t = g->AddComponent<VoxelTarget>();
-        t->mergeFactor = 0.0f;  // one voxel per distinct vertex: the densest figure
-        t->voxelSize = 0.03f;
+        eng::GameObject* g = nullptr;
+        {
+            eng::World::CreationBatch batch(w);  // fields set before the target builds itself
+            g = w.CreateGameObject("Figure");
+            g->transform().SetPosition({static_cast<float>(i) * 1.0f - 1.0f, 0, 0});
+            g->transform().SetEulerAngles({0, 180, 0});
+            auto* t = g->AddComponent<VoxelTarget>();
+            t->mergeFactor = 0.0f;  // one voxel per distinct vertex: the densest figure
+            t->voxelSize = 0.03f;
+        }
         engine.Tick();
         total += g->GetComponent<VoxelMeshGenerator>()->voxels.size();
     }

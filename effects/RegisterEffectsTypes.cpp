@@ -38,5 +38,8 @@ void RegisterEffectsTypes(eng::TypeRegistry& r) {
         .Field("height", &VoxelTarget::height)
         .Field("voxelSize", &VoxelTarget::voxelSize)
         .Field("hitRadius", &VoxelTarget::hitRadius)
-        .Field("animation", &VoxelTarget::animation);
+        .Field("animation", &VoxelTarget::animation)
+        .Field("mergeFactor", &VoxelTarget::mergeFactor)
+        .Field("generationType", &VoxelTarget::generationType)
+        .Field("density", &VoxelTarget::density);
 }

@@ -64,14 +64,17 @@ void VoxelTarget::Awake() {
     auto* generator = root.AddComponent<VoxelMeshGenerator>();
     generator->meshType = VoxelMeshGenerator::MeshType::Skinned;
     generator->inputSkinnedMesh = skin;
-    generator->generationType = VoxelMeshGenerator::VoxelGenerationType::VertexGeneration;
+    generator->generationType = generationType;
+    generator->densityX = generator->densityY = generator->densityZ = density;
     generator->voxelSize = voxelSize;
     generator->mergeDistance = voxelSize * mergeFactor;
     generator->voxelColor = color;
-    root.AddComponent<VoxelSkinnedReader>()->voxelMeshGenerator = generator;
+    const bool vertexVoxels = generationType == VoxelMeshGenerator::VoxelGenerationType::VertexGeneration;
+    if (vertexVoxels) root.AddComponent<VoxelSkinnedReader>()->voxelMeshGenerator = generator;
     auto* character = root.AddComponent<VoxelCharacter>();
+    character->assignAtStart = vertexVoxels;
     character->voxelMeshGenerator = generator;
-    for (const PartBones& p : PartTable()) {
+    for (const PartBones& p : vertexVoxels ? PartTable() : std::vector<PartBones>{}) {
         VoxelCharacter::VoxelBodyPart part;
         part.bodyType = p.type;
         for (const std::string& b : p.bones)

@@ -1,7 +1,7 @@
 #pragma once
 // VoxelTarget: a bonus target in a level, a figure made of voxels that the bullet shoots apart limb by limb.
 //
-// When first active it builds the figure under its object (a humanoid skeleton and body mesh, posed by its
+// When first built it makes the figure under its object (a humanoid skeleton and body mesh, posed by its
 // animator), rebuilds it out of vertex voxels (VoxelMeshGenerator), lets them follow the animation
 // (VoxelSkinnedReader) and groups them into the six body parts (VoxelCharacter: both hands with their arms,
 // both legs, the head, the body). Its trigger box covers the figure on the "Target" layer; the bullet flies
@@ -35,6 +35,9 @@ public:
     bool severLimbs = true;
     eng::Color color{0.85f, 0.35f, 0.2f, 1.0f};
     std::string animation = "idle";  // state of the hostage's animator controller
+    // How the voxels are made. Grid voxels stand still (they follow no vertex) and form no body parts.
+    VoxelMeshGenerator::VoxelGenerationType generationType = VoxelMeshGenerator::VoxelGenerationType::VertexGeneration;
+    int density = 12;  // grid divisions on every axis
 
     // ---- state ----
     std::vector<VoxelCharacter::VoxelBodyType> lostParts;
