@@ -32,14 +32,17 @@ void BuildCommandLine(CLI::App& cli, AppOptions& options, ToolCommands& t) {
         t.levels->add_subcommand("check", "Load every level of a pack list and list what would break them");
     t.check->add_option("--packs", t.checkPacks, "A pack list file (default: the shipped one)");
 
-    t.voxels = cli.add_subcommand("voxels", "Generate the voxel target's voxels and report them (no editor here)");
+    t.voxels =
+        cli.add_subcommand("voxels", "Generate the voxel target's voxels and report them (no editor here)");
     VoxelsRequest& v = t.voxelsRequest;
-    t.voxels->add_option("--mode", v.mode, "vertex (one voxel per vertex, animated) or grid (a thinned grid)");
+    t.voxels->add_option("--mode", v.mode,
+                         "vertex (one voxel per vertex, animated) or grid (a thinned grid)");
     t.voxels->add_option("--density", v.density, "Grid divisions on every axis (at least 1)");
     t.voxels->add_option("--size", v.size, "Voxel size");
     t.voxels->add_option("--merge", v.merge, "Vertex mode: vertices closer than size x merge share a voxel");
     t.voxels->add_option("--height", v.height, "The figure's height");
-    t.voxels->add_option("--out", v.out, "Write the voxels (positions, vertex indices, parts) to this JSON file");
+    t.voxels->add_option("--out", v.out,
+                         "Write the voxels (positions, vertex indices, parts) to this JSON file");
 
     // The common options may also follow a subcommand: `slowshot store dump --store S`.
     for (CLI::App* sub : {t.store, t.dump, t.get, t.levels, t.plan, t.check, t.voxels}) sub->fallthrough();

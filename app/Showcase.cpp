@@ -7,6 +7,9 @@
 
 #include "characters/HumanoidBuilder.h"
 #include "characters/HumanoidClips.h"
+#include "effects/BulletDecals.h"
+#include "effects/DecalsManager.h"
+#include "effects/VoxelTarget.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -18,9 +21,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "effects/BulletDecals.h"
-#include "effects/DecalsManager.h"
-#include "effects/VoxelTarget.h"
 
 namespace app {
 namespace {
@@ -234,7 +234,9 @@ public:
         painted = true;
         eng::RenderComponent* r = wall.get();
         auto* decals = gameObject().GetComponent<BulletDecals>();
-        if (r && decals) decals->PaintOn(*r, BulletDecals::SplatImage(), at, {0, 0, -1}, decals->bloodColor, halfSize, true);
+        if (r && decals)
+            decals->PaintOn(*r, BulletDecals::SplatImage(), at, {0, 0, -1}, decals->bloodColor, halfSize,
+                            true);
     }
 };
 

@@ -7,10 +7,9 @@
 // view), "OutlinedBarrel" (body + outline mask + outline fill in ShowcaseInfo::outlineColor), "AimLine",
 // "Comet" (a trail on a circling object), looping particle effects, "GlassPane", "Water", "SkinnedWorm" (two
 // bones, bending), "XRayGhost" behind "Wall", "GrayscaleCrate", "BurnedCrate", "DecalCrate" and a billboard;
-// "VoxelFigure" (a voxel target, animated) and a blood splat painted on the front of "Wall" on the first frame
-// (by "Decals", with graphics only).
-// The scene is built into the world's active scene; it needs no Renderer to exist (it only creates
-// components).
+// "VoxelFigure" (a voxel target, animated) and a blood splat painted on the front of "Wall" on the first
+// frame (by "Decals", with graphics only). The scene is built into the world's active scene; it needs no
+// Renderer to exist (it only creates components).
 #include "engine/core/Math.h"
 
 namespace eng {

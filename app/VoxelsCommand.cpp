@@ -72,7 +72,8 @@ int RunVoxels(const VoxelsRequest& request, std::ostream& out, std::ostream& err
         data["voxelsPositions"] = positions;
         data["vertsIndex"] = gen->vertsIndex;
         nlohmann::json ids = nlohmann::json::object();
-        for (const auto& p : character->voxelBodyParts) ids[VoxelCharacter::BodyTypeName(p.bodyType)] = p.voxelsIds;
+        for (const auto& p : character->voxelBodyParts)
+            ids[VoxelCharacter::BodyTypeName(p.bodyType)] = p.voxelsIds;
         data["voxelsIds"] = ids;
         std::ofstream file(request.out);
         file << data.dump() << "\n";

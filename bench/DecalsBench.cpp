@@ -81,13 +81,14 @@ void BM_SplatOn512Map(benchmark::State& state) {
     eng::World& w = gl.engine.world();
     auto* manager = w.CreateGameObject("Decals")->AddComponent<DecalsManager>();
     // A cube whose half-diagonal is 2: a 512 x 512 map at 256 texels a metre.
-    eng::MeshRenderer* wall = Block(w, "Wall", {0, 0, 0}, eng::Vec3(4.0f / std::sqrt(3.0f)), {0.8f, 0.8f, 0.8f, 1});
+    eng::MeshRenderer* wall =
+        Block(w, "Wall", {0, 0, 0}, eng::Vec3(4.0f / std::sqrt(3.0f)), {0.8f, 0.8f, 0.8f, 1});
     gl.engine.Tick();
     const bool padding = state.range(0) != 0;
     const eng::ImagePtr splat = BulletDecals::SplatImage();
     const auto paint = [&] {
-        return manager->RenderDecal(*wall, splat, {0.2f, 0.1f, -2.0f}, eng::kIdentity, {0.5f, 0.02f, 0.05f, 1},
-                                    {0.6f, 0.6f}, 4.0f, padding, true, false);
+        return manager->RenderDecal(*wall, splat, {0.2f, 0.1f, -2.0f}, eng::kIdentity,
+                                    {0.5f, 0.02f, 0.05f, 1}, {0.6f, 0.6f}, 4.0f, padding, true, false);
     };
     const eng::ImagePtr map = paint();  // the map, its layout and the program, made once
     gl.renderer->Finish();
@@ -119,8 +120,10 @@ void BM_LevelFrameWithDecals(benchmark::State& state) {
         Block(w, "Left Wall", {-8, 1, 8}, {0.5f, 2, 20}, {0.6f, 0.6f, 0.62f, 1}),
         Block(w, "Right Wall", {8, 1, 8}, {0.5f, 2, 20}, {0.6f, 0.6f, 0.62f, 1})};
     for (int i = 0; i < 20; ++i)
-        surfaces.push_back(Block(w, "Crate", {static_cast<float>(i % 5) * 3.0f - 6.0f, 0.6f, 4.0f + static_cast<float>(i / 5) * 3.0f},
-                                 eng::Vec3(1.2f), {0.7f, 0.5f, 0.3f, 1}));
+        surfaces.push_back(
+            Block(w, "Crate",
+                  {static_cast<float>(i % 5) * 3.0f - 6.0f, 0.6f, 4.0f + static_cast<float>(i / 5) * 3.0f},
+                  eng::Vec3(1.2f), {0.7f, 0.5f, 0.3f, 1}));
     gl.engine.Tick();
     const int decalCount = static_cast<int>(state.range(0));
     eng::Random rng(11);
@@ -133,7 +136,8 @@ void BM_LevelFrameWithDecals(benchmark::State& state) {
         const eng::Vec3 n = onFloor ? eng::Vec3(0, 1, 0) : eng::Vec3(0, 0, -1);
         const bool splat = i % 3 == 0;
         marks->PaintOn(*r, splat ? BulletDecals::SplatImage() : BulletDecals::HoleImage(), p, n,
-                       splat ? marks->bloodColor : marks->holeColor, splat ? marks->splatSize : marks->holeSize, splat);
+                       splat ? marks->bloodColor : marks->holeColor,
+                       splat ? marks->splatSize : marks->holeSize, splat);
     }
     for (int i = 0; i < 3; ++i) gl.engine.Tick();
     gl.renderer->Finish();
@@ -144,6 +148,11 @@ void BM_LevelFrameWithDecals(benchmark::State& state) {
     state.counters["marks"] = static_cast<double>(marks->marks.size());
     state.counters["mapsMB"] = manager->memoryInUsage;
 }
-BENCHMARK(BM_LevelFrameWithDecals)->ArgName("decals")->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelFrameWithDecals)
+    ->ArgName("decals")
+    ->Arg(0)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 #include "core/GameShaders.h"
 #include "effects/VoxelMeshGenerator.h"
+#include "effects/VoxelSkinnedReader.h"
 #include "effects/VoxelTarget.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -82,6 +84,7 @@ void BM_VoxelFiguresAnimated(benchmark::State& state) {
         renderer->SetDrawableSize(360, 640);
         RegisterGameShaders();
     }
+    engine.AddModule<eng::PhysicsWorld>();
     engine.AddModule<eng::AnimationSystem>(engine);
     const size_t voxels = BuildFigures(engine, 2000);
     for (int i = 0; i < 10; ++i) engine.Tick();
@@ -91,11 +94,19 @@ void BM_VoxelFiguresAnimated(benchmark::State& state) {
         if (renderer) renderer->Finish();
     }
     state.counters["voxels"] = static_cast<double>(voxels);
+    int samples = 0;
+    for (auto* r : engine.world().FindObjectsOfType<VoxelSkinnedReader>()) samples += r->samples;
+    state.counters["samples"] = samples;
     if (renderer) {
         state.counters["draws"] = renderer->stats().drawCalls;
         renderer->ShutdownGraphics();
     }
 }
-BENCHMARK(BM_VoxelFiguresAnimated)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VoxelFiguresAnimated)
+    ->ArgName("draw")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -30,7 +30,8 @@ eng::ImagePtr Disc(const char* name, int side, F coverage) {
         for (int x = 0; x < side; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f - half) / half;
             const float dy = (static_cast<float>(y) + 0.5f - half) / half;
-            const float a = std::clamp(coverage(std::sqrt(dx * dx + dy * dy), std::atan2(dy, dx)), 0.0f, 1.0f);
+            const float a =
+                std::clamp(coverage(std::sqrt(dx * dx + dy * dy), std::atan2(dy, dx)), 0.0f, 1.0f);
             if (a > 0.0f) img->SetPixel(x, y, {1.0f, 1.0f, 1.0f, a});
         }
     img->MarkChanged();
@@ -103,8 +104,9 @@ void BulletDecals::OnWallHit(ShellBase& shell, eng::Collider& wall) {
     const eng::Vec3 dir = shell.bulletDirection();
     const eng::Vec3 at = shell.transform().position();
     // The ray starts a step back along the flight: the bullet is already touching or inside the wall.
-    const auto hit = eng::Physics::Raycast(at - dir * 1.0f, dir, 3.0f, eng::LayerMask::Layer(wall.gameObject().layer()),
-                                           eng::QueryTriggerInteraction::Ignore);
+    const auto hit =
+        eng::Physics::Raycast(at - dir * 1.0f, dir, 3.0f, eng::LayerMask::Layer(wall.gameObject().layer()),
+                              eng::QueryTriggerInteraction::Ignore);
     const bool onWall = hit && hit->collider == &wall;
     const eng::Vec3 point = onWall ? hit->point : at;
     const eng::Vec3 normal = onWall ? hit->normal : -dir;
@@ -126,7 +128,7 @@ void BulletDecals::OnDead(Character& c) {
     if (PaintAlong(body + eng::Vec3(0.0f, 0.5f, 0.0f), {0.0f, -1.0f, 0.0f}, 3.0f, SplatImage(), bloodColor,
                    splatSize))
         ++splatsPainted;
-    if (lastShot_.get() == &c &&
-        PaintAlong(lastShotPoint_, lastShotDirection_, splatReach, SplatImage(), bloodColor, splatSize * 0.7f))
+    if (lastShot_.get() == &c && PaintAlong(lastShotPoint_, lastShotDirection_, splatReach, SplatImage(),
+                                            bloodColor, splatSize * 0.7f))
         ++splatsPainted;
 }

@@ -64,8 +64,8 @@ private:
     void OnShellHit(ShellBase& shell, eng::Component& hit);
     void OnDead(Character& c);
     // Casts from `from` along `direction` against walls and floors, paints the first one hit.
-    bool PaintAlong(const eng::Vec3& from, const eng::Vec3& direction, float reach, const eng::ImagePtr& image,
-                    const eng::Color& color, float halfSize);
+    bool PaintAlong(const eng::Vec3& from, const eng::Vec3& direction, float reach,
+                    const eng::ImagePtr& image, const eng::Color& color, float halfSize);
 
     eng::ScopedConnection wallHit_, shellHit_, dead_;
     // The last character a bullet hit, where and which way: its death gets the splat behind it.

@@ -48,7 +48,8 @@ bool Overlaps(const eng::MeshData& mesh) {
         const int y1 = std::min(kGrid - 1, static_cast<int>(std::ceil(mx.y * kGrid)));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
-                const eng::Vec2 p((static_cast<float>(x) + 0.5f) / kGrid, (static_cast<float>(y) + 0.5f) / kGrid);
+                const eng::Vec2 p((static_cast<float>(x) + 0.5f) / kGrid,
+                                  (static_cast<float>(y) + 0.5f) / kGrid);
                 const float s = area > 0 ? 1.0f : -1.0f;
                 // Strictly inside: neighbours sharing an edge through a cell centre do not overlap.
                 if (s * Cross(a, b, p) <= 0 || s * Cross(b, c, p) <= 0 || s * Cross(c, a, p) <= 0) continue;
@@ -142,7 +143,8 @@ eng::MeshData Unwrap(const eng::MeshData& mesh, const eng::Vec3& scale) {
     }
     out.uvs.resize(out.positions.size());
     for (size_t c : order)
-        for (uint32_t v : charts[c].vertices) out.uvs[v] = (flat[v] - charts[c].min + charts[c].offset) / side;
+        for (uint32_t v : charts[c].vertices)
+            out.uvs[v] = (flat[v] - charts[c].min + charts[c].offset) / side;
     out.RecalculateBounds();
     return out;
 }

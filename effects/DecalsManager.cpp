@@ -150,8 +150,9 @@ DecalsManager::PackedRenderer* DecalsManager::GetPackedRenderer(eng::RenderCompo
     std::vector<eng::MaterialPtr> materials = GetDecalableMaterials(r);
     const std::string& objectName = r.gameObject().name();
     if (materials.empty()) {
-        eng::log::Warning("Tried to paint decal on object {} which doesn't have any decalable materials applied!",
-                          objectName);
+        eng::log::Warning(
+            "Tried to paint decal on object {} which doesn't have any decalable materials applied!",
+            objectName);
         return nullptr;
     }
     const auto& held = materials.front()->properties().textures;
@@ -185,10 +186,12 @@ void DecalsManager::GiveOwnLayout(eng::RenderComponent& r, const std::vector<eng
     if (!filter || !filter->mesh || !DecalLayout::Overlaps(*filter->mesh)) return;
     // A main texture is laid out by the mesh's own coordinates: keep them (and live with shared texels).
     for (const eng::MaterialPtr& m : materials)
-        if (auto it = m->properties().textures.find("_MainTex"); it != m->properties().textures.end() && it->second)
+        if (auto it = m->properties().textures.find("_MainTex");
+            it != m->properties().textures.end() && it->second)
             return;
     const eng::Mat4& w = r.transform().localToWorldMatrix();
-    const eng::Vec3 scale(glm::length(eng::Vec3(w[0])), glm::length(eng::Vec3(w[1])), glm::length(eng::Vec3(w[2])));
+    const eng::Vec3 scale(glm::length(eng::Vec3(w[0])), glm::length(eng::Vec3(w[1])),
+                          glm::length(eng::Vec3(w[2])));
     // The object's own copy: the mesh may be a primitive every other box shares.
     filter->mesh = std::make_shared<eng::MeshData>(DecalLayout::Unwrap(*filter->mesh, scale));
 }
@@ -207,8 +210,10 @@ eng::ImagePtr DecalsManager::RenderDecal(eng::RenderComponent& r, const eng::Ima
     projector->SetTexture("_Decal", decal);
     projector->SetColor("_BaseColor", tint);
     projector->SetVector("_DecalForward", eng::Vec4(rotation * eng::Vec3(0.0f, 0.0f, 1.0f), 0.0f));
-    if (cullBack) projector->EnableKeyword("_BACKFACECULLING");
-    else projector->DisableKeyword("_BACKFACECULLING");
+    if (cullBack)
+        projector->EnableKeyword("_BACKFACECULLING");
+    else
+        projector->DisableKeyword("_BACKFACECULLING");
 
     eng::UvPaint paint;
     paint.mesh = MeshOf(r);

@@ -47,7 +47,8 @@ public:
         float megabytes() const;
     };
 
-    // The scene's manager; reads as none once it is destroyed (a new scene's manager never meets a stale one).
+    // The scene's manager; reads as none once it is destroyed (a new scene's manager never meets a stale
+    // one).
     static eng::WeakRef<DecalsManager> instance;
 
     // ---- editor fields ----
@@ -75,8 +76,8 @@ public:
     // The side of the map of an object whose world half-extents have this length.
     static int MapSide(float halfExtentsLength, int texelsPerMeter);
     // The projector's view-projection for a decal at `position` looking along `rotation`.
-    static eng::Mat4 ProjectorMatrix(const eng::Vec3& position, const eng::Quat& rotation, const eng::Vec2& size,
-                                     float depth);
+    static eng::Mat4 ProjectorMatrix(const eng::Vec3& position, const eng::Quat& rotation,
+                                     const eng::Vec2& size, float depth);
 
     void ClearDecalMaps();
     // Drops the entries of destroyed objects.

@@ -32,7 +32,8 @@ void RegisterEffectsTypes(eng::TypeRegistry& r) {
         .Field("densityY", &VoxelMeshGenerator::densityY)
         .Field("densityZ", &VoxelMeshGenerator::densityZ)
         .Field("generateAtStart", &VoxelMeshGenerator::generateAtStart);
-    r.Component<VoxelSkinnedReader>("VoxelSkinnedReader").Field("refreshRate", &VoxelSkinnedReader::refreshRate);
+    r.Component<VoxelSkinnedReader>("VoxelSkinnedReader")
+        .Field("refreshRate", &VoxelSkinnedReader::refreshRate);
     r.Component<VoxelCharacter>("VoxelCharacter").Field("assignAtStart", &VoxelCharacter::assignAtStart);
     r.Component<VoxelTarget>("VoxelTarget")
         .Field("height", &VoxelTarget::height)

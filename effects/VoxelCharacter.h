@@ -26,7 +26,15 @@ class Transform;
 
 class VoxelCharacter : public eng::Component {
 public:
-    enum class VoxelBodyType { none = 0, LeftHand = 1, RightHand = 2, LeftLeg = 3, RightLeg = 4, Head = 5, body = 6 };
+    enum class VoxelBodyType {
+        none = 0,
+        LeftHand = 1,
+        RightHand = 2,
+        LeftLeg = 3,
+        RightLeg = 4,
+        Head = 5,
+        body = 6
+    };
 
     struct VoxelBodyPart {
         VoxelBodyType bodyType = VoxelBodyType::none;

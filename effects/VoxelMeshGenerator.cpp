@@ -31,8 +31,10 @@ void VoxelMeshGenerator::Start() {
     if (!generateAtStart || !voxels.empty()) return;
     if (Generate() && hideInput) {
         eng::RenderComponent* input = nullptr;
-        if (meshType == MeshType::Skinned) input = inputSkinnedMesh.get();
-        else if (eng::MeshFilter* f = inputMesh.get()) input = f->GetComponent<eng::RenderComponent>();
+        if (meshType == MeshType::Skinned)
+            input = inputSkinnedMesh.get();
+        else if (eng::MeshFilter* f = inputMesh.get())
+            input = f->GetComponent<eng::RenderComponent>();
         if (input) input->SetEnabled(false);
     }
 }
@@ -108,7 +110,8 @@ void VoxelMeshGenerator::GenerateVertexVoxels() {
     };
     std::unordered_multimap<int64_t, size_t> taken;
     const auto taken_near = [&](const eng::Vec3& w) {
-        const int cx = static_cast<int>(std::floor(w.x / cell)), cy = static_cast<int>(std::floor(w.y / cell)),
+        const int cx = static_cast<int>(std::floor(w.x / cell)),
+                  cy = static_cast<int>(std::floor(w.y / cell)),
                   cz = static_cast<int>(std::floor(w.z / cell));
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
@@ -116,7 +119,8 @@ void VoxelMeshGenerator::GenerateVertexVoxels() {
                     auto [from, to] = taken.equal_range(key(cx + dx, cy + dy, cz + dz));
                     for (auto it = from; it != to; ++it) {
                         const eng::Vec3& p = voxelsPositions[it->second];
-                        if (p == w || (mergeDistance > 0.0f && glm::distance(p, w) < mergeDistance)) return true;
+                        if (p == w || (mergeDistance > 0.0f && glm::distance(p, w) < mergeDistance))
+                            return true;
                     }
                 }
         return false;
@@ -138,9 +142,10 @@ void VoxelMeshGenerator::GenerateVertexVoxels() {
 
 bool VoxelMeshGenerator::GenerateVoxelsGrid() {
     if (densityX < 1 || densityY < 1 || densityZ < 1) {
-        eng::log::Error("Voxels of {}: grid densities must be at least 1 on every axis (got {}, {}, {}); no grid is "
-                        "generated",
-                        gameObject().name(), densityX, densityY, densityZ);
+        eng::log::Error(
+            "Voxels of {}: grid densities must be at least 1 on every axis (got {}, {}, {}); no grid is "
+            "generated",
+            gameObject().name(), densityX, densityY, densityZ);
         return false;
     }
     ClearVoxels();
@@ -156,7 +161,8 @@ bool VoxelMeshGenerator::GenerateVoxelsGrid() {
     const eng::Vec3 s = node->localScale();
     const eng::Vec3 origin = eng::Vec3(node->localToWorldMatrix() * eng::Vec4(b.min(), 1.0f));
     const eng::Vec3 span = b.max() - b.min();
-    const eng::Vec3 step(s.x * span.x / static_cast<float>(densityX), s.y * span.y / static_cast<float>(densityY),
+    const eng::Vec3 step(s.x * span.x / static_cast<float>(densityX),
+                         s.y * span.y / static_cast<float>(densityY),
                          s.z * span.z / static_cast<float>(densityZ));
     for (int x = 0; x <= densityX; ++x)
         for (int y = 0; y <= densityY; ++y)
@@ -224,7 +230,6 @@ bool VoxelMeshGenerator::Generate() {
 }
 
 int VoxelMeshGenerator::AliveCount() const {
-    return static_cast<int>(std::count_if(voxels.begin(), voxels.end(), [](const Voxel& v) {
-        return static_cast<bool>(v.voxelObject);
-    }));
+    return static_cast<int>(std::count_if(voxels.begin(), voxels.end(),
+                                          [](const Voxel& v) { return static_cast<bool>(v.voxelObject); }));
 }

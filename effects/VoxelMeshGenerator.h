@@ -4,8 +4,9 @@
 // Two ways to build them, both from the input renderer's current shape (a skinned input is frozen in its
 // current pose first):
 // - vertex generation: one cube per distinct world position of the mesh's vertices (vertices split at seams
-//   share a cube; with mergeDistance, vertices that close to a cube share it too); `vertsIndex` keeps each voxel's mesh vertex, so VoxelSkinnedReader can move it with the
-//   animation and VoxelCharacter can group it by bone;
+//   share a cube; with mergeDistance, vertices that close to a cube share it too); `vertsIndex` keeps each
+//   voxel's mesh vertex, so VoxelSkinnedReader can move it with the animation and VoxelCharacter can group it
+//   by bone;
 // - grid generation: a regular (densityX+1) x (densityY+1) x (densityZ+1) grid over the mesh's bounds,
 //   axis-aligned in world space, then thinned to the cubes whose bounds touch the bounding box of one of
 //   the mesh's triangles (a conservative test: cubes near a sloped triangle count too).

@@ -17,29 +17,32 @@ bool VoxelSkinnedReader::Bind() {
     if (g && !skin) skin = g->inputSkinnedMesh;
     const std::string& name = gameObject().name();
     if (refreshRate <= 0.0f) {
-        eng::log::Error("Voxel reader of {}: refreshRate must be above 0 (got {}); the voxels do not follow the "
-                        "animation",
-                        name, refreshRate);
+        eng::log::Error(
+            "Voxel reader of {}: refreshRate must be above 0 (got {}); the voxels do not follow the "
+            "animation",
+            name, refreshRate);
         return false;
     }
     eng::SkinnedMeshRenderer* s = skin.get();
     if (!g || !s || !s->sharedMesh) {
-        eng::log::Error("Voxel reader of {}: there is no voxel generator or skinned mesh; the voxels stay still",
-                        name);
+        eng::log::Error(
+            "Voxel reader of {}: there is no voxel generator or skinned mesh; the voxels stay still", name);
         return false;
     }
     if (g->vertsIndex.size() != g->voxels.size()) {
-        eng::log::Error("Voxel reader of {}: {} voxels but {} vertex indices (only vertex voxels can follow the "
-                        "animation); the voxels stay still",
-                        name, g->voxels.size(), g->vertsIndex.size());
+        eng::log::Error(
+            "Voxel reader of {}: {} voxels but {} vertex indices (only vertex voxels can follow the "
+            "animation); the voxels stay still",
+            name, g->voxels.size(), g->vertsIndex.size());
         return false;
     }
     const size_t vertexCount = s->sharedMesh->positions.size();
     for (int v : g->vertsIndex)
         if (v < 0 || static_cast<size_t>(v) >= vertexCount) {
-            eng::log::Error("Voxel reader of {}: vertex index {} is outside the mesh's {} vertices; the voxels "
-                            "stay still",
-                            name, v, vertexCount);
+            eng::log::Error(
+                "Voxel reader of {}: vertex index {} is outside the mesh's {} vertices; the voxels "
+                "stay still",
+                name, v, vertexCount);
             return false;
         }
     const size_t n = g->voxels.size();

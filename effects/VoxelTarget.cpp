@@ -106,8 +106,8 @@ void VoxelTarget::Update() {
     const eng::Vec3 p = bullet->transform().position();
     const eng::Vec3 local = transform().InverseTransformPoint(p);
     // Inside the figure's box (with the hit radius around it): every frame takes what the bullet passes.
-    if (std::abs(local.x) > 0.45f + hitRadius || std::abs(local.z) > 0.3f + hitRadius || local.y < -hitRadius ||
-        local.y > height + hitRadius) {
+    if (std::abs(local.x) > 0.45f + hitRadius || std::abs(local.z) > 0.3f + hitRadius ||
+        local.y < -hitRadius || local.y > height + hitRadius) {
         if (bullet->isDone) bullet_.Reset();
         return;
     }

@@ -36,7 +36,8 @@ public:
     eng::Color color{0.85f, 0.35f, 0.2f, 1.0f};
     std::string animation = "idle";  // state of the hostage's animator controller
     // How the voxels are made. Grid voxels stand still (they follow no vertex) and form no body parts.
-    VoxelMeshGenerator::VoxelGenerationType generationType = VoxelMeshGenerator::VoxelGenerationType::VertexGeneration;
+    VoxelMeshGenerator::VoxelGenerationType generationType =
+        VoxelMeshGenerator::VoxelGenerationType::VertexGeneration;
     int density = 12;  // grid divisions on every axis
 
     // ---- state ----

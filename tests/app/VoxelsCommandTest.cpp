@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, VoxelsCommandRefuses,
                          ::testing::Values(BadCase{"grid", 0, 0.07f, "--density must be at least 1"},
                                            BadCase{"grid", -3, 0.07f, "--density must be at least 1"},
                                            BadCase{"cubes", 4, 0.07f, "--mode must be vertex or grid"},
-                                           BadCase{"vertex", 4, 0.0f, "--size and --height must be above 0"}));
+                                           BadCase{"vertex", 4, 0.0f,
+                                                   "--size and --height must be above 0"}));
 
 }  // namespace

@@ -63,9 +63,10 @@ TEST_F(DecalLayoutPaintTest, PaintingASharedPrimitiveGivesTheObjectItsOwnCopy) {
     filter->mesh = shared;
     auto* r = wall->AddComponent<eng::MeshRenderer>();
     r->SetSharedMaterial(std::make_shared<eng::Material>("Slowshot/Lit"));
-    ASSERT_NE(manager->RenderDecal(*r, std::make_shared<eng::Image>(4, 4, eng::Color::White()), {0, 0, -1},
-                                   eng::kIdentity, eng::Color::Red(), {0.3f, 0.3f}, 2.0f, false, false, false),
-              nullptr);
+    ASSERT_NE(
+        manager->RenderDecal(*r, std::make_shared<eng::Image>(4, 4, eng::Color::White()), {0, 0, -1},
+                             eng::kIdentity, eng::Color::Red(), {0.3f, 0.3f}, 2.0f, false, false, false),
+        nullptr);
     EXPECT_NE(filter->mesh, shared);
     EXPECT_FALSE(DecalLayout::Overlaps(*filter->mesh));
     EXPECT_EQ(shared->uvs, sharedUvs);

@@ -47,7 +47,8 @@ protected:
     }
 
     // A box whose world half-extents have length `halfLength` (a cube with that half-diagonal).
-    eng::MeshRenderer* Box(const std::string& name, float halfLength, const std::string& shader = "Slowshot/Lit") {
+    eng::MeshRenderer* Box(const std::string& name, float halfLength,
+                           const std::string& shader = "Slowshot/Lit") {
         const float side = 2.0f * halfLength / std::sqrt(3.0f);
         eng::GameObject* g = world().CreateGameObject(name);
         g->AddComponent<eng::MeshFilter>()->mesh = eng::Mesh::Box(Vec3(side));
@@ -88,9 +89,10 @@ TEST_F(DecalsManagerTest, AnObjectWithoutADecalableMaterialIsRefused) {
     eng::MeshRenderer* r = Box("Glass", 1.0f, "Slowshot/Glass");
     eng::log::Capture capture;
     EXPECT_EQ(Paint(*r), nullptr);
-    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning,
-                                 "Tried to paint decal on object Glass which doesn't have any decalable materials "
-                                 "applied!"));
+    EXPECT_TRUE(
+        capture.Contains(eng::log::Level::Warning,
+                         "Tried to paint decal on object Glass which doesn't have any decalable materials "
+                         "applied!"));
     EXPECT_TRUE(manager->rendererCache.empty());
     EXPECT_EQ(manager->memoryInUsage, 0.0f);
 }
@@ -101,9 +103,10 @@ TEST_F(DecalsManagerTest, AMaterialThatAlreadyHoldsAMapIsRefused) {
     r->material()->name = "Painted";
     eng::log::Capture capture;
     EXPECT_EQ(Paint(*r), nullptr);
-    EXPECT_TRUE(capture.Contains(eng::log::Level::Warning,
-                                 "Tried to paint decal on object Crate, but the decalable material Painted appears to "
-                                 "be misconfigured. (Leave the _DecalColorMap null!)."));
+    EXPECT_TRUE(capture.Contains(
+        eng::log::Level::Warning,
+        "Tried to paint decal on object Crate, but the decalable material Painted appears to "
+        "be misconfigured. (Leave the _DecalColorMap null!)."));
 }
 
 TEST_F(DecalsManagerTest, PaddingDrawsFourTimesAtAQuarterOfATranslucentAlpha) {

@@ -32,7 +32,9 @@ protected:
         std::vector<eng::Vec3> out;
         const VoxelCharacter::VoxelBodyPart* p = target->character()->Part(t);
         for (int id : p->voxelsIds)
-            if (auto* o = target->character()->voxelMeshGenerator->voxels[static_cast<size_t>(id)].voxelObject.get())
+            if (auto* o = target->character()
+                              ->voxelMeshGenerator->voxels[static_cast<size_t>(id)]
+                              .voxelObject.get())
                 out.push_back(o->transform().position());
         return out;
     }

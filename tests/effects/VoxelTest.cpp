@@ -1,6 +1,6 @@
-// Voxel figures: generation from a mesh (vertex and grid), body parts by dominant bone, hits that shoot voxels
-// away part by part, the reader that eases voxels toward the sampled pose, and the refusals of settings that
-// cannot work (densities below 1, a refresh rate of 0, grid voxels without vertex indices).
+// Voxel figures: generation from a mesh (vertex and grid), body parts by dominant bone, hits that shoot
+// voxels away part by part, the reader that eases voxels toward the sampled pose, and the refusals of
+// settings that cannot work (densities below 1, a refresh rate of 0, grid voxels without vertex indices).
 #include <gtest/gtest.h>
 
 #include "effects/VoxelCharacter.h"
@@ -210,7 +210,9 @@ TEST_F(VoxelTest, TheReaderEasesVoxelsTowardTheSampledPose) {
     // 0.15 s of progress, then the next frame samples.
     EXPECT_EQ(frames, 5);
     EXPECT_FLOAT_EQ(f.reader->syncTime, 0.0f);
-    const auto z = [&](int id) { return f.gen->voxels[static_cast<size_t>(id)].voxelObject->transform().localPosition().z; };
+    const auto z = [&](int id) {
+        return f.gen->voxels[static_cast<size_t>(id)].voxelObject->transform().localPosition().z;
+    };
     for (int i = 0; i < 2; ++i) f.reader->Advance(0.0375f);  // 0.075 s after the sample
     f.reader->Apply();
     EXPECT_NEAR(z(5), 1.0f, 1e-4f);  // halfway

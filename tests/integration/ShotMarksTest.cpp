@@ -77,8 +77,10 @@ protected:
     static void ShowMarks(bool on) {
         for (auto& p : DecalsManager::instance.get()->rendererCache)
             for (auto& m : p.decalableMaterials) {
-                if (on) m->EnableKeyword("DECAL_COLOR_MAP");
-                else m->DisableKeyword("DECAL_COLOR_MAP");
+                if (on)
+                    m->EnableKeyword("DECAL_COLOR_MAP");
+                else
+                    m->DisableKeyword("DECAL_COLOR_MAP");
             }
     }
     // Moves the voxel target so the bullet's line runs level through the middle of its left upper arm.
@@ -104,7 +106,8 @@ TEST_F(ShotMarks, AHoleWhereTheBulletEndsBloodWhereItKillsAndTheArmItPassedIsGon
     auto* target = engine->world().FindObjectOfType<VoxelTarget>();
     ASSERT_NE(target, nullptr);
     ASSERT_TRUE(TapStart());
-    Character::useBlood = true;  // as the settings switch sets it (the game applies the saved switch at start)
+    Character::useBlood =
+        true;  // as the settings switch sets it (the game applies the saved switch at start)
     SmartBullet* bullet = FireStraight();
     ASSERT_NE(bullet, nullptr);
     PutArmOnTheLine(*target, *bullet);
@@ -112,7 +115,8 @@ TEST_F(ShotMarks, AHoleWhereTheBulletEndsBloodWhereItKillsAndTheArmItPassedIsGon
     ASSERT_TRUE(RunUntil([&] { return decals->holesPainted > 0; }, 60 * 20)) << "the bullet left no hole";
     engine->RunFrames(2);
     EXPECT_GE(decals->splatsPainted, 1);
-    EXPECT_EQ(target->lostParts, (std::vector<VoxelCharacter::VoxelBodyType>{VoxelCharacter::VoxelBodyType::LeftHand}));
+    EXPECT_EQ(target->lostParts,
+              (std::vector<VoxelCharacter::VoxelBodyType>{VoxelCharacter::VoxelBodyType::LeftHand}));
 
     eng::Camera* cam = Overview();
     const eng::Image with = Draw(*cam);
@@ -148,8 +152,8 @@ TEST_F(ShotMarks, AHoleWhereTheBulletEndsBloodWhereItKillsAndTheArmItPassedIsGon
             if (d < 8) continue;
             bool near = false;
             for (Spot& s : spots)
-                if (glm::length(eng::Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - s.centre) <
-                    s.radius) {
+                if (glm::length(eng::Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) -
+                                s.centre) < s.radius) {
                     ++s.changed;
                     near = true;
                 }

@@ -23,8 +23,10 @@ struct SavedTarget {
     ~SavedTarget() {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        if (scissor) glEnable(GL_SCISSOR_TEST);
-        else glDisable(GL_SCISSOR_TEST);
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
     }
     SavedTarget(const SavedTarget&) = delete;
     SavedTarget& operator=(const SavedTarget&) = delete;

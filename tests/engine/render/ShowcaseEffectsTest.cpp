@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/Showcase.h"
+#include "core/ContentRegistration.h"
 #include "core/GameShaders.h"
 #include "effects/DecalsManager.h"
 #include "effects/VoxelTarget.h"
@@ -24,7 +25,6 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "core/ContentRegistration.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ protected:
         int n = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
-                const float dx = static_cast<float>(x) - s.x, dy = static_cast<float>(img.height - 1 - y) - s.y;
+                const float dx = static_cast<float>(x) - s.x,
+                            dy = static_cast<float>(img.height - 1 - y) - s.y;
                 if (dx * dx + dy * dy < radius * radius && match(img.GetPixel(x, y))) ++n;
             }
         return n;
@@ -118,13 +119,15 @@ TEST_F(ShowcaseEffectsTest, TheSplatIsOnTheWallWhereItWasPaintedAndNowhereElse) 
     ASSERT_EQ(DecalsManager::instance.get()->rendererCache.size(), 1u) << "the splat was not painted";
     const float px = [&] {
         const Vec3 a = eng::Camera::main()->WorldToScreenPoint(info_.splatCenter);
-        const Vec3 b = eng::Camera::main()->WorldToScreenPoint(info_.splatCenter + Vec3(info_.splatHalfSize, 0, 0));
+        const Vec3 b =
+            eng::Camera::main()->WorldToScreenPoint(info_.splatCenter + Vec3(info_.splatHalfSize, 0, 0));
         return std::abs(b.x - a.x);
     }();
     ASSERT_GT(px, 4.0f);
     EXPECT_GT(CountNear(with, info_.splatCenter, px, Blood), static_cast<int>(px * px * 0.5f));
 
-    for (auto& m : DecalsManager::instance.get()->rendererCache[0].decalableMaterials) m->DisableKeyword("DECAL_COLOR_MAP");
+    for (auto& m : DecalsManager::instance.get()->rendererCache[0].decalableMaterials)
+        m->DisableKeyword("DECAL_COLOR_MAP");
     const eng::Image without = Redraw();
     EXPECT_EQ(CountNear(without, info_.splatCenter, px, Blood), 0);
     const Vec3 s = eng::Camera::main()->WorldToScreenPoint(info_.splatCenter);
@@ -151,7 +154,8 @@ TEST_F(ShowcaseEffectsTest, TheVoxelFigureShowsAndLosesTheArmShotThrough) {
     const auto* arm = target->character()->Part(VoxelCharacter::VoxelBodyType::LeftHand);
     const Vec3 through = 0.3f * arm->bones[1]->position() + 0.7f * arm->bones[2]->position();
     for (float s = -1.0f; s <= 1.0f; s += 0.05f) target->HitAt(through + Vec3(0, 0, s));
-    EXPECT_EQ(target->lostParts, (std::vector<VoxelCharacter::VoxelBodyType>{VoxelCharacter::VoxelBodyType::LeftHand}));
+    EXPECT_EQ(target->lostParts,
+              (std::vector<VoxelCharacter::VoxelBodyType>{VoxelCharacter::VoxelBodyType::LeftHand}));
     // The arm's cubes fall away (bodies of their own) and are gone after a few seconds.
     engine_.RunFrames(60 * 4);
     const eng::Image after = Frame();

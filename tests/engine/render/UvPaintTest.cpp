@@ -115,7 +115,9 @@ protected:
         p.viewProjection = BoxFromAbove(-1.5f, 1.5f, -1.5f, 1.5f);
         return p;
     }
-    static bool Red(const eng::Image& img, int x, int y) { return img.GetPixel(x, y).r > 0.9f && img.GetPixel(x, y).a > 0.9f; }
+    static bool Red(const eng::Image& img, int x, int y) {
+        return img.GetPixel(x, y).r > 0.9f && img.GetPixel(x, y).a > 0.9f;
+    }
     static bool Clear(const eng::Image& img, int x, int y) { return img.GetPixel(x, y).a < 0.05f; }
 
     static inline eng::Window* window_ = nullptr;
@@ -150,7 +152,8 @@ TEST_F(UvPaintTest, NothingIsPaintedOutsideTheProjectorBox) {
     const eng::Image painted = renderer_->ReadTexture(target);
     EXPECT_TRUE(Red(painted, 32, 32));
     EXPECT_TRUE(Red(painted, 20, 44));
-    for (auto [x, y] : {std::pair{4, 4}, {60, 4}, {4, 60}, {60, 60}, {32, 8}, {8, 32}}) EXPECT_TRUE(Clear(painted, x, y));
+    for (auto [x, y] : {std::pair{4, 4}, {60, 4}, {4, 60}, {60, 60}, {32, 8}, {8, 32}})
+        EXPECT_TRUE(Clear(painted, x, y));
 }
 
 TEST_F(UvPaintTest, EachViewportGetsADrawAndTheRestIsLeftAlone) {
