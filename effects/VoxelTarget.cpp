@@ -1,6 +1,7 @@
 #include "effects/VoxelTarget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "characters/HumanoidBones.h"
 #include "characters/HumanoidBuilder.h"
@@ -97,21 +98,34 @@ void VoxelTarget::Hit(ShellBase& bullet, BulletHitInfo& hitInfo) {
     hitInfo.destroyBullet = false;
     hitInfo.hittedComponent = this;
     bullet_ = &bullet;
-    HitAt(bullet.transform().position());
+    lastBulletPosition_ = bullet.transform().position() - bullet.bulletDirection() * 0.5f;
+    Sweep(bullet.transform().position());
 }
 
 void VoxelTarget::Update() {
     ShellBase* bullet = bullet_.get();
-    if (!bullet) return;
-    const eng::Vec3 p = bullet->transform().position();
-    const eng::Vec3 local = transform().InverseTransformPoint(p);
-    // Inside the figure's box (with the hit radius around it): every frame takes what the bullet passes.
-    if (std::abs(local.x) > 0.45f + hitRadius || std::abs(local.z) > 0.3f + hitRadius ||
-        local.y < -hitRadius || local.y > height + hitRadius) {
-        if (bullet->isDone) bullet_.Reset();
+    if (!bullet || bullet->isDone) {
+        bullet_.Reset();
         return;
     }
-    HitAt(p);
+    Sweep(bullet->transform().position());
+}
+
+void VoxelTarget::Sweep(const eng::Vec3& to) {
+    const eng::Vec3 from = lastBulletPosition_;
+    lastBulletPosition_ = to;
+    // Only where the way since the last frame comes near the figure's box (with the hit radius around it).
+    const eng::Vec3 a = transform().InverseTransformPoint(from), b = transform().InverseTransformPoint(to);
+    const eng::Vec3 mn = glm::min(a, b), mx = glm::max(a, b);
+    const eng::Vec3 half(0.45f + hitRadius, 0.0f, 0.3f + hitRadius);
+    if (mx.x < -half.x || mn.x > half.x || mx.z < -half.z || mn.z > half.z || mx.y < -hitRadius ||
+        mn.y > height + hitRadius)
+        return;
+    // A fast bullet covers metres a frame: every point of its way, a third of the hit radius apart.
+    const float length = glm::distance(from, to);
+    const int steps = std::clamp(static_cast<int>(std::ceil(length / (hitRadius / 3.0f))), 1, 400);
+    for (int i = 1; i <= steps; ++i)
+        HitAt(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
 }
 
 void VoxelTarget::HitAt(const eng::Vec3& point) {

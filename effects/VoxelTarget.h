@@ -5,7 +5,7 @@
 // animator), rebuilds it out of vertex voxels (VoxelMeshGenerator), lets them follow the animation
 // (VoxelSkinnedReader) and groups them into the six body parts (VoxelCharacter: both hands with their arms,
 // both legs, the head, the body). Its trigger box covers the figure on the "Target" layer; the bullet flies
-// through it: every frame while the bullet is inside, the voxels within `hitRadius` of the bullet are shot
+// through it: every frame, the voxels within `hitRadius` of the bullet's way since the last frame are shot
 // away (each thrown off with physics, gone `debrisLifetime` game seconds later). A hit on a limb or the head
 // severs it (severLimbs): the rest of that part's voxels fall off with it, so a bullet through an arm takes
 // the arm; the body only goes voxel by voxel. A part whose last voxel is gone raises onAnyLimbLost; the
@@ -56,10 +56,13 @@ public:
     void Update() override;
 
 private:
+    // Shoots away what the bullet passed on its way from the last frame's place to `to`.
+    void Sweep(const eng::Vec3& to);
     void OnVoxel(VoxelMeshGenerator::Voxel& voxel, const eng::Vec3& point);
     void OnPart(VoxelCharacter::VoxelBodyType type);
 
     eng::WeakRef<VoxelCharacter> character_;
     eng::WeakRef<ShellBase> bullet_;
+    eng::Vec3 lastBulletPosition_{0.0f};
     std::vector<VoxelCharacter::VoxelBodyType> hitParts_;  // parts the current hit took voxels from
 };

@@ -10,6 +10,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "shooting/BulletHitInfo.h"
+#include "shooting/ShellBase.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -69,6 +71,24 @@ TEST_F(VoxelTargetTest, ShootingThroughTheLeftArmTakesTheLeftArmOnly) {
     EXPECT_GT(target->character()->Part(Type::RightHand)->voxelsCount, 0);
     EXPECT_GT(target->character()->Part(Type::body)->voxelsCount, 0);
     EXPECT_GT(target->voxelsShot, 0);
+}
+
+TEST_F(VoxelTargetTest, ABulletThatCrossesTheArmBetweenTwoFramesStillTakesIt) {
+    const auto& bones = target->character()->Part(Type::LeftHand)->bones;
+    const eng::Vec3 arm = 0.3f * bones[1]->position() + 0.7f * bones[2]->position();
+    const eng::Vec3 forward = target->transform().forward();
+    eng::GameObject* b = world().CreateGameObject("Bullet");
+    b->transform().SetPosition(arm - forward * 1.2f);
+    b->transform().LookAt(arm);
+    auto* shell = b->AddComponent<ShellBase>();
+    BulletHitInfo info;
+    target->Hit(*shell, info);
+    EXPECT_FALSE(info.destroyBullet);
+    EXPECT_TRUE(target->lostParts.empty());
+    // One frame later the bullet is well past the arm: nothing of its way was near a voxel at either end.
+    b->transform().SetPosition(arm + forward * 1.2f);
+    Frames(1);
+    EXPECT_EQ(target->lostParts, (std::vector<Type>{Type::LeftHand}));
 }
 
 TEST_F(VoxelTargetTest, ShotAwayVoxelsFallAsBodiesAndAreGoneLater) {
