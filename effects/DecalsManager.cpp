@@ -59,12 +59,12 @@ float DecalsManager::PackedRenderer::megabytes() const {
 }
 
 void DecalsManager::RegisterProjectorShaders() {
-    // Alpha blending over what is painted adds; the eraser's premultiplied blending with a black colour of
-    // the decal's coverage takes that much colour and alpha away.
+    // Alpha blending over what is painted adds; the eraser's blending takes the decal's coverage away from
+    // what is painted (colour and alpha).
     if (!eng::Shader::Exists(kProjectorShader))
         eng::Shader::Register(ProjectorShader(kProjectorShader, eng::BlendMode::Alpha, false));
     if (!eng::Shader::Exists(kEraserShader))
-        eng::Shader::Register(ProjectorShader(kEraserShader, eng::BlendMode::Premultiplied, true));
+        eng::Shader::Register(ProjectorShader(kEraserShader, eng::BlendMode::Erase, true));
 }
 
 void DecalsManager::Awake() {
