@@ -117,10 +117,11 @@ TEST_F(DecalsPaintTest, PaddingSpreadsTheMarkByATexel) {
     int plainCount = 0, spreadCount = 0;
     for (size_t i = 3; i < plain.rgba.size(); i += 4) plainCount += plain.rgba[i] > 8;
     for (size_t i = 3; i < spread.rgba.size(); i += 4) spreadCount += spread.rgba[i] > 8;
-    // The square mark's side grows by about a texel at each end, no more.
+    // The square mark's side grows by a texel or two at each end (the shifted viewports are also a texel
+    // wider or narrower), no more.
     const double grown = std::sqrt(spreadCount) - std::sqrt(plainCount);
     EXPECT_GT(grown, 0.9);
-    EXPECT_LT(grown, 3.0);
+    EXPECT_LT(grown, 4.5);
 }
 
 }  // namespace
