@@ -45,6 +45,8 @@ eng::RenderComponent* RendererOf(eng::Collider& c) {
 
 }  // namespace
 
+eng::Event<const BulletDecals::Mark&, eng::RenderComponent&> BulletDecals::onAnyMark;
+
 eng::ImagePtr BulletDecals::HoleImage() {
     static const eng::ImagePtr hole = Disc("Bullet hole", 32, [](float r, float) {
         // A dark core with a soft scorched rim.
@@ -85,6 +87,7 @@ bool BulletDecals::PaintOn(eng::RenderComponent& r, const eng::ImagePtr& image, 
                               padding, true, false))
         return false;
     marks.push_back({point, halfSize, image == SplatImage()});
+    onAnyMark.Raise(marks.back(), r);
     return true;
 }
 

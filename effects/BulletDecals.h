@@ -47,6 +47,9 @@ public:
     };
     std::vector<Mark> marks;
 
+    // Class-wide: a mark was painted (or, without graphics, booked) on the surface's renderer.
+    static eng::Event<const Mark&, eng::RenderComponent&> onAnyMark;
+
     // The decal pictures (made on first use).
     static eng::ImagePtr HoleImage();
     static eng::ImagePtr SplatImage();

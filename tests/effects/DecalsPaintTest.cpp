@@ -61,8 +61,8 @@ protected:
         return o;
     }
     // A decal of half-size `half` at (x, y) on the panel, the projector looking along `look` from 0.5 away.
-    eng::ImagePtr Paint(float x, float y, float half, bool subtract, bool cullBack = false, bool padding = false,
-                        Vec3 look = {0, 0, 1}) {
+    eng::ImagePtr Paint(float x, float y, float half, bool subtract, bool cullBack = false,
+                        bool padding = false, Vec3 look = {0, 0, 1}) {
         return manager_->RenderDecal(*panel_, white_, Vec3(x, y, 0) - look * 0.5f, eng::LookRotation(look),
                                      Color::Red(), {half, half}, 1.0f, padding, cullBack, subtract);
     }

@@ -7,6 +7,7 @@
 // SLOWSHOT_TEST_PICTURES=<folder> keeps both frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -117,6 +118,15 @@ TEST_F(ShotMarks, AHoleWhereTheBulletEndsBloodWhereItKillsAndTheArmItPassedIsGon
     EXPECT_GE(decals->splatsPainted, 1);
     EXPECT_EQ(target->lostParts,
               (std::vector<VoxelCharacter::VoxelBodyType>{VoxelCharacter::VoxelBodyType::LeftHand}));
+    // The event log tells the same story.
+    const auto marks = Events("mark");
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.back()["kind"], "hole");
+    EXPECT_EQ(marks.back()["object"], "Back Wall");
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [](const auto& m) { return m["kind"] == "blood"; }));
+    const auto limbs = Events("limb");
+    ASSERT_EQ(limbs.size(), 1u);
+    EXPECT_EQ(limbs[0]["part"], "LeftHand");
 
     eng::Camera* cam = Overview();
     const eng::Image with = Draw(*cam);
