@@ -45,8 +45,21 @@ void BuildCommandLine(CLI::App& cli, AppOptions& options, ToolCommands& t) {
     t.map->add_option("--out", t.mapOut, "The picture (a folder with --all)")->required();
     t.map->add_option("--packs", t.mapPacks, "A pack list file for --all (default: the shipped one)");
 
+    t.voxels =
+        cli.add_subcommand("voxels", "Generate the voxel target's voxels and report them (no editor here)");
+    VoxelsRequest& v = t.voxelsRequest;
+    t.voxels->add_option("--mode", v.mode,
+                         "vertex (one voxel per vertex, animated) or grid (a thinned grid)");
+    t.voxels->add_option("--density", v.density, "Grid divisions on every axis (at least 1)");
+    t.voxels->add_option("--size", v.size, "Voxel size");
+    t.voxels->add_option("--merge", v.merge, "Vertex mode: vertices closer than size x merge share a voxel");
+    t.voxels->add_option("--height", v.height, "The figure's height");
+    t.voxels->add_option("--out", v.out,
+                         "Write the voxels (positions, vertex indices, parts) to this JSON file");
+
     // The common options may also follow a subcommand: `slowshot store dump --store S`.
-    for (CLI::App* sub : {t.store, t.dump, t.get, t.levels, t.plan, t.check, t.map}) sub->fallthrough();
+    for (CLI::App* sub : {t.store, t.dump, t.get, t.levels, t.plan, t.check, t.map, t.voxels})
+        sub->fallthrough();
 }
 
 int RunCommandLine(const AppOptions& options, const ToolCommands& t) {
@@ -74,6 +87,7 @@ int RunCommandLine(const AppOptions& options, const ToolCommands& t) {
     if (t.plan->parsed())
         return RunLevelsPlan(t.planCount, t.planPacks, options.AssetsPath() / "levels/packs.json",
                              options.seed);
+    if (t.voxels->parsed()) return RunVoxels(t.voxelsRequest, std::cout, std::cerr);
     if (t.dump->parsed()) return RunStoreDump(options.StorePath());
     if (t.get->parsed()) return RunStoreGet(options.StorePath(), t.key);
     return RunGame(options);

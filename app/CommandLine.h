@@ -5,6 +5,7 @@
 //   slowshot [options]                      play (windowed, or --headless)
 //   slowshot store dump|get KEY [options]   inspect the settings store
 //   slowshot levels plan|check [options]    tools for the level list
+//   slowshot voxels [--mode ...] [options]  generate a voxel figure and report it
 //
 // The common options (--store, --assets, --seed ...) are accepted before or after a subcommand. A command
 // line that does not parse prints CLI11's message and exits with 1 (main.cpp).
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/VoxelsCommand.h"
 
 namespace app {
 
@@ -32,6 +34,8 @@ struct ToolCommands {
     std::string mapLevel, mapOut, mapPacks;
     bool mapAll = false;
     int checkSeeds = 5;
+    CLI::App* voxels = nullptr;
+    VoxelsRequest voxelsRequest;
 };
 
 // Adds the common options and the subcommands to `cli`, bound to `options` and `tools`.

@@ -8,6 +8,7 @@
 #include "core/ContentRegistration.h"
 #include "core/GameManager.h"
 #include "core/RegisterCoreTypes.h"
+#include "effects/RegisterEffectsTypes.h"
 #include "levels/RegisterLevelsTypes.h"
 #include "levels/RegisterStageTypes.h"
 #include "levels/RegisterWaypointTypes.h"
@@ -67,6 +68,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const AppOptions& options) {
     RegisterShopTypes(eng::TypeRegistry::Shared());
     RegisterTrapTypes(eng::TypeRegistry::Shared());
     RegisterSurfaceEffectTypes(eng::TypeRegistry::Shared());
+    RegisterEffectsTypes(eng::TypeRegistry::Shared());
     RegisterParticleEffects(options.AssetsPath(), eng::TypeRegistry::Shared());
     RegisterIcons(options.AssetsPath(), eng::TypeRegistry::Shared());
     RegisterDirectorTypes(eng::TypeRegistry::Shared());

@@ -12,7 +12,11 @@
 #include "core/AudioHandler.h"
 #include "core/User.h"
 #include "core/UserData.h"
+#include "effects/BulletDecals.h"
+#include "effects/VoxelTarget.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderComponent.h"
+#include "engine/scene/GameObject.h"
 #include "engine/store/Prefs.h"
 #include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
@@ -93,6 +97,19 @@ HeadlessSession::HeadlessSession(eng::Engine& engine, std::ostream* events, int 
                    {"class", ClassName(typeid(piece))},
                    {"by", std::string(by)},
                    {"replay", replaying()}});
+        }));
+    classConnections_.emplace_back(
+        BulletDecals::onAnyMark.Subscribe([this](const BulletDecals::Mark& m, eng::RenderComponent& on) {
+            Write({{"event", "mark"},
+                   {"kind", m.blood ? "blood" : "hole"},
+                   {"object", on.gameObject().name()},
+                   {"point", {m.point.x, m.point.y, m.point.z}}});
+        }));
+    classConnections_.emplace_back(
+        VoxelTarget::onAnyLimbLost.Subscribe([this](VoxelTarget& target, VoxelCharacter::VoxelBodyType part) {
+            Write({{"event", "limb"},
+                   {"object", target.gameObject().name()},
+                   {"part", VoxelCharacter::BodyTypeName(part)}});
         }));
     classConnections_.emplace_back(
         AudioHandler::onAnySound.Subscribe([this](const AudioHandler::SoundRequest& r) {

@@ -12,10 +12,11 @@
 // balance, stageMoneys), "save" (after the save pass's commit: stage, moneys, secondoryMoneys as the store
 // holds them, committed), "hit"/"kill" (object, class; "replay" when a replay's
 // recorded hit caused it), "ad" (kind, placement,
-// outcome), "sound" (key, channel, mode, found, on: every request to the sound service), "report" (the
-// analytics line), "screen" (class, state "shown"/"hidden": UIScreen::onAnyScreenShown), "purchase" (item,
-// price, currency, through "coins"/"video": Purchase::onAnyPurchase), and last "summary" (the exit figures,
-// written by the runner).
+// outcome), "sound" (key, channel, mode, found, on: every request to the sound service), "mark" (kind "hole"
+// or "blood", object, point: a mark painted by the shot), "limb" (object, part: a voxel target lost a part),
+// "report" (the analytics line), "screen" (class, state "shown"/"hidden": UIScreen::onAnyScreenShown),
+// "purchase" (item, price, currency, through "coins"/"video": Purchase::onAnyPurchase), and last "summary"
+// (the exit figures, written by the runner).
 // "frame" is Time::frameCount, "time" game time, "realtime" the real clock (simulated in headless runs, so a
 // run repeats exactly under a seed), "level" the level manager's current level number (0 between scenes).
 // Only the analytics kit's own "timestamp" inside a "report" is calendar time.

@@ -8,6 +8,9 @@
 #include "app/ShowcaseEffects.h"
 #include "characters/HumanoidBuilder.h"
 #include "characters/HumanoidClips.h"
+#include "effects/BulletDecals.h"
+#include "effects/DecalsManager.h"
+#include "effects/VoxelTarget.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -219,6 +222,48 @@ void FiguresAndEffects(eng::World& w) {
     eng::ParticlePresets::SpawnEffect(w, "landing_dust", {-1.6f, 0.05f, -1.2f}, true);
 }
 
+// Paints its splat on the first frame, when the renderer can paint.
+class ShowcaseSplat : public eng::Component {
+public:
+    eng::WeakRef<eng::RenderComponent> wall;
+    Vec3 at{0.0f};
+    float halfSize = 0.5f;
+    bool painted = false;
+
+    void Update() override {
+        if (painted) return;
+        painted = true;
+        eng::RenderComponent* r = wall.get();
+        auto* decals = gameObject().GetComponent<BulletDecals>();
+        if (r && decals)
+            decals->PaintOn(*r, BulletDecals::SplatImage(), at, {0, 0, -1}, decals->bloodColor, halfSize,
+                            true);
+    }
+};
+
+// A voxel figure in front of the props, idling, and a blood splat on the wall.
+void VoxelsAndDecals(eng::World& w, ShowcaseInfo& info, GameObject& wall) {
+    info.voxelFigureFeet = {2.3f, 0.0f, -1.4f};
+    info.voxelFigureHeight = 1.5f;
+    GameObject* figure = w.CreateGameObject("VoxelFigure");
+    figure->transform().SetPosition(info.voxelFigureFeet);
+    figure->transform().SetEulerAngles({0.0f, 200.0f, 0.0f});
+    auto* target = figure->AddComponent<VoxelTarget>();
+    target->height = info.voxelFigureHeight;
+    target->voxelSize = 0.06f;
+    target->color = {0.95f, 0.55f, 0.15f, 1};
+
+    GameObject* decals = w.CreateGameObject("Decals");
+    decals->AddComponent<DecalsManager>()->texelsPerMeter = 128;
+    decals->AddComponent<BulletDecals>();
+    auto* splat = decals->AddComponent<ShowcaseSplat>();
+    splat->wall = wall.GetComponent<eng::RenderComponent>();
+    info.splatHalfSize = 0.55f;
+    info.splatCenter = wall.transform().position() + Vec3(-0.6f, 0.1f, -0.15f);
+    splat->at = info.splatCenter;
+    splat->halfSize = info.splatHalfSize;
+}
+
 }  // namespace
 
 ShowcaseInfo BuildShowcase(eng::World& w) {
@@ -292,7 +337,8 @@ ShowcaseInfo BuildShowcase(eng::World& w) {
     water->SetColor("_DeepColor", {0.05f, 0.25f, 0.45f, 1});
     Prop(w, "Water", eng::Mesh::Plane({8, 6}, 32), water, {0, 0.08f, 11.5f});
 
-    Prop(w, "Wall", eng::Mesh::Box({3.0f, 2.0f, 0.3f}), Lit({0.9f, 0.82f, 0.7f, 1}), {0.3f, 1.0f, 6.5f});
+    GameObject* wall =
+        Prop(w, "Wall", eng::Mesh::Box({3.0f, 2.0f, 0.3f}), Lit({0.9f, 0.82f, 0.7f, 1}), {0.3f, 1.0f, 6.5f});
     auto xray = std::make_shared<Material>("Slowshot/XRay");
     xray->SetColor(Color{0.3f, 0.8f, 1.0f, 1});
     Prop(w, "XRayGhost", eng::Mesh::Capsule(0.35f, 1.6f, 12, 6), xray, {0.3f, 0.9f, 7.6f});
@@ -300,6 +346,7 @@ ShowcaseInfo BuildShowcase(eng::World& w) {
     SkinnedAndMovingThings(w);
     FiguresAndEffects(w);
     info.effects = BuildEffectsShowcase(w);
+    VoxelsAndDecals(w, info, *wall);
     return info;
 }
 

@@ -6,10 +6,11 @@
 // "Sun" (the directional light), "Ground", low-poly props casting shadows, "RedCube" (pure red, in plain
 // view), "OutlinedBarrel" (body + outline mask + outline fill in ShowcaseInfo::outlineColor), "AimLine",
 // "Comet" (a trail on a circling object), looping particle effects, "GlassPane", "Water", "SkinnedWorm" (two
-// bones, bending), "XRayGhost" behind "Wall", "GrayscaleCrate", "BurnedCrate", "DecalCrate", a billboard and
-// the game's effects of ShowcaseEffects.h ("DrawnPath", "HarbourWater", "BlurredSnapshot").
-// The scene is built into the world's active scene; it needs no Renderer to exist (it only creates
-// components).
+// bones, bending), "XRayGhost" behind "Wall", "GrayscaleCrate", "BurnedCrate", "DecalCrate", a billboard,
+// the game's effects of ShowcaseEffects.h ("DrawnPath", "HarbourWater", "BlurredSnapshot"), and
+// "VoxelFigure" (a voxel target, animated) and a blood splat painted on the front of "Wall" on the first
+// frame (by "Decals", with graphics only). The scene is built into the world's active scene; it needs no
+// Renderer to exist (it only creates components).
 #include "app/ShowcaseEffects.h"
 #include "engine/core/Math.h"
 
@@ -26,6 +27,10 @@ struct ShowcaseInfo {
     eng::Color outlineColor{1.0f, 0.55f, 0.0f, 1.0f};
     float outlineWidth = 0.07f;
     EffectsShowcaseInfo effects;  // the drawn path, the level water and the blurred snapshot
+    eng::Vec3 voxelFigureFeet{0.0f};
+    float voxelFigureHeight = 0.0f;
+    eng::Vec3 splatCenter{0.0f};  // on the wall's front face
+    float splatHalfSize = 0.0f;
 };
 
 ShowcaseInfo BuildShowcase(eng::World& world);

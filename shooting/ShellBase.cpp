@@ -27,6 +27,7 @@ constexpr float kDestroyDelay = 2.0f;
 }  // namespace
 
 eng::Event<ShellBase&, eng::Component&> ShellBase::onAnyHit;
+eng::Event<ShellBase&, eng::Collider&> ShellBase::onAnyWallHit;
 
 void ShellBase::CallHit(IHittable& hittable, BulletHitInfo& hitInfo) {
     // Reported before the hit acts, so that a listener hears the hit before what it causes (the enemy's
@@ -66,6 +67,7 @@ IHittable* ShellBase::RegisterHit(eng::Collider& coll) {
     if (!hittable) {
         // A trigger volume (a relay, a trap's lethal box) is no wall: the bullet flies through it.
         if (coll.isTrigger()) return nullptr;
+        if (!damageDisabled && !isDone) onAnyWallHit.Raise(*this, coll);
         DestroyShell();
         return nullptr;
     }

@@ -70,6 +70,9 @@ public:
     // just before the call, with the hittable's component. For diagnostics (the headless event log);
     // subscribers that outlive the scene keep hearing the next one's shells.
     static eng::Event<ShellBase&, eng::Component&> onAnyHit;
+    // Class-wide: raised when a live shell's flight ends on a collider without IHittable (a wall, the floor),
+    // just before the end, with that collider (marks on walls listen to it; replays raise nothing).
+    static eng::Event<ShellBase&, eng::Collider&> onAnyWallHit;
 
     // ---- state ----
     bool isDone = false;          // the base end has run

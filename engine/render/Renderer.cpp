@@ -21,6 +21,7 @@
 #include "engine/render/gl/OverlayPass.h"
 #include "engine/render/gl/ReadBack.h"
 #include "engine/render/gl/ShadowPass.h"
+#include "engine/render/gl/UvPaintPass.h"
 #include "engine/scene/GameObject.h"
 
 namespace eng {
@@ -29,6 +30,7 @@ struct Renderer::Gl {
     gpu::GpuCache cache;
     gpu::ShadowPass shadow;
     gpu::OverlayPass overlay;
+    gpu::UvPaintPass uvPaint;
     gpu::DrawStateCache state;
     gpu::FlushCadence flush;
     GLuint emptyVao = 0;  // the sky's full-screen triangle needs a vertex array bound, with nothing in it
@@ -38,6 +40,7 @@ struct Renderer::Gl {
         cache.FreeAll();
         shadow.Free();
         overlay.Free();
+        uvPaint.Free();
         glDeleteVertexArrays(1, &emptyVao);
         emptyVao = 0;
     }
@@ -302,6 +305,16 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const gpu::PassUnif
 
 void Renderer::Finish() const {
     if (gl_) glFinish();
+}
+
+bool Renderer::PaintInUvSpace(const UvPaint& paint) {
+    if (!gl_) return false;
+    return gl_->uvPaint.Paint(paint, settings_, gl_->cache, gl_->state, stats_);
+}
+
+Image Renderer::ReadTexture(const ImagePtr& image) const {
+    if (!gl_) return {};
+    return gl_->uvPaint.Read(image, gl_->cache);
 }
 
 Image Renderer::ReadPixels() const {

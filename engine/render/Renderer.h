@@ -32,6 +32,21 @@ namespace gpu {
 struct PassUniforms;
 }
 
+// A mesh drawn in its own texture space into an image's texture (painting marks onto an object): the
+// material's vertex stage puts each vertex at its texture coordinate; it gets `model` as "_ObjectToWorld" and
+// `viewProjection` as "_MatrixVP", so it can project the surface's world position (a projector's box). One
+// draw per viewport (x, y, width, height in texels; none: the whole texture). The painted texture stays on
+// the GPU; the image's CPU pixels are left as they are and must not change afterwards.
+struct UvPaint {
+    MeshPtr mesh;
+    int submesh = -1;  // -1: every triangle
+    Mat4 model{1.0f};
+    MaterialPtr material;
+    Mat4 viewProjection{1.0f};
+    ImagePtr target;
+    std::vector<glm::ivec4> viewports;
+};
+
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
@@ -82,6 +97,11 @@ public:
     Image ReadPixels() const;
     // Saves the last drawn frame as a PNG; false (with a log line) when nothing can be captured or written.
     bool Screenshot(const std::string& path) const;
+
+    // Paints now (see UvPaint); false in null mode or when the request cannot be drawn.
+    bool PaintInUvSpace(const UvPaint& paint);
+    // The GPU copy of an image as rows top-down (what painting left in it); empty in null mode.
+    Image ReadTexture(const ImagePtr& image) const;
 
     // The draw items `camera` would draw this frame, culled, in draw order (CPU side; works in null mode).
     std::vector<DrawItem> CollectVisible(const Camera& camera) const;

@@ -21,7 +21,8 @@
 
 namespace eng {
 
-enum class BlendMode { Opaque, Alpha, Additive, Premultiplied };
+// Erase keeps what is drawn over, times one minus the source alpha (colour and alpha alike): rubbing out.
+enum class BlendMode { Opaque, Alpha, Additive, Premultiplied, Erase };
 enum class CullMode { Back, Front, Off };
 enum class DepthTest { LessEqual, Always, Greater };
 enum class StencilOp { None, WriteOne, NotEqualOne };
