@@ -241,9 +241,9 @@ public:
     }
 };
 
-// A voxel figure in front of the props, idling, and a blood splat on the wall.
+// A voxel figure in front of the props (clear of the drawn path), idling, and a blood splat on the wall.
 void VoxelsAndDecals(eng::World& w, ShowcaseInfo& info, GameObject& wall) {
-    info.voxelFigureFeet = {2.3f, 0.0f, -1.4f};
+    info.voxelFigureFeet = {-1.2f, 0.0f, -1.2f};
     info.voxelFigureHeight = 1.5f;
     GameObject* figure = w.CreateGameObject("VoxelFigure");
     figure->transform().SetPosition(info.voxelFigureFeet);
