@@ -52,7 +52,14 @@ class UIShopSlot;
 class UIShopPage;
 class UIShopCatalogue;
 class UIPreviewsHandler;
+class UIPreviewStage;
 class UIPerfectButton;
+class UIParticleBurst;
+class UIScrollView;
+class UIShopTab;
+namespace eng {
+class Toggle;
+}
 
 class UIShop : public UIScreen, public ISkinShop {
 public:
@@ -98,7 +105,17 @@ public:
     eng::WeakRef<eng::Button> exitButton;
     eng::WeakRef<eng::Button> leftPageArrow;
     eng::WeakRef<eng::Button> rightPageArrow;
-    std::vector<eng::WeakRef<eng::Button>> tabs;
+    std::vector<eng::WeakRef<eng::Button>> tabs;     // the buttons of the enabled categories' tabs
+    std::vector<eng::WeakRef<UIShopTab>> shopTabs;   // every category's tab, in category order
+    eng::WeakRef<UIScrollView> scroll;               // the view the strip of pages is dragged in
+    std::vector<eng::WeakRef<eng::Toggle>> toggles;  // the page dots
+    eng::WeakRef<UIParticleBurst> selectEffect;      // the burst over a slot that was just bought
+    eng::WeakRef<UIPreviewStage> previewStage;       // the picture of the turning preview
+    int swipe = -1;
+    float xTemp = 0.0f;
+    static constexpr float kSwipeThreshold = 10.0f;
+    static constexpr float kSwipeDuration = 0.2f;
+    static constexpr float kPageGap = 50.0f;
     eng::WeakRef<UIShopSlot> currentPreviewSlot;
     eng::WeakRef<UIShopSlot> currentVideoPreviewSlot;
     // Slot size and columns of the grid of code-built pages.
@@ -183,8 +200,20 @@ public:
     void NextPage();
     void PreviousPage();
     void SwipePage(int pageID);
+    // The strip's drag: bound to the scroll view's drag events.
+    void OnFingerStartDrag();
+    void OnFingerDrag();
+    void OnFingerRelease();
+    // Whether the strip is gliding to a page.
+    bool pagesAnimating() const { return stripGlide_.IsActive(); }
+    // The strip's x (0: the first page shown; page i at its pagePosition).
+    float StripX() const;
+    // Fades the buy area out and stops its input (true), or in and back (false; never on a Hidden page).
+    void HideButtons(bool hide);
     void Previews(UIShopSlot* slot);
     void UpdateWearPreviews();
+    // The selected character's preview, dressed in the selected wear (the stage of a wear piece's preview).
+    void ShowSelectedCharacter();
     void VideoPreviewSelect(UIShopSlot* slot);
     void UnselectCurrentVideoPreview();
     void EnableShopButtonMarker(bool active);
@@ -201,6 +230,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void LateUpdate() override;
 
 private:
     ICurrency* Wallet() const;
@@ -217,13 +247,21 @@ private:
     void BuildBuyArea(eng::World& w, eng::RectTransform* root);
     void BuildShopButtonMarker();
     void UpdatePageArrows();
+    void LoadToggles();
+    // Places the category's pages side by side in the strip for the viewport's width (again when it
+    // changes, as on turning the device) and sizes the strip to hold them.
+    void LayoutStrip();
+    void FadeArrow(eng::Button* arrow, bool in);
     void FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys);
     void HideCustomButtonNow();
     // The buy button's look for a price in reach or not, and the answer to a press on it when not.
     void ShowBuyAffordable(bool affordable);
     void AnswerRefusedBuy();
     bool buyAffordable_ = true;
-    eng::TweenHandle notEnoughFade_, buyShake_;
+    eng::TweenHandle notEnoughFade_, buyShake_, stripGlide_, areaFade_, customFade_;
+    float areaTarget_ = -1.0f;
+    float laidOutWidth_ = -1.0f;
+    int laidOutCategory_ = -1;
     float buyRestX_ = 0.0f;
     bool markerOn_ = false;
     bool customButtonShown_ = false;
