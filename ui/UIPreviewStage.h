@@ -7,7 +7,8 @@
 // it when the handler has none, and gives the camera a render texture of the element's aspect. Every frame
 // while the element is shown and a preview exists, the camera frames the preview from the front (the side a
 // character preview faces) and the renderer draws it into the texture; the picture reaches the image through
-// the texture's read-back. The framing is measured at the preview's resting size, so the show, bump and idle
+// the texture's read-back. The preview turns slowly on a turntable about its own middle. The framing is
+// measured once per preview at its resting size (the stage scales it to a metre), so the show, bump and idle
 // animations read as growth and motion, not as a change of zoom. Without a graphics context nothing is
 // drawn, the image stays hidden and the handler works the same. Main thread only.
 #include "engine/render/Camera.h"
@@ -21,7 +22,7 @@ class UIPreviewsHandler;
 class UIPreviewStage : public eng::Component {
 public:
     eng::WeakRef<UIPreviewsHandler> handler;  // null: the first handler on this object or above it
-    int textureSize = 512;                     // pixels of the longer side
+    int textureSize = 512;                    // pixels of the longer side
     eng::Color background{0.0f, 0.0f, 0.0f, 0.0f};
 
     eng::Camera* camera() const { return camera_.get(); }
@@ -38,11 +39,14 @@ public:
 private:
     void Build();
     bool Frame();
+    void MatchAspect();
     eng::WeakRef<eng::GameObject> root_;
+    eng::WeakRef<eng::Transform> turntable_, centring_;
+    float turn_ = 0.0f;
+    float framedRadius_ = 1.0f;
     eng::WeakRef<eng::Camera> camera_;
     eng::WeakRef<eng::UiImage> image_;
     eng::RenderTexturePtr texture_;
     uint64_t shownRender_ = 0;
-    float restRadius_ = 0.0f;
     const void* framed_ = nullptr;  // the preview object the framing was measured on
 };

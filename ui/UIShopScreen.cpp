@@ -284,10 +284,25 @@ void UIShop::BuildTabs(eng::World& w, eng::RectTransform* root) {
 // neighbouring pages.
 void UIShop::BuildPaging(eng::World& w, eng::RectTransform* root) {
     if (!previewStage) {
+        // A lit disc with slowly turning rays behind the preview, so a dark gun stands out.
+        eng::RectTransform* back = eng::CreateUiObject(w, "PreviewBack", root);
+        back->SetFixed(eng::Vec2{0.5f, 1.0f}, eng::Vec2{420.0f}, eng::Vec2{0.0f, -635.0f});
+        auto* disc = back->gameObject().AddComponent<eng::UiImage>();
+        disc->sprite = eng::IconFactory::RoundedPanel();
+        disc->type = eng::UiImage::Type::Sliced;
+        disc->color = eng::Color{0.36f, 0.46f, 0.78f, 0.35f};
+        disc->raycastTarget = false;
+        eng::RectTransform* raysRect = eng::CreateUiObject(w, "Rays", back);
+        raysRect->SetFixed(eng::Vec2{0.5f}, eng::Vec2{440.0f});
+        auto* rays = raysRect->gameObject().AddComponent<eng::UiImage>();
+        rays->sprite = eng::IconFactory::Get("star");
+        rays->color = eng::Color{1.0f, 1.0f, 1.0f, 0.10f};
+        rays->raycastTarget = false;
         eng::RectTransform* picture = eng::CreateUiObject(w, "Preview", root);
         picture->StretchToParent(140.0f, 1070.0f, 140.0f, 415.0f);
         auto* handler = picture->gameObject().AddComponent<UIPreviewsHandler>();
         if (!previewsHandler) previewsHandler = handler;
+        if (!handler->previewRays) handler->previewRays = &raysRect->transform();
         auto* stage = picture->gameObject().AddComponent<UIPreviewStage>();
         stage->handler = previewsHandler;
         previewStage = stage;
@@ -654,7 +669,8 @@ void UIShop::Previews(UIShopSlot* slot) {
             if (!p->previewWearTarget || !p->currentPreview ||
                 p->currentPreview.get() != p->previewWearTarget.get())
                 ShowSelectedCharacter();
-            p->SetWearPreview(slot->item.get(), currentCategory);
+            // No character yet (the shop is still loading its categories): the pieces go on once one is.
+            if (p->previewWearTarget) p->SetWearPreview(slot->item.get(), currentCategory);
             break;
         case ISkinType::character:
             p->SetCharacterPreview(slot->item.get());

@@ -6,7 +6,8 @@ void UIShopTab::LoadTab(const std::string& title, std::function<void()> buttonEv
     for (auto& t : tabTitles)
         if (eng::Text* label = t.get()) label->text = title;
     click_.Disconnect();
-    if (eng::Button* b = button.get(); b && buttonEvent) click_ = b->onClick.Subscribe(lifetime(), std::move(buttonEvent));
+    if (eng::Button* b = button.get(); b && buttonEvent)
+        click_ = b->onClick.Subscribe(lifetime(), std::move(buttonEvent));
 }
 
 void UIShopTab::SetTab(bool enabled) {

@@ -34,7 +34,8 @@ void UIToggles::SwitchToggle(int index) {
         if (static_cast<size_t>(index) < activeToggle.size())
             if (eng::GameObject* on = activeToggle[static_cast<size_t>(index)].get()) on->SetActive(true);
         if (static_cast<size_t>(index) < notActiveToggle.size())
-            if (eng::GameObject* off = notActiveToggle[static_cast<size_t>(index)].get()) off->SetActive(false);
+            if (eng::GameObject* off = notActiveToggle[static_cast<size_t>(index)].get())
+                off->SetActive(false);
     }
     OnSwitch.Raise(index);
 }
