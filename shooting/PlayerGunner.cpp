@@ -462,8 +462,9 @@ void PlayerGunner::WearPiece(const ISkin* skin) {
     const eng::Template* tpl = skin->GetPrefab().get();
     eng::GameObject* made = tpl ? tpl->Instantiate(world()) : nullptr;
     if (!made) {
-        eng::log::Error("PlayerGunner '{}': wear skin '{}' has no template ('{}'); the gunner keeps what it wears",
-                        name(), skin->GetName(), skin->GetPrefab().key());
+        eng::log::Error(
+            "PlayerGunner '{}': wear skin '{}' has no template ('{}'); the gunner keeps what it wears",
+            name(), skin->GetName(), skin->GetPrefab().key());
         return;
     }
     if (!Equipmentizer::PutOn(*made, gameObject(), Equipmentizer::LoadMask(skin->GetWearAlphaMask()))) {
