@@ -60,7 +60,10 @@ bool Equipmentizer::PutOn(eng::GameObject& wear, eng::GameObject& body, const en
         return false;
     }
     if (mask)
-        for (const eng::MaterialPtr& m : bodyRenderer->materials()) m->SetTexture("_AlphaTex", mask);
+        for (const eng::MaterialPtr& m : bodyRenderer->materials()) {
+            m->SetTexture("_AlphaTex", mask);
+            m->EnableKeyword(kAlphaMaskKeyword);
+        }
     if (skinned) {
         own->Equip(bodyRenderer);
         return true;

@@ -5,8 +5,9 @@
 // PutOn dresses a body with a wear piece, whichever kind it is: a skinned piece with its own Equipmentizer is
 // re-bound to the body's skeleton; a rigid piece (a cap, sunglasses: a model whose root is authored at the
 // centre of a 1.8 m gunner's head) is parented to the body's head bone and sized to the body's height and
-// head. A mask given with it is set as "_AlphaTex" on the body renderer's own material instances, so only
-// this body hides the parts the garment covers. Main thread only.
+// head. A mask given with it is set as "_AlphaTex" on the body renderer's own material instances (with the
+// lit shader's ALPHA_MASK variant on), so only this body hides the parts the garment covers. Main thread
+// only.
 #include <string>
 
 #include "engine/render/Image.h"
@@ -30,6 +31,8 @@ public:
 
     // Dresses `body` (an object with a HumanoidBody or a skinned renderer in its tree) with `wear`. False,
     // with one log line, when the body has nothing to wear it on; the wear is then left where it was.
+    // The lit shader's variant that cuts away what "_AlphaTex" marks transparent.
+    static constexpr const char* kAlphaMaskKeyword = "ALPHA_MASK";
     static bool PutOn(eng::GameObject& wear, eng::GameObject& body, const eng::ImagePtr& mask = nullptr);
     // The body's skinned renderer (the HumanoidBody's body, else the first in its tree); null: none.
     static eng::SkinnedMeshRenderer* BodyRendererOf(eng::GameObject& body);

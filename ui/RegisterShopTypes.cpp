@@ -130,7 +130,8 @@ void RegisterShop(eng::TypeRegistry& r) {
     r.Component<UIPreviewStage>("UIPreviewStage")
         .Field("handler", &UIPreviewStage::handler)
         .Field("textureSize", &UIPreviewStage::textureSize)
-        .Field("background", &UIPreviewStage::background);
+        .Field("background", &UIPreviewStage::background)
+        .Field("replaces", &UIPreviewStage::replaces);
     r.Component<SkinnedWearPreview>("SkinnedWearPreview");
     r.Component<UIShopTab>("UIShopTab")
         .Field("activeTab", &UIShopTab::activeTab)
@@ -251,6 +252,7 @@ void RegisterRewards(eng::TypeRegistry& r) {
         .Field("itemUI", &UIChest::itemUI)
         .Field("goldText", &UIChest::goldText);
     RegisterScreen<UIChestRoom>(r, "UIChestRoom")
+        .Field("previewsHandler", &UIChestRoom::previewsHandler)
         .Field("chestRoomGroup", &UIChestRoom::chestRoomGroup)
         .Field("choseChestGroup", &UIChestRoom::choseChestGroup)
         .Field("noThanksText", &UIChestRoom::noThanksText)

@@ -109,6 +109,8 @@ void UIPreviewStage::OnEnable() {
 
 void UIPreviewStage::OnDisable() {
     if (eng::Camera* cam = camera_.get()) cam->SetEnabled(false);
+    if (eng::GameObject* flat = replaces.get(); flat && showing_) flat->SetActive(true);
+    showing_ = false;
 }
 
 void UIPreviewStage::OnDestroy() {
@@ -132,8 +134,10 @@ void UIPreviewStage::LateUpdate() {
     eng::Engine* e = eng::Engine::TryCurrent();
     const eng::Renderer* r = e ? e->GetModule<eng::Renderer>() : nullptr;
     const bool drawsNow = r && r->hasGraphics();
-    if (eng::UiImage* img = image_.get())
-        img->SetEnabled(framed && (drawsNow || texture_->renderCount > shownRender_));
+    const bool show = framed && (drawsNow || texture_->renderCount > shownRender_);
+    if (eng::UiImage* img = image_.get()) img->SetEnabled(show);
+    if (eng::GameObject* flat = replaces.get(); flat && show != showing_) flat->SetActive(!show);
+    showing_ = show;
 }
 
 // The texture takes the element's shape once the interface is laid out (and again if it changes).

@@ -24,6 +24,11 @@ public:
     eng::WeakRef<UIPreviewsHandler> handler;  // null: the first handler on this object or above it
     int textureSize = 512;                    // pixels of the longer side
     eng::Color background{0.0f, 0.0f, 0.0f, 0.0f};
+    // An element the picture stands in for (a flat icon of the same skin): hidden while the picture shows,
+    // shown again when it does not (no preview, or no graphics).
+    eng::WeakRef<eng::GameObject> replaces;
+    // Whether the picture is on screen.
+    bool showing() const { return showing_; }
 
     eng::Camera* camera() const { return camera_.get(); }
     const eng::RenderTexturePtr& texture() const { return texture_; }
@@ -43,6 +48,7 @@ private:
     eng::WeakRef<eng::GameObject> root_;
     eng::WeakRef<eng::Transform> turntable_, centring_;
     float turn_ = 0.0f;
+    bool showing_ = false;
     float framedRadius_ = 1.0f;
     eng::WeakRef<eng::Camera> camera_;
     eng::WeakRef<eng::UiImage> image_;

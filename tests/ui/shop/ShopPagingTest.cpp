@@ -26,7 +26,9 @@ protected:
         shop->ChangeCategory(0, false);
         Frames(40);  // the slots pop in, the layout settles
     }
-    float PagePosition(int page) const { return shop->GetPage(shop->currentCategory, page)->pageUI->pagePosition; }
+    float PagePosition(int page) const {
+        return shop->GetPage(shop->currentCategory, page)->pageUI->pagePosition;
+    }
     // A point of the strip's view, bottom-left pixels.
     eng::Vec2 InView(float x) const {
         auto* view = shop->scroll->GetComponent<eng::RectTransform>();
@@ -119,7 +121,8 @@ TEST_F(ShopPaging, PagesSitSideBySideAndTheDotsAndArrowsFollowThePage) {
     for (auto& dot : shop->toggles) EXPECT_FALSE(dot->gameObject().activeSelf());
     EXPECT_FALSE(Interactable(shop->leftPageArrow.get()));
     EXPECT_FALSE(Interactable(shop->rightPageArrow.get()));
-    EXPECT_FALSE(shop->GetPage(0, 1)->pageUI->gameObject().activeInHierarchy()) << "other categories' pages go";
+    EXPECT_FALSE(shop->GetPage(0, 1)->pageUI->gameObject().activeInHierarchy())
+        << "other categories' pages go";
 }
 
 TEST_F(ShopPaging, ACategoryToComeShowsASoonTabThatDoesNothing) {
@@ -191,18 +194,18 @@ TEST_P(ShopBuyArea, FollowsThePageAndTheBalance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, ShopBuyArea,
-    ::testing::Values(BuyAreaCase{"HiddenPageShowsItsLockedTextOnly", Buttons::Hidden, false, 500, false, true,
-                                  false, false, false},
+    ::testing::Values(BuyAreaCase{"HiddenPageShowsItsLockedTextOnly", Buttons::Hidden, false, 500, false,
+                                  true, false, false, false},
                       BuyAreaCase{"MoneysPageOffersCoinsForAVideo", Buttons::FreeMoneysAD, false, 500, true,
                                   false, true, false, true},
-                      BuyAreaCase{"SkinPageOffersASkinForAVideo", Buttons::FreeSkinAD, false, 500, true, false,
-                                  false, true, true},
-                      BuyAreaCase{"NothingLeftToBuyHidesTheArea", Buttons::FreeSkinAD, true, 500, false, false,
-                                  false, true, false},
-                      BuyAreaCase{"BelowThePriceTheVideosCallForAttention", Buttons::FreeSkinAD, false, 199, true,
+                      BuyAreaCase{"SkinPageOffersASkinForAVideo", Buttons::FreeSkinAD, false, 500, true,
+                                  false, false, true, true},
+                      BuyAreaCase{"NothingLeftToBuyHidesTheArea", Buttons::FreeSkinAD, true, 500, false,
                                   false, false, true, false},
-                      BuyAreaCase{"AtThePriceTheBuyButtonCallsForAttention", Buttons::FreeMoneysAD, false, 200,
-                                  true, false, true, false, true}),
+                      BuyAreaCase{"BelowThePriceTheVideosCallForAttention", Buttons::FreeSkinAD, false, 199,
+                                  true, false, false, true, false},
+                      BuyAreaCase{"AtThePriceTheBuyButtonCallsForAttention", Buttons::FreeMoneysAD, false,
+                                  200, true, false, true, false, true}),
     [](const ::testing::TestParamInfo<BuyAreaCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ShopPaging, TheCustomButtonTakesTheBuyAreasPlaceAndAHiddenPageNeverGetsItBack) {
