@@ -299,7 +299,7 @@ void UIShop::BuildPaging(eng::World& w, eng::RectTransform* root) {
         rays->color = eng::Color{1.0f, 1.0f, 1.0f, 0.10f};
         rays->raycastTarget = false;
         eng::RectTransform* picture = eng::CreateUiObject(w, "Preview", root);
-        picture->StretchToParent(140.0f, 1070.0f, 140.0f, 415.0f);
+        picture->SetFixed(eng::Vec2{0.5f, 1.0f}, eng::Vec2{800.0f, 435.0f}, eng::Vec2{0.0f, -632.5f});
         auto* handler = picture->gameObject().AddComponent<UIPreviewsHandler>();
         if (!previewsHandler) previewsHandler = handler;
         if (!handler->previewRays) handler->previewRays = &raysRect->transform();
@@ -364,11 +364,11 @@ void UIShop::BuildPaging(eng::World& w, eng::RectTransform* root) {
     }
     if (!leftPageArrow) {
         leftPageArrow =
-            MakeButton(w, root, "LeftArrow", eng::Vec2{0.0f, 0.5f}, eng::Vec2{110.0f},
-                       eng::Vec2{70.0f, -210.0f}, eng::Color{0.3f, 0.36f, 0.55f, 1.0f}, "", "arrow_left");
+            MakeButton(w, root, "LeftArrow", eng::Vec2{0.5f}, eng::Vec2{110.0f}, eng::Vec2{-470.0f, -210.0f},
+                       eng::Color{0.3f, 0.36f, 0.55f, 1.0f}, "", "arrow_left");
         rightPageArrow =
-            MakeButton(w, root, "RightArrow", eng::Vec2{1.0f, 0.5f}, eng::Vec2{110.0f},
-                       eng::Vec2{-70.0f, -210.0f}, eng::Color{0.3f, 0.36f, 0.55f, 1.0f}, "", "arrow_right");
+            MakeButton(w, root, "RightArrow", eng::Vec2{0.5f}, eng::Vec2{110.0f}, eng::Vec2{470.0f, -210.0f},
+                       eng::Color{0.3f, 0.36f, 0.55f, 1.0f}, "", "arrow_right");
     }
     leftPageArrow->onClick.Subscribe(lifetime(), [this] { PreviousPage(); });
     if (rightPageArrow) rightPageArrow->onClick.Subscribe(lifetime(), [this] { NextPage(); });
