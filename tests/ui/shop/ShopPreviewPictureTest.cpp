@@ -78,11 +78,13 @@ protected:
         Frames(1);
         frame = renderer->ReadPixels();
         if (const char* out = std::getenv("SLOWSHOT_RENDER_TEST_OUT"))
-            eng::SavePng(frame, (std::filesystem::path(out) / ("shop_" + picture + "_" + GetParam().name + ".png"))
-                                    .string());
+            eng::SavePng(
+                frame,
+                (std::filesystem::path(out) / ("shop_" + picture + "_" + GetParam().name + ".png")).string());
     }
     Rgb At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
         return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
     }
     template <class Test>
@@ -146,7 +148,10 @@ TEST_P(ShopPicture, ThePreviewCameraDrawsTheGunIntoTheShopAndASwipeBringsTheNext
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShopPicture,
-                         ::testing::Values(WindowSize{"Portrait", 540, 960}, WindowSize{"Landscape", 960, 540}),
-                         [](const ::testing::TestParamInfo<WindowSize>& i) { return std::string(i.param.name); });
+                         ::testing::Values(WindowSize{"Portrait", 540, 960},
+                                           WindowSize{"Landscape", 960, 540}),
+                         [](const ::testing::TestParamInfo<WindowSize>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
