@@ -10,9 +10,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/ui/meta/MetaTestSupport.h"
+#include "ui/UIEffects.h"
+#include "ui/UIGiveSkin.h"
+#include "ui/UIMoneys.h"
 #include "ui/UIPreviewStage.h"
 #include "ui/UIPreviewsHandler.h"
+#include "ui/UIShop.h"
 #include "ui/UIShopItem.h"
+#include "ui/UIShopSlot.h"
 
 namespace {
 
@@ -112,6 +117,52 @@ TEST_F(WearPreview, ABodyWithoutAHeadOrASkinIsToldAndNothingIsWorn) {
     EXPECT_FALSE(Equipmentizer::PutOn(*piece, *plain));
     EXPECT_TRUE(capture.Contains(eng::log::Level::Warning, "no skinned renderer"));
     EXPECT_EQ(piece->transform().parent(), nullptr) << "the piece stays where it was";
+}
+
+}  // namespace
+
+namespace {
+
+// The skin gift of the shipped screens, beside the shipped shop.
+class GiftPreview : public meta_test::MetaTest {
+protected:
+    UIShop* shop = nullptr;
+    UIGiveSkin* giveSkin = nullptr;
+
+    void SetUp() override {
+        MetaTest::SetUp();
+        shop = Place<UIShop>("shop/screens/shop");
+        Place<UIMoneys>("shop/screens/moneys");
+        giveSkin = Place<UIGiveSkin>("shop/screens/give_skin");
+        ASSERT_NE(Place<UIEffects>("shop/screens/meta_effects"), nullptr);
+        ASSERT_TRUE(shop && giveSkin);
+        shop->currencyInterface = &wallet;
+        shop->PreloadAllCategories(1);
+        Frames(2);
+    }
+};
+
+TEST_F(GiftPreview, AWearPieceGivenAloneIsShownOnTheSelectedCharacterAndTheIconStaysWithoutGraphics) {
+    ISkin* helmet = shop->GetItemSlot("wear_helmet")->item.get();
+    UIPreviewsHandler* p = giveSkin->previewsHandler.get();
+    ASSERT_NE(p, nullptr) << "the gift screen has its preview";
+    eng::log::Capture capture;
+    giveSkin->EnableGift({helmet});
+    Frames(5);
+    EXPECT_EQ(capture.Count(eng::log::Level::Warning), 0u) << "no piece without a character to wear it";
+    eng::GameObject* character = p->previewWearTarget.get();
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->name(), shop->GetSelectedItem(1)->item->GetPreview()->name());
+    ASSERT_GT(p->currentWears.size(), 0u);
+    eng::GameObject* piece = p->currentWears[0].get();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_TRUE(piece->transform().IsChildOf(character->transform()));
+    // No renderer here: the flat icon keeps its place.
+    auto* stage = p->GetComponent<UIPreviewStage>();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FALSE(stage->showing());
+    EXPECT_TRUE(giveSkin->skinIcon->gameObject().activeInHierarchy());
+    EXPECT_FALSE(stage->image()->enabled());
 }
 
 }  // namespace
