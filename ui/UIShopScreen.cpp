@@ -930,7 +930,13 @@ void UIShop::PlayBuyEffect(UIShopSlot* slot) {
     if (!slot) return;
     if (UIParticleBurst* burst = selectEffect.get()) {
         // The burst leaves from the slot's centre, wherever the strip has put it.
-        burst->transform().SetPosition(slot->transform().position());
+        auto* at = slot->GetComponent<eng::RectTransform>();
+        auto* rect = burst->GetComponent<eng::RectTransform>();
+        eng::Transform* parent = rect ? rect->transform().parent() : nullptr;
+        auto* parentRect = parent ? parent->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+        eng::Vec2 local{0.0f};
+        if (at && parentRect && parentRect->ScreenToLocal(at->LocalToScreen(at->rect().center()), local))
+            rect->anchoredPosition = local - parentRect->rect().center();
         burst->Play();
     }
     slot->HighlightSlot(false);

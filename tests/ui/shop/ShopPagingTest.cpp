@@ -7,6 +7,7 @@
 
 #include "engine/ui/Toggle.h"
 #include "tests/ui/shop/ShopTestSupport.h"
+#include "ui/UIParticleBurst.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIScrollView.h"
 #include "ui/UIShopPage.h"
@@ -232,6 +233,31 @@ TEST_F(ShopPaging, TheCustomButtonTakesTheBuyAreasPlaceAndAHiddenPageNeverGetsIt
     EXPECT_FALSE(shop->buttonGroup->interactable);
     Tap(custom);
     EXPECT_EQ(pressed, 1) << "its action went with it";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopPaging, TheBuyEffectBurstsFromTheSlotOfTheItemBought) {
+    wallet.balance = 1000;
+    Open();
+    shop->SwipePage(0);
+    Frames(20);
+    Tap(shop->buyButton.get());
+    for (int i = 0; i < 600 && shop->isRunning; ++i) Frames(1);
+    ASSERT_FALSE(shop->isRunning);
+    UIShopSlot* bought = shop->GetSelectedItem(0);
+    ASSERT_NE(bought, nullptr);
+    ASSERT_NE(bought->item->GetName(), "gun_default") << "the purchase selects what it bought";
+    UIParticleBurst* burst = shop->selectEffect.get();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_GT(burst->pieceCount(), 0) << "the burst is in the air";
+    ui->Layout();
+    const eng::ClipRectF from = burst->GetComponent<eng::RectTransform>()->ScreenBounds();
+    const eng::ClipRectF slot = bought->GetComponent<eng::RectTransform>()->ScreenBounds();
+    EXPECT_NEAR(from.x + from.width * 0.5f, slot.x + slot.width * 0.5f, 3.0f);
+    EXPECT_NEAR(from.y + from.height * 0.5f, slot.y + slot.height * 0.5f, 3.0f);
 }
 
 }  // namespace
