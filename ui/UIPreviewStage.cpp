@@ -20,6 +20,7 @@ namespace {
 // Far below every level, each stage of a scene on its own spot.
 constexpr float kStageDepth = -2000.0f;
 constexpr float kStageSpacing = 100.0f;
+constexpr int kStageSpots = 8;  // a scene has a few stages; the spots are reused scene after scene
 // The handler places previews in interface units (an item at scale 300, a character at 100): the stage's
 // scale brings each one to a radius of one metre, well within the fog's start, seen from kCameraDistance.
 constexpr float kItemRestScale = 300.0f;
@@ -50,7 +51,7 @@ void UIPreviewStage::Build() {
     // preview's middle on the turning axis) > the handler's holders.
     eng::GameObject* root = w.CreateGameObject("PreviewStage " + gameObject().name());
     root->transform().SetPosition(
-        eng::Vec3{0.0f, kStageDepth, kStageSpacing * static_cast<float>(StageCount++)});
+        eng::Vec3{0.0f, kStageDepth, kStageSpacing * static_cast<float>(StageCount++ % kStageSpots)});
     root->SetLayer(uiLayer);
     root_ = root;
     auto child = [&](const char* name, eng::Transform& parent) {

@@ -19,10 +19,14 @@
 // COINS" shows over the buy area for a moment, while the coins-for-video button keeps calling for attention.
 //
 // Screen (UIShopScreen.cpp). A UI module found through UIManager; its object is active while the shop is
-// open. The interim screen shows one tab button per category, the current page's slots, the page arrows, a
-// buy button with the price, the two video buttons and an exit button; code builds whatever the template
-// leaves unset. The category's title has a row of its own under the top corners, where the wallet's coin
-// panel and the exit button stand, so a long balance or title never covers the other.
+// open. Code builds whatever the template leaves unset: a tab per category (UIShopTab; a disabled category's
+// reads "Soon"), the turning 3D preview of the chosen item (UIPreviewsHandler on a UIPreviewStage), the
+// category's pages side by side in a strip inside a masked scroll view (UIScrollView) that the finger swipes
+// and that snaps to a page, the page dots and arrows, the buy area with the price, the two video buttons,
+// the custom button of a video item, the buy effect and an exit button. The category's title has a row of
+// its own under the top corners, where the wallet's coin panel and the exit button stand, so a long balance
+// or title never covers the other. The buy area follows the page at once (UpdateButtons); the custom button
+// fades in and out in its place.
 //
 // Lifetime: one shop per game scene; the item copies live with the catalogue, their slots as long as the
 // page objects. Every reference is weak. Main thread only.
