@@ -10,8 +10,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/ui/meta/MetaTestSupport.h"
+#include "ui/UIChestRoom.h"
 #include "ui/UIEffects.h"
 #include "ui/UIGiveSkin.h"
+#include "ui/UIKeys.h"
 #include "ui/UIMoneys.h"
 #include "ui/UIPreviewStage.h"
 #include "ui/UIPreviewsHandler.h"
@@ -163,6 +165,34 @@ TEST_F(GiftPreview, AWearPieceGivenAloneIsShownOnTheSelectedCharacterAndTheIconS
     EXPECT_FALSE(stage->showing());
     EXPECT_TRUE(giveSkin->skinIcon->gameObject().activeInHierarchy());
     EXPECT_FALSE(stage->image()->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+class ChestRoomPreview : public meta_test::MetaTest {};
+
+TEST_F(ChestRoomPreview, TheBestPrizeOnOfferTurnsInThePrizePopup) {
+    Place<UIKeys>("shop/screens/keys");
+    UIShop* shop = Place<UIShop>("shop/screens/shop");
+    UIChestRoom* room = Place<UIChestRoom>("shop/screens/chest_room");
+    Place<UIMoneys>("shop/screens/moneys");
+    ASSERT_NE(Place<UIEffects>("shop/screens/meta_effects"), nullptr);
+    ASSERT_TRUE(shop && room);
+    shop->currencyInterface = &wallet;
+    room->currencyInterface = &wallet;
+    shop->PreloadAllCategories(1);
+    Frames(2);
+    room->gameObject().SetActive(true);
+    room->OpenChestRoom(nullptr);
+    ASSERT_NE(room->bestTreasure, nullptr) << "a gun not owned yet";
+    UIPreviewsHandler* p = room->previewsHandler.get();
+    ASSERT_NE(p, nullptr) << "the prize popup has its preview";
+    ASSERT_NE(p->currentPreview.get(), nullptr);
+    EXPECT_EQ(p->currentPreview->name(), room->bestTreasure->GetPreview()->name());
+    EXPECT_EQ(p->GetComponent<UIPreviewStage>()->replaces.get(), &room->treasurePopupIcon->gameObject())
+        << "it stands in for the prize's icon";
 }
 
 }  // namespace
