@@ -23,8 +23,11 @@ constexpr float kStageSpacing = 100.0f;
 constexpr int kStageSpots = 8;  // a scene has a few stages; the spots are reused scene after scene
 // The handler places previews in interface units (an item at scale 300, a character at 100): the stage's
 // scale brings each one to a radius of one metre, well within the fog's start, seen from kCameraDistance.
-constexpr float kItemRestScale = 300.0f;
-constexpr float kMargin = 0.85f;  // half the view's height, in metres
+// The framing holds a preview at the size its show animation ends at (an item at 440, the character holder at
+// 1.25), so a gift's preview fits once grown; the shop's, placed at 300 and 1, stand a little smaller.
+constexpr float kItemRestScale = 440.0f;
+constexpr float kWearHolderRestScale = 1.25f;
+constexpr float kMargin = 0.8f;  // half the view's height, in metres
 constexpr float kCameraDistance = 3.0f;
 constexpr float kDegreesPerSecond = 40.0f;
 
@@ -177,6 +180,7 @@ bool UIPreviewStage::Frame() {
     const bool character = wearHolder && preview->transform().IsChildOf(*wearHolder);
     eng::Transform* pivot = character ? wearHolder : h->previewHolder.get();
     float factor = pivot ? Largest(pivot->localScale()) : 1.0f;
+    if (character) factor /= kWearHolderRestScale;
     if (!character) factor *= Largest(preview->transform().localScale()) / kItemRestScale;
     if (factor < 0.05f) return framed_ == preview;  // growing from nothing: keep the framing it has
     eng::Vec3 lo{1e30f}, hi{-1e30f};

@@ -14,11 +14,13 @@
 #include "engine/render/Screen.h"
 #include "tests/ui/meta/MetaTestSupport.h"
 #include "ui/UIEffects.h"
+#include "ui/UIGiveSkin.h"
 #include "ui/UIPreviewStage.h"
 #include "ui/UIPreviewsHandler.h"
 #include "ui/UIScrollView.h"
 #include "ui/UIShop.h"
 #include "ui/UIShopPage.h"
+#include "ui/UIShopSlot.h"
 
 namespace {
 
@@ -153,5 +155,24 @@ INSTANTIATE_TEST_SUITE_P(Windows, ShopPicture,
                          [](const ::testing::TestParamInfo<WindowSize>& i) {
                              return std::string(i.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+TEST_P(ShopPicture, TheSkinGiftShowsItsGunTurningInPlaceOfItsIcon) {
+    UIGiveSkin* gift = Place<UIGiveSkin>("shop/screens/give_skin");
+    ASSERT_NE(gift, nullptr);
+    ISkin* rifle = shop->GetItemSlot("gun_rifle")->item.get();
+    gift->EnableGift({rifle});
+    Frames(90);  // the preview grows in over 1.15 s
+    Draw("gift");
+    UIPreviewStage* stage = gift->previewsHandler->GetComponent<UIPreviewStage>();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->showing());
+    EXPECT_FALSE(gift->skinIcon->gameObject().activeSelf()) << "the flat icon steps aside";
+    const eng::ClipRectF box = Bounds(*stage);
+    EXPECT_GT(Count(box, Grey), static_cast<int>(box.width * box.height) / 40) << "the rifle's pixels";
+}
 
 }  // namespace
