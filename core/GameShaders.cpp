@@ -27,7 +27,7 @@ Shader Surface(const std::string& name, const std::string& vertex, const std::st
 Shader LitSurface(const std::string& name, const std::string& define) {
     Shader s = Surface(name, "standard.vert", "lit.frag");
     if (!define.empty()) s.defines = {define};
-    s.textures = {"_MainTex", "_DecalColorMap"};
+    s.textures = {"_MainTex", "_DecalColorMap", "_AlphaTex"};  // the mask: ALPHA_MASK variant only
     auto clear = std::make_shared<eng::Image>(1, 1, eng::Color::Clear());
     clear->name = "No decal";
     clear->filterLinear = false;

@@ -1,6 +1,7 @@
 #include "shooting/PlayerGunner.h"
 
 #include "characters/EnemyShell.h"
+#include "characters/Equipmentizer.h"
 #include "characters/HumanoidBody.h"
 #include "characters/HumanoidBones.h"
 #include "characters/Ragdoll.h"
@@ -51,8 +52,9 @@ constexpr int kRunSoundChannel = 2;
 constexpr float kEmotionFade = 0.15f;
 constexpr float kTokenShowAfter = 0.5f;
 constexpr float kTokenHideAfter = 1.35f;
-// The weapons category of the skin shop.
+// The weapons and the wear categories of the skin shop.
 constexpr int kWeaponCategory = 0;
+constexpr int kWearCategory = 2;
 
 bool GameIsRunning() {
     return User::instance && User::instance->gameIsRunning();
@@ -100,6 +102,7 @@ void PlayerGunner::Initialize() {
 
     if (ISkinShop* shop = world().FindObjectOfType<ISkinShop>(true)) {
         if (ISkin* weapon = shop->GetSelectedSkin(kWeaponCategory)) WearSkin(weapon);
+        if (ISkin* wear = shop->GetSelectedSkin(kWearCategory)) WearPiece(wear);
         wearItemDelegate = shop->itemSelectedEvent().Subscribe(
             lifetime(), [this](ISkin* skin, int category) { OnItemSelected(skin, category); });
     } else {
@@ -451,6 +454,25 @@ void PlayerGunner::Dead() {
 
 void PlayerGunner::OnItemSelected(ISkin* skin, int category) {
     if (category == kWeaponCategory) WearSkin(skin);
+    if (skin && skin->GetSkinType() == ISkinType::wear) WearPiece(skin);
+}
+
+void PlayerGunner::WearPiece(const ISkin* skin) {
+    if (!skin || skin->GetSkinType() != ISkinType::wear) return;
+    const eng::Template* tpl = skin->GetPrefab().get();
+    eng::GameObject* made = tpl ? tpl->Instantiate(world()) : nullptr;
+    if (!made) {
+        eng::log::Error(
+            "PlayerGunner '{}': wear skin '{}' has no template ('{}'); the gunner keeps what it wears",
+            name(), skin->GetName(), skin->GetPrefab().key());
+        return;
+    }
+    if (!Equipmentizer::PutOn(*made, gameObject(), Equipmentizer::LoadMask(skin->GetWearAlphaMask()))) {
+        world().Destroy(made);
+        return;
+    }
+    if (eng::GameObject* worn = currentWear.get()) world().Destroy(worn);
+    currentWear = made;
 }
 
 void PlayerGunner::WearSkin(const ISkin* skin) {

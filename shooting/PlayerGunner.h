@@ -47,6 +47,8 @@ public:
 
     // --- Scene-editor fields and state, in the game's order ---
     eng::WeakRef<Gun> currentGun;
+    // The wear piece the gunner has on (a copy of the selected wear skin's template), null: none.
+    eng::WeakRef<eng::GameObject> currentWear;
     // Hand bone the gun is attached to.
     eng::WeakRef<eng::Transform> gunHolder;
     // Declared for the live bullet; the live bullet is tracked by the gun (currentGun->currentShell()).
@@ -159,6 +161,8 @@ private:
     void OnGameFinished();
     void OnItemSelected(ISkin* skin, int category);
     void WearSkin(const ISkin* skin);
+    // Puts on the wear piece of a wear skin in place of the one worn (Equipmentizer::PutOn).
+    void WearPiece(const ISkin* skin);
     void RefreshBulletsOnHud();
 
     int bulletsCount_ = 0;

@@ -1,5 +1,6 @@
 #include "ui/RegisterShopTypes.h"
 
+#include "effects/SkinnedWearPreview.h"
 #include "engine/assets/TypeRegistry.h"
 #include "shooting/ISkin.h"
 #include "ui/RegisterGunShopTypes.h"
@@ -15,13 +16,16 @@
 #include "ui/UIKeys.h"
 #include "ui/UIMoneys.h"
 #include "ui/UIPerfectButton.h"
+#include "ui/UIPreviewStage.h"
 #include "ui/UIPreviewsHandler.h"
 #include "ui/UIShop.h"
 #include "ui/UIShopItem.h"
 #include "ui/UIShopPage.h"
 #include "ui/UIShopSlot.h"
+#include "ui/UIShopTab.h"
 #include "ui/UISkinProgress.h"
 #include "ui/UIStagesProgress.h"
+#include "ui/UIToggles.h"
 #include "ui/UIXP.h"
 
 namespace {
@@ -123,6 +127,19 @@ void RegisterShop(eng::TypeRegistry& r) {
         .Field("previewWearTarget", &UIPreviewsHandler::previewWearTarget)
         .Field("previewRays", &UIPreviewsHandler::previewRays)
         .Field("maxWearSlots", &UIPreviewsHandler::maxWearSlots);
+    r.Component<UIPreviewStage>("UIPreviewStage")
+        .Field("handler", &UIPreviewStage::handler)
+        .Field("textureSize", &UIPreviewStage::textureSize)
+        .Field("background", &UIPreviewStage::background)
+        .Field("replaces", &UIPreviewStage::replaces);
+    r.Component<SkinnedWearPreview>("SkinnedWearPreview");
+    r.Component<UIShopTab>("UIShopTab")
+        .Field("activeTab", &UIShopTab::activeTab)
+        .Field("button", &UIShopTab::button);
+    r.Component<UIToggles>("UIToggles")
+        .Field("activeToggle", &UIToggles::activeToggle)
+        .Field("notActiveToggle", &UIToggles::notActiveToggle)
+        .Field("togglesNotifications", &UIToggles::togglesNotifications);
     RegisterGunShopTypes(r);
 }
 
@@ -235,6 +252,7 @@ void RegisterRewards(eng::TypeRegistry& r) {
         .Field("itemUI", &UIChest::itemUI)
         .Field("goldText", &UIChest::goldText);
     RegisterScreen<UIChestRoom>(r, "UIChestRoom")
+        .Field("previewsHandler", &UIChestRoom::previewsHandler)
         .Field("chestRoomGroup", &UIChestRoom::chestRoomGroup)
         .Field("choseChestGroup", &UIChestRoom::choseChestGroup)
         .Field("noThanksText", &UIChestRoom::noThanksText)

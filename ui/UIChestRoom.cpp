@@ -26,6 +26,7 @@
 #include "ui/UIKeys.h"
 #include "ui/UIMoneys.h"
 #include "ui/UIPerfectButton.h"
+#include "ui/UIPreviewsHandler.h"
 #include "ui/UIShop.h"
 #include "ui/UIShopItem.h"
 #include "ui/UIShopSlot.h"
@@ -199,6 +200,10 @@ void UIChestRoom::OpenChestRoom(ISkin* winSkin) {
         }
         if (eng::UiImage* i = treasurePopupIcon.get()) i->sprite = bestTreasure->GetIcon();
         if (eng::UiImage* r = bestRubies.get()) r->gameObject().SetActive(false);
+        if (UIPreviewsHandler* p = previewsHandler.get()) {
+            p->SetItemPreview(bestTreasure);
+            p->RunIdlePreviewAnimation(ISkinType::item);
+        }
     } else {
         // Every gun is owned: the room offers coins only.
         if (eng::UiImage* i = bestTreasureIcon.get()) i->gameObject().SetActive(false);

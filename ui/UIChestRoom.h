@@ -30,6 +30,8 @@
 
 class UIPerfectButton;
 
+class UIPreviewsHandler;
+
 class UIChestRoom : public UIScreen {
 public:
     ICurrency* currencyInterface = nullptr;
@@ -44,6 +46,8 @@ public:
     eng::WeakRef<eng::CanvasGroup> treasurePopupGroup;
     eng::WeakRef<eng::RectTransform> treasurePopup;
     eng::WeakRef<eng::UiImage> treasurePopupIcon;
+    // The best prize turning in 3D in the prize popup (null: the popup shows its icon only).
+    eng::WeakRef<UIPreviewsHandler> previewsHandler;
     eng::WeakRef<eng::ParticleSystem> popupRays;
     std::vector<UIChest::ChestTreasure> chestTreasures;
     eng::AssetRef<eng::Template> chestPrefab;

@@ -7,12 +7,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tween.h"
+#include "levels/IdleStage.h"
 #include "ui/MetaTweens.h"
 #include "ui/UIManager.h"
 #include "ui/UIMoneys.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIPreviewsHandler.h"
 #include "ui/UIShop.h"
+#include "ui/UIShopSlot.h"
 #include "ui/UiTweens.h"
 
 namespace {
@@ -114,6 +116,12 @@ void UIGiveSkin::ShowPreviews() {
                 p->SendMessageToPreview(ISkinType::character, "emotion_instant", true);
                 break;
             case ISkinType::wear:
+                // A piece given on its own is shown on the character the player has selected.
+                if (!p->previewWearTarget)
+                    if (UIShop* shop = UIManager::GetModule<UIShop>())
+                        if (UIShopSlot* c = shop->GetSelectedItem(IdleStage::kCharacterCategory);
+                            c && c->item)
+                            p->SetCharacterPreview(c->item.get());
                 p->ShowPreviewAnimation(ISkinType::wear);
                 p->SetWearPreview(skin, static_cast<int>(i));
                 break;

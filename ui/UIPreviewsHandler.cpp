@@ -24,6 +24,14 @@ void Place(eng::GameObject* object, eng::Vec3 euler, float scale) {
     t.SetLocalScale(eng::Vec3{scale});
 }
 
+// A copy of the skin's preview, built on its own and then put under `holder`: a body that builds its mesh
+// when created must not be built under a holder that an animation has shrunk to nothing.
+eng::GameObject* MakePreview(const ISkin& skin, eng::Transform* holder) {
+    eng::GameObject* copy = skin.InstantiatePreview(nullptr);
+    if (copy && holder) copy->transform().SetParent(holder, false);
+    return copy;
+}
+
 IPreview* PreviewOf(eng::GameObject* object) {
     return object ? object->GetComponentInChildren<IPreview>(true) : nullptr;
 }
@@ -49,7 +57,7 @@ void UIPreviewsHandler::SetItemPreview(ISkin* skin) {
     if (eng::Transform* wear = previewWearHolder.get();
         wear && previewWearTarget && wear->gameObject().activeSelf())
         wear->gameObject().SetActive(false);
-    eng::GameObject* copy = skin->InstantiatePreview(previewHolder.get());
+    eng::GameObject* copy = MakePreview(*skin, previewHolder.get());
     if (!copy) return;
     Place(copy, eng::Vec3{0.0f, 0.0f, 20.0f}, 300.0f);
     MoveToUiLayer(copy);
@@ -61,7 +69,7 @@ void UIPreviewsHandler::SetCharacterPreview(ISkin* skin) {
     if (!skin || skin->GetSkinType() != ISkinType::character || !skin->GetPreview()) return;
     DestroyObject(currentPreview);
     if (eng::Transform* wear = previewWearHolder.get()) wear->gameObject().SetActive(true);
-    eng::GameObject* copy = skin->InstantiatePreview(previewWearHolder.get());
+    eng::GameObject* copy = MakePreview(*skin, previewWearHolder.get());
     if (!copy) return;
     Place(copy, eng::Vec3{0.0f, 180.0f, 0.0f}, 100.0f);
     MoveToUiLayer(copy);
@@ -78,7 +86,7 @@ void UIPreviewsHandler::SetWearPreview(ISkin* skin, int wearSlot) {
     }
     if (wearSlot < 0 || wearSlot >= maxWearSlots) return;
     if (currentWears.empty()) currentWears.resize(static_cast<size_t>(maxWearSlots));
-    eng::GameObject* copy = skin->InstantiatePreview(previewWearHolder.get());
+    eng::GameObject* copy = MakePreview(*skin, previewWearHolder.get());
     if (!copy) return;
     DestroyObject(currentWears[static_cast<size_t>(wearSlot)]);
     currentWears[static_cast<size_t>(wearSlot)] = copy;

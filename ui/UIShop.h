@@ -19,10 +19,14 @@
 // COINS" shows over the buy area for a moment, while the coins-for-video button keeps calling for attention.
 //
 // Screen (UIShopScreen.cpp). A UI module found through UIManager; its object is active while the shop is
-// open. The interim screen shows one tab button per category, the current page's slots, the page arrows, a
-// buy button with the price, the two video buttons and an exit button; code builds whatever the template
-// leaves unset. The category's title has a row of its own under the top corners, where the wallet's coin
-// panel and the exit button stand, so a long balance or title never covers the other.
+// open. Code builds whatever the template leaves unset: a tab per category (UIShopTab; a disabled category's
+// reads "Soon"), the turning 3D preview of the chosen item (UIPreviewsHandler on a UIPreviewStage), the
+// category's pages side by side in a strip inside a masked scroll view (UIScrollView) that the finger swipes
+// and that snaps to a page, the page dots and arrows, the buy area with the price, the two video buttons,
+// the custom button of a video item, the buy effect and an exit button. The category's title has a row of
+// its own under the top corners, where the wallet's coin panel and the exit button stand, so a long balance
+// or title never covers the other. The buy area follows the page at once (UpdateButtons); the custom button
+// fades in and out in its place.
 //
 // Lifetime: one shop per game scene; the item copies live with the catalogue, their slots as long as the
 // page objects. Every reference is weak. Main thread only.
@@ -52,7 +56,14 @@ class UIShopSlot;
 class UIShopPage;
 class UIShopCatalogue;
 class UIPreviewsHandler;
+class UIPreviewStage;
 class UIPerfectButton;
+class UIParticleBurst;
+class UIScrollView;
+class UIShopTab;
+namespace eng {
+class Toggle;
+}
 
 class UIShop : public UIScreen, public ISkinShop {
 public:
@@ -98,7 +109,17 @@ public:
     eng::WeakRef<eng::Button> exitButton;
     eng::WeakRef<eng::Button> leftPageArrow;
     eng::WeakRef<eng::Button> rightPageArrow;
-    std::vector<eng::WeakRef<eng::Button>> tabs;
+    std::vector<eng::WeakRef<eng::Button>> tabs;     // the buttons of the enabled categories' tabs
+    std::vector<eng::WeakRef<UIShopTab>> shopTabs;   // every category's tab, in category order
+    eng::WeakRef<UIScrollView> scroll;               // the view the strip of pages is dragged in
+    std::vector<eng::WeakRef<eng::Toggle>> toggles;  // the page dots
+    eng::WeakRef<UIParticleBurst> selectEffect;      // the burst over a slot that was just bought
+    eng::WeakRef<UIPreviewStage> previewStage;       // the picture of the turning preview
+    int swipe = -1;
+    float xTemp = 0.0f;
+    static constexpr float kSwipeThreshold = 10.0f;
+    static constexpr float kSwipeDuration = 0.2f;
+    static constexpr float kPageGap = 50.0f;
     eng::WeakRef<UIShopSlot> currentPreviewSlot;
     eng::WeakRef<UIShopSlot> currentVideoPreviewSlot;
     // Slot size and columns of the grid of code-built pages.
@@ -183,8 +204,20 @@ public:
     void NextPage();
     void PreviousPage();
     void SwipePage(int pageID);
+    // The strip's drag: bound to the scroll view's drag events.
+    void OnFingerStartDrag();
+    void OnFingerDrag();
+    void OnFingerRelease();
+    // Whether the strip is gliding to a page.
+    bool pagesAnimating() const { return stripGlide_.IsActive(); }
+    // The strip's x (0: the first page shown; page i at its pagePosition).
+    float StripX() const;
+    // Fades the buy area out and stops its input (true), or in and back (false; never on a Hidden page).
+    void HideButtons(bool hide);
     void Previews(UIShopSlot* slot);
     void UpdateWearPreviews();
+    // The selected character's preview, dressed in the selected wear (the stage of a wear piece's preview).
+    void ShowSelectedCharacter();
     void VideoPreviewSelect(UIShopSlot* slot);
     void UnselectCurrentVideoPreview();
     void EnableShopButtonMarker(bool active);
@@ -201,6 +234,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void LateUpdate() override;
 
 private:
     ICurrency* Wallet() const;
@@ -217,13 +251,21 @@ private:
     void BuildBuyArea(eng::World& w, eng::RectTransform* root);
     void BuildShopButtonMarker();
     void UpdatePageArrows();
+    void LoadToggles();
+    // Places the category's pages side by side in the strip for the viewport's width (again when it
+    // changes, as on turning the device) and sizes the strip to hold them.
+    void LayoutStrip();
+    void FadeArrow(eng::Button* arrow, bool in);
     void FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys);
     void HideCustomButtonNow();
     // The buy button's look for a price in reach or not, and the answer to a press on it when not.
     void ShowBuyAffordable(bool affordable);
     void AnswerRefusedBuy();
     bool buyAffordable_ = true;
-    eng::TweenHandle notEnoughFade_, buyShake_;
+    eng::TweenHandle notEnoughFade_, buyShake_, stripGlide_, areaFade_, customFade_;
+    float areaTarget_ = -1.0f;
+    float laidOutWidth_ = -1.0f;
+    int laidOutCategory_ = -1;
     float buyRestX_ = 0.0f;
     bool markerOn_ = false;
     bool customButtonShown_ = false;

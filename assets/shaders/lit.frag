@@ -1,14 +1,20 @@
 // Lit surfaces: _Color x _MainTex x vertex colour, optionally a decal colour map painted over the main
 // texture (DECAL_COLOR_MAP, alpha blends the decal in) or charred (BURNED, _Burn 0..1), then light, grayscale
-// and fog.
+// and fog. ALPHA_MASK cuts away what _AlphaTex marks transparent (a body under a garment that covers it).
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform sampler2D _DecalColorMap;
 uniform float _Burn;
 uniform float _ReceiveShadows;
 uniform vec4 _EmissionColor;
+#ifdef ALPHA_MASK
+uniform sampler2D _AlphaTex;
+#endif
 
 void main() {
+#ifdef ALPHA_MASK
+    if (texture(_AlphaTex, vUv).a < 0.5) discard;
+#endif
     vec4 albedo = _Color * texture(_MainTex, vUv) * vColor;
 #ifdef DECAL_COLOR_MAP
     vec4 decal = texture(_DecalColorMap, vUvRaw);

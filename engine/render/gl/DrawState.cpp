@@ -112,7 +112,7 @@ void SetItemUniforms(Program& p, const DrawItem& d, GpuCache& cache) {
     glUniform4f(p.Loc("_MainTex_ST"), 1, 1, 0, 0);
 
     const Shader& shader = *d.material->shader();
-    const std::vector<std::string>& slots = shader.textures;
+    const std::vector<std::string>& slots = p.samplers;
     std::array<GLuint, Shader::kMaxTextures> textures{}, fallbacks{};
     fallbacks.fill(cache.whiteTexture());
     textures = fallbacks;

@@ -10,8 +10,9 @@
 // Per item, the uniforms are set from scratch in this order: the object's matrices, the neutral values of
 // "_Color" and "_MainTex_ST", the shader's defaults, the material's values, the property block's — so one
 // material's values never leak into the next item that shares its program (for the uniforms the shader
-// gives a default). Textures go to units 0, 1, ... in the shader's order: the block's, else the
-// material's, else the shader's default, else plain white.
+// gives a default). Textures go to units 0, 1, ... in the program's sampler order (the shader's declared
+// textures, then the other samplers its GLSL reads): the block's, else the material's, else the shader's
+// default, else plain white.
 #include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderComponent.h"

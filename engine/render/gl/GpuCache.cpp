@@ -96,8 +96,7 @@ Program* GpuCache::GetProgram(const std::string& key, const ProgramSource& sourc
     Program* raw = prog.get();
     programs_[key] = std::move(prog);
     glUseProgram(raw->id);
-    for (size_t unit = 0; unit < source.samplers.size(); ++unit)
-        if (GLint l = raw->Loc(source.samplers[unit]); l >= 0) glUniform1i(l, static_cast<GLint>(unit));
+    BindSamplerUnits(*raw, source.samplers, kShadowMapUnit);
     if (GLint l = raw->Loc("_ShadowMap"); l >= 0) glUniform1i(l, kShadowMapUnit);
     return raw;
 }

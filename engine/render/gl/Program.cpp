@@ -1,5 +1,6 @@
 #include "engine/render/gl/Program.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/assets/DataFile.h"
@@ -82,6 +83,34 @@ GLint Program::Loc(const std::string& name) {
     const GLint l = glGetUniformLocation(id, name.c_str());
     locations.emplace(name, l);
     return l;
+}
+
+void BindSamplerUnits(Program& p, const std::vector<std::string>& declared, GLint firstReservedUnit) {
+    p.samplers.clear();
+    std::vector<std::string> found;
+    GLint count = 0;
+    glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[128] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof(name), &length, &size, &type, name);
+        if (type != GL_SAMPLER_2D) continue;
+        const std::string n(name, static_cast<size_t>(length));
+        if (std::find(declared.begin(), declared.end(), n) == declared.end()) found.push_back(n);
+    }
+    std::sort(found.begin(), found.end());  // the same units whatever order the driver lists them in
+    p.samplers = declared;
+    for (const std::string& n : found) {
+        if (static_cast<GLint>(p.samplers.size()) >= firstReservedUnit) {
+            log::Warning("Shader program: no texture unit left for sampler '{}'; it reads unit 0", n);
+            break;
+        }
+        p.samplers.push_back(n);
+    }
+    for (size_t unit = 0; unit < p.samplers.size(); ++unit)
+        if (GLint l = p.Loc(p.samplers[unit]); l >= 0) glUniform1i(l, static_cast<GLint>(unit));
 }
 
 GLuint BuildProgram(const std::string& key, const ProgramSource& source, const std::string& folder) {

@@ -22,6 +22,10 @@ namespace eng::gpu {
 struct Program {
     GLuint id = 0;
     std::unordered_map<std::string, GLint> locations;
+    // The 2D samplers on texture units 0, 1, ...: the shader's declared textures first, then every other
+    // sampler the GLSL samples (found when the program is built), so any texture a material names by a
+    // sampler's name reaches the shader.
+    std::vector<std::string> samplers;
     // The uniform's location (cached; -1 when the program has no such active uniform).
     GLint Loc(const std::string& name);
 };
@@ -36,6 +40,11 @@ struct ProgramSource {
     std::vector<std::string> defines;
     std::vector<std::string> samplers;  // bound to texture units 0, 1, ... in this order
 };
+
+// Binds `declared` to units 0, 1, ... and every other active 2D sampler of the linked program `p` (the
+// shadow map aside) to the units after them, below `firstReservedUnit`; fills p.samplers. A sampler past the
+// last free unit logs once and is left on unit 0.
+void BindSamplerUnits(Program& p, const std::vector<std::string>& declared, GLint firstReservedUnit);
 
 // The linked program for `source` (files under `folder`), or the fallback after one error naming `key`.
 GLuint BuildProgram(const std::string& key, const ProgramSource& source, const std::string& folder);

@@ -285,6 +285,41 @@ void main() {
     EXPECT_EQ(capture.Count(eng::log::Level::Warning), 1u) << "the broken texture is told once";
 }
 
+TEST_F(RenderFrameTest, EveryTextureAMaterialNamesReachesTheSamplerOfThatName) {
+    // Only "_MainTex" is declared; "_TestMask" and "_TestGlow" are read by the GLSL alone. Each must sample
+    // its own texture (a sampler left on unit 0 would read the main texture), or white when none is set.
+    eng::Shader s = render_test::InMemory("Test/Masked", R"(
+uniform sampler2D _MainTex;
+uniform sampler2D _TestMask;
+uniform sampler2D _TestGlow;
+void main() {
+    fragColor = vec4(texture(_MainTex, vUv).r, texture(_TestMask, vUv).g, texture(_TestGlow, vUv).b, 1.0);
+})");
+    eng::Shader::Register(s);
+    auto image = [](Color c) { return std::make_shared<eng::Image>(1, 1, c); };
+    eng::Camera* cam = CaptureCamera({0, 0, -5}, {0, 0, 0}, 64);
+    auto masked = std::make_shared<eng::Material>("Test/Masked");
+    masked->SetMainTexture(image(Color{1, 0, 0, 1}));
+    masked->SetTexture("_TestMask", image(Color{0, 1, 0, 1}));
+    auto plain = std::make_shared<eng::Material>("Test/Masked");
+    plain->SetMainTexture(image(Color{0, 0, 0, 1}));
+    const Vec3 left{-1.2f, 0, 0}, right{1.2f, 0, 0};
+    Draw("Masked", eng::Mesh::Quad({2, 2}), masked, left);
+    eng::GameObject* blocked = Draw("Blocked", eng::Mesh::Quad({2, 2}), plain, right);
+    auto props = std::make_shared<eng::MaterialPropertyBlock>();
+    props->SetTexture("_TestGlow", image(Color{0, 0, 0, 1}));
+    blocked->GetComponent<eng::MeshRenderer>()->SetPropertyBlock(props);
+
+    cam->Render();
+    const Color a = PixelOf(*cam, left), b = PixelOf(*cam, right);
+    EXPECT_GT(a.r, 0.9f);
+    EXPECT_GT(a.g, 0.9f) << "the mask reaches its sampler";
+    EXPECT_GT(a.b, 0.9f) << "an unset texture reads white";
+    EXPECT_LT(b.r, 0.1f);
+    EXPECT_GT(b.g, 0.9f) << "an unset texture reads white, not the main texture";
+    EXPECT_LT(b.b, 0.1f) << "a property block's texture reaches its sampler";
+}
+
 TEST_F(RenderFrameTest, UntilTheProgramNamesADefaultShaderPlainMaterialsDrawFlat) {
     eng::Camera* cam = CaptureCamera({0, 0, -5}, {0, 0, 0}, 32);
     Draw("Plain", eng::Mesh::Quad({2, 2}), std::make_shared<eng::Material>(), {0, 0, 0});

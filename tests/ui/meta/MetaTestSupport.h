@@ -22,6 +22,7 @@
 #include "core/ContentRegistration.h"
 #include "core/ICurrency.h"
 #include "core/RegisterCoreTypes.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/RegisterEngineTypes.h"
 #include "engine/assets/Template.h"
@@ -123,6 +124,7 @@ protected:
         engine.AddModule<eng::PrefsModule>(dir / "store.db");
         engine.AddModule<eng::TweenManager>();
         engine.AddModule<eng::Haptics>(eng::HapticsOptions{false});
+        engine.AddModule<eng::AnimationSystem>(engine);  // the shop's character previews move, as in the game
         ui = &engine.AddModule<eng::UiSystem>();
         input = &engine.AddModule<eng::Input>();
         input->SetScreenSize(eng::Vec2{kW, kH});
