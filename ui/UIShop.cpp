@@ -16,6 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/SavedInt.h"
+#include "ui/Purchases.h"
 #include "ui/UIEffects.h"
 #include "ui/UIPreviewsHandler.h"
 #include "ui/UIShopPage.h"
@@ -242,6 +243,7 @@ void UIShop::Buy(bool getMoneys, bool changePrice) {
     eng::Random::Shared().Shuffle(candidates);
     isRunning = true;
     isItemBoughtBeforeExit = true;
+    const int paid = getMoneys ? page->GetActualPrice() : 0;
     if (getMoneys)
         if (ICurrency* wallet = Wallet())
             wallet->RemoveMoneys(page->GetActualPrice(), false, MoneyType::MainCurrency, 1.0f);
@@ -250,7 +252,7 @@ void UIShop::Buy(bool getMoneys, bool changePrice) {
 
     UIEffects* effects = UIEffects::instance;
     if (!effects) {
-        FinishRandomBuy(std::move(candidates), getMoneys);
+        FinishRandomBuy(std::move(candidates), getMoneys, paid);
         return;
     }
     std::vector<UISelectableItem*> animated(candidates.begin(), candidates.end());
@@ -258,20 +260,23 @@ void UIShop::Buy(bool getMoneys, bool changePrice) {
     eng::WeakRef<UIShop> self(this);
     effects->PlayRandomItemsPickAnimation(
         std::move(animated),
-        [self, weak, getMoneys] {
+        [self, weak, getMoneys, paid] {
             if (!self) return;
             std::vector<UIShopSlot*> alive;
             for (auto& w : weak)
                 if (w) alive.push_back(w.get());
-            self->FinishRandomBuy(std::move(alive), getMoneys);
+            self->FinishRandomBuy(std::move(alive), getMoneys, paid);
         },
         0.5f, 0.5f, 2.0f, eng::Ease::InSine);
 }
 
-void UIShop::FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys) {
+void UIShop::FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys, int paid) {
     if (UIShopSlot* winner = GetSlotByWeightPriority(candidates)) {
         if (eng::Haptics* h = eng::Haptics::Current()) h->Medium();
         BuyInstant(winner, true, tookMoneys ? "random_currency" : "random_ads");
+        if (winner->item)
+            Purchase::Report(winner->item->GetName(), paid,
+                             tookMoneys ? Purchase::Through::Coins : Purchase::Through::Video);
         PlayBuyEffect(winner);
         eng::log::Info("bought");
     }

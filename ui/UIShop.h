@@ -256,7 +256,7 @@ private:
     // changes, as on turning the device) and sizes the strip to hold them.
     void LayoutStrip();
     void FadeArrow(eng::Button* arrow, bool in);
-    void FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys);
+    void FinishRandomBuy(std::vector<UIShopSlot*> candidates, bool tookMoneys, int paid);
     void HideCustomButtonNow();
     // The buy button's look for a price in reach or not, and the answer to a press on it when not.
     void ShowBuyAffordable(bool affordable);

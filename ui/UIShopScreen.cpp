@@ -162,6 +162,7 @@ void AddGridSlots(eng::World& w, UIShopPage& pageUI, size_t count, eng::Vec2 slo
 }  // namespace
 
 void UIShop::OnEnable() {
+    UIScreen::OnEnable();  // the "shown" report every screen makes
     if (!openCategoryOnEnable || !shopFullyLoaded) return;
     Haptic(&eng::Haptics::Medium);
     ChangeCategory(currentCategory, true);

@@ -8,6 +8,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/IconFactory.h"
 #include "tests/ui/meta/MetaTestSupport.h"
+#include "ui/Purchases.h"
 #include "ui/UIEffects.h"
 #include "ui/UIPerfectButton.h"
 #include "ui/UIShop.h"
@@ -94,6 +95,9 @@ TEST_F(ShippedShop, NoCreditAtThePriceThenACharacterBoughtWithCoinsIsPutOn) {
     EXPECT_EQ(wallet.balance, 999);
     EXPECT_EQ(shop->GetSelectedItem(1)->item->GetName(), "gunner_default");
 
+    std::vector<Purchase> purchases;
+    eng::ScopedConnection heard(
+        Purchase::onAnyPurchase.Subscribe([&](const Purchase& p) { purchases.push_back(p); }));
     wallet.balance = 1500;
     shop->UpdateButtons();
     Tap(buy);
@@ -101,6 +105,10 @@ TEST_F(ShippedShop, NoCreditAtThePriceThenACharacterBoughtWithCoinsIsPutOn) {
     EXPECT_EQ(wallet.balance, 500);
     UIShopSlot* now = shop->GetSelectedItem(1);
     ASSERT_NE(now, nullptr);
+    ASSERT_EQ(purchases.size(), 1u) << "the purchase is told once, for the event log";
+    EXPECT_EQ(purchases[0].item, now->item->GetName());
+    EXPECT_EQ(purchases[0].price, 1000);
+    EXPECT_EQ(purchases[0].through, Purchase::Through::Coins);
     EXPECT_NE(now->item->GetName(), "gunner_default");
     EXPECT_TRUE(now->item->unlocked);
     ASSERT_FALSE(chosen.empty());
