@@ -23,6 +23,11 @@ ctest --preset debug -j "$jobs"
 # the bot must win every level under two seeds.
 build/debug/app/slowshot --log-level warning levels check --play --seeds 2
 
+# The game as scripts/play.sh builds it (release): a template used without its definition in view links in
+# a debug build and not in an optimised one, so the player's build is built here too.
+cmake --preset release >/dev/null
+cmake --build --preset release --target slowshot
+
 # The same suite under the sanitizers: any memory error, undefined behaviour or leak fails its test. The
 # asan test preset sets the sanitizer options (CMakePresets.json); tests/lsan.supp is where a leak inside a
 # system library (not ours to mend) would be listed.
