@@ -98,7 +98,8 @@ std::ostream& operator<<(std::ostream& os, const Features& f) {
 Features Observe(eng::GameObject& root) {
     Features f;
     f.areas = static_cast<int>(root.GetComponentsInChildren<PuzzleArea>(true).size());
-    for (Stage* s : root.GetComponentsInChildren<Stage>(true)) f.shop = f.shop || s->shopStage.get() != nullptr;
+    for (Stage* s : root.GetComponentsInChildren<Stage>(true))
+        f.shop = f.shop || s->shopStage.get() != nullptr;
     f.hostages = !root.GetComponentsInChildren<Hostage>(true).empty();
     for (Enemy* e : root.GetComponentsInChildren<Enemy>(true)) {
         if (MovementBehaviour* m = e->movementBehaviour.get(); m && m->movementEnabled) f.walkers = true;
@@ -290,6 +291,11 @@ TEST_P(ThirdPackLevelPlayed, TheBotWinsItWithOneBulletPerAreaThroughItsPieces) {
     std::set<std::string> hit;
     for (const nlohmann::json& e : Events("hit")) hit.insert(e.value("class", ""));
     for (const std::string& piece : GetParam().piecesHit) EXPECT_TRUE(hit.count(piece)) << piece;
+    // A kiosk level walks the gunner on to the shop stage, where the gun shop opens before the win.
+    bool shopShown = false;
+    for (const nlohmann::json& e : Events("screen"))
+        shopShown = shopShown || (e.value("class", "") == "UIGameShop" && e.value("state", "") == "shown");
+    EXPECT_EQ(shopShown, GetParam().expected.shop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, ThirdPackLevelPlayed, testing::ValuesIn(kLevels), CaseName);
