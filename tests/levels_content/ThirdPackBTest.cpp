@@ -4,6 +4,7 @@
 // every enemy dead and every hostage alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -30,7 +31,9 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "levels/Finish.h"
 #include "levels/ForbiddenArea.h"
@@ -139,7 +142,8 @@ Pieces Observe(eng::GameObject& root) {
             if (a != b &&
                 glm::length(a->transform().position() - b->transform().position()) < a->explosionRadius)
                 p.chain = true;
-    for (Glass* g : root.GetComponentsInChildren<Glass>(true)) (g->floorGlass ? p.glassFloor : p.glass) = true;
+    for (Glass* g : root.GetComponentsInChildren<Glass>(true))
+        (g->floorGlass ? p.glassFloor : p.glass) = true;
     p.glassRoof = Has<GlassRoof>(root);
     p.crates = Has<Destructible>(root);
     p.switches = Has<TrapHitActivator>(root);
@@ -197,8 +201,8 @@ Pieces QuarryFinale() {
 }
 
 const LevelCase kPackLevels[] = {
-    {"levels/level_26", Lodge()},      {"levels/level_27", Harbour()},      {"levels/level_28", CasinoBonus()},
-    {"levels/level_29", TrainYard()},  {"levels/level_30", QuarryFinale()},
+    {"levels/level_26", Lodge()},     {"levels/level_27", Harbour()},      {"levels/level_28", CasinoBonus()},
+    {"levels/level_29", TrainYard()}, {"levels/level_30", QuarryFinale()},
 };
 
 std::string CaseName(const testing::TestParamInfo<LevelCase>& info) {
@@ -248,6 +252,47 @@ TEST_P(ThirdPackBLevel, LoadsCleanWithThePiecesItWasDesignedAround) {
     EXPECT_FALSE(root->GetComponentsInChildren<WaypointsManager>(true).empty());
     EXPECT_GE(root->GetComponentsInChildren<Enemy>(true).size(),
               root->GetComponentsInChildren<PuzzleArea>(true).size());
+}
+
+// The gunner runs the route from area to area: no solid prop may stand in its way, or it would run through
+// the prop in plain view.
+TEST_P(ThirdPackBLevel, TheRouteRunsClearOfSolidProps) {
+    eng::Assets* assets = engine_->GetModule<eng::Assets>();
+    ASSERT_NE(assets, nullptr);
+    root = assets->Instantiate(GetParam().key);
+    ASSERT_NE(root, nullptr);
+    auto stages = root->GetComponentsInChildren<Stage>(true);
+    auto managers = root->GetComponentsInChildren<WaypointsManager>(true);
+    ASSERT_FALSE(stages.empty());
+    ASSERT_NE(stages[0]->spawnPoint, nullptr);
+    ASSERT_FALSE(managers.empty());
+    std::vector<eng::Vec3> route{stages[0]->spawnPoint->position()};
+    for (Waypoint* w : managers[0]->gameObject().GetComponentsInChildren<Waypoint>(true))
+        route.push_back(w->transform().position());
+    // Solid shapes on the "Wall" layer, and props that break but end a flight.
+    std::vector<const eng::Collider*> solid;
+    const int wall = eng::Layers::NameToLayer("Wall");
+    for (eng::Collider* c : root->GetComponentsInChildren<eng::Collider>(false)) {
+        if (c->isTrigger()) continue;
+        Destructible* d = c->GetComponentInParent<Destructible>();
+        if (c->gameObject().layer() == wall || (d && d->destroyBullet)) solid.push_back(c);
+    }
+    constexpr float kGunnerRadius = 0.35f;  // the gunner's body, sampled at knee and chest height
+    constexpr float kStep = 0.1f;
+    for (size_t s = 1; s < route.size(); ++s) {
+        const eng::Vec3 a = route[s - 1], b = route[s];
+        const int steps = std::max(1, static_cast<int>(glm::length(b - a) / kStep));
+        for (int k = 0; k <= steps; ++k) {
+            const eng::Vec3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
+            for (float height : {0.5f, 1.3f})
+                for (const eng::Collider* c : solid) {
+                    const eng::Vec3 q = p + eng::Vec3{0.0f, height, 0.0f};
+                    ASSERT_GT(glm::length(c->ClosestPoint(q) - q), kGunnerRadius)
+                        << "leg " << s << " of the route runs into " << c->gameObject().name() << " near ("
+                        << p.x << ", " << p.z << ")";
+                }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThirdPack, ThirdPackBLevel, testing::ValuesIn(kPackLevels), CaseName);
