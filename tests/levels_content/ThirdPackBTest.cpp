@@ -50,6 +50,7 @@
 #include "shooting/PlayerGunner.h"
 #include "support/EngineTest.h"
 #include "traps/Destructible.h"
+#include "traps/ElectricTransformer.h"
 #include "traps/Explosive.h"
 #include "traps/Glass.h"
 #include "traps/GlassRoof.h"
@@ -87,6 +88,7 @@ struct Pieces {
     bool switches = false;
     bool killBox = false;  // a box an activator makes deadly
     bool tractor = false;
+    bool transformer = false;
     bool waterTower = false;
     bool scaffold = false;
     bool softGround = false;  // snow or sand that keeps marks
@@ -104,8 +106,9 @@ std::ostream& operator<<(std::ostream& os, const Pieces& p) {
               << ", barrels " << p.barrels << ", chain " << p.chain << ", glass " << p.glass
               << ", glass floor " << p.glassFloor << ", glass roof " << p.glassRoof << ", crates " << p.crates
               << ", switches " << p.switches << ", kill box " << p.killBox << ", tractor " << p.tractor
-              << ", water tower " << p.waterTower << ", scaffold " << p.scaffold << ", soft ground "
-              << p.softGround << ", water " << p.water << ", voxel target " << p.voxelTarget << "}";
+              << ", transformer " << p.transformer << ", water tower " << p.waterTower << ", scaffold "
+              << p.scaffold << ", soft ground " << p.softGround << ", water " << p.water << ", voxel target "
+              << p.voxelTarget << "}";
 }
 
 template <typename C>
@@ -150,6 +153,7 @@ Pieces Observe(eng::GameObject& root) {
     for (KillOnInteract* k : root.GetComponentsInChildren<KillOnInteract>(true))
         p.killBox = p.killBox || k->interactType == KillOnInteract::InteractType::OnActivation;
     p.tractor = Has<Tractor>(root);
+    p.transformer = Has<ElectricTransformer>(root);
     p.waterTower = Has<WaterTower>(root);
     p.scaffold = Has<Scaffolding>(root);
     p.softGround = Has<PlaneDeformer>(root);
@@ -196,7 +200,7 @@ Pieces QuarryFinale() {
     p.areas = 4;
     p.shop = true;
     p.hostages = p.walkers = p.shooters = p.onePass = p.key = p.corner = p.finish = p.pigeons = true;
-    p.barrels = p.chain = p.glass = p.crates = p.switches = p.killBox = p.softGround = true;
+    p.barrels = p.chain = p.glass = p.crates = p.switches = p.killBox = p.transformer = p.softGround = true;
     return p;
 }
 
