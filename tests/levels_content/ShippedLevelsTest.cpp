@@ -302,6 +302,26 @@ const LevelCase kLevels[] = {
     {"levels/level_20",
      {3,    T::Default, true, false, false, false, false, false, false, false, false, false, false,  //
       true, true,       true, false, true,  true,  true}},
+    {"levels/level_21", {2,     T::Default, true,  true,  false, false, false, false, false, false,
+                         false, false,      false, false, false, true,  false, false, false, false}},
+    {"levels/level_22", {2,     T::Default, true,  false, false, false, false, false, false, false,
+                         false, false,      false, false, false, false, false, false, true,  false}},
+    {"levels/level_23", {2,     T::Default, true,  false, false, false, false, false, true, false,
+                         false, false,      false, false, false, false, false, true,  true, false}},
+    {"levels/level_24", {2,     T::Default, true,  false, true, false, false, false, false, false,
+                         false, false,      false, true,  true, true,  false, false, false, false}},
+    {"levels/level_25", {2,     T::Default, true,  false, true,  false, true,  true,  false, true,
+                         false, true,       false, false, false, false, false, false, true,  true}},
+    {"levels/level_26", {3,     T::Default, true,  false, false, false, false, false, false, false,
+                         false, false,      false, false, false, true,  true,  true,  false, false}},
+    {"levels/level_27", {2,     T::Default, true,  true, false, false, false, true, false, true,
+                         false, false,      false, true, true,  false, false, true, false, false}},
+    {"levels/level_28", {1,     T::Bonus, false, false, false, false, false, false, false, false,
+                         false, false,    false, false, false, true,  false, true,  false, false}},
+    {"levels/level_29", {3,     T::Default, true,  false, false, false, false, false, false, false,
+                         false, false,      false, true,  false, false, false, true,  true,  true}},
+    {"levels/level_30", {4,    T::Default, true, true, true, false, true,  false, true, false,
+                         true, false,      true, true, true, true,  false, true,  true, true}},
 };
 
 class ShippedLevelCase : public ShippedLevel, public testing::WithParamInterface<LevelCase> {};
