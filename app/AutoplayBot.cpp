@@ -137,8 +137,11 @@ bool WalksInto(const Enemy& e, const LethalZone& z, float margin) {
         to.y = at.y;
         const float len = glm::length(to - at);
         const float walked = std::min(len, budget);
-        for (float s = kWalkSample; s <= walked + 1e-4f; s += kWalkSample)
+        const int steps = std::max(1, static_cast<int>(std::ceil(walked / kWalkSample)));
+        for (int k = 1; k <= steps; ++k) {
+            const float s = walked * static_cast<float>(k) / static_cast<float>(steps);
             if (z.Contains(at + (to - at) * (s / std::max(len, 1e-4f)) + lift, margin)) return true;
+        }
         budget -= walked;
         at = to;
         next = (next + 1) % n;
