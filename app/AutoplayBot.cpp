@@ -36,8 +36,8 @@
 #include "traps/Explosive.h"
 #include "traps/Glass.h"
 #include "traps/KillOnInteract.h"
-#include "traps/RigidbodyHitHandle.h"
 #include "traps/LethalZone.h"
+#include "traps/RigidbodyHitHandle.h"
 #include "traps/TrapHitActivator.h"
 #include "traps/WaterTower.h"
 #include "ui/UIChest.h"
@@ -165,7 +165,8 @@ public:
             if (!Visit(a)) return;
             Calls(a->onHitActivation.calls);
             // A switch that is part of its machine (a water tower's legs): what the machine drops.
-            if (auto* tower = a->gameObject().GetComponentInParent<WaterTower>(true)) Zones(tower->LethalZones());
+            if (auto* tower = a->gameObject().GetComponentInParent<WaterTower>(true))
+                Zones(tower->LethalZones());
         } else if (auto* d = dynamic_cast<Destructible*>(&piece)) {
             if (Visit(d)) Calls(d->onDestruct.calls);
         }

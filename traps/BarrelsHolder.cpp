@@ -73,7 +73,8 @@ std::vector<LethalZone> BarrelsHolder::LethalZones() const {
     LethalZone z;
     z.victims = traps::StrikeVictims();
     z.rotation = eng::LookRotation(push);
-    z.halfExtents = {(sideMax - sideMin) * 0.5f, std::max(top - floor, 0.1f) * 0.5f, (alongMax - alongMin) * 0.5f};
+    z.halfExtents = {(sideMax - sideMin) * 0.5f, std::max(top - floor, 0.1f) * 0.5f,
+                     (alongMax - alongMin) * 0.5f};
     z.center = push * ((alongMin + alongMax) * 0.5f) + side * ((sideMin + sideMax) * 0.5f);
     z.center.y = (floor + top) * 0.5f;
     return {z};

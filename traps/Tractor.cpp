@@ -1,14 +1,14 @@
 #include "traps/Tractor.h"
 
-#include "characters/HumanoidClips.h"
 #include <string>
 #include <utility>
 #include <vector>
+#include "characters/HumanoidClips.h"
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
-#include "engine/physics/Collider.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "traps/KillOnInteract.h"
 #include "traps/TrapEffects.h"
@@ -100,7 +100,8 @@ std::vector<LethalZone> Tractor::LethalZones() const {
                     for (const auto& [node, path] : moved) {
                         const eng::Vec3 rest = node->localPosition();
                         eng::Vec3 offset{0.0f};
-                        const eng::AnimProperty axes[3] = {eng::AnimProperty::PositionX, eng::AnimProperty::PositionY,
+                        const eng::AnimProperty axes[3] = {eng::AnimProperty::PositionX,
+                                                           eng::AnimProperty::PositionY,
                                                            eng::AnimProperty::PositionZ};
                         for (int i = 0; i < 3; ++i)
                             if (const eng::CurveBinding* curve =
