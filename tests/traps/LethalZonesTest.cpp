@@ -25,9 +25,9 @@ const eng::Vec3 kBody{0.0f, 0.9f, 0.0f};
 struct ZoneCase {
     const char* name;
     const char* key;
-    float yaw;           // the trap's turn about the vertical, degrees
-    eng::Vec3 inside;    // in the trap's own space: where it kills
-    eng::Vec3 outside;   // in the trap's own space: near, but spared
+    float yaw;          // the trap's turn about the vertical, degrees
+    eng::Vec3 inside;   // in the trap's own space: where it kills
+    eng::Vec3 outside;  // in the trap's own space: near, but spared
 };
 
 std::ostream& operator<<(std::ostream& os, const ZoneCase& c) {
@@ -71,8 +71,8 @@ TEST_P(LethalZones, HoldTheSpotTheTrapKillsAndLeaveOutTheSpotBesideIt) {
         trap->transform().SetEulerAngles({0.0f, c.yaw, 0.0f});
         const eng::Quat facing = trap->transform().rotation();
         for (auto [where, who] : {std::pair{c.inside, &in}, std::pair{c.outside, &out}}) {
-            eng::GameObject* e = Place("characters/enemy_soldier", &g->transform(),
-                                       trap->transform().TransformPoint(where));
+            eng::GameObject* e =
+                Place("characters/enemy_soldier", &g->transform(), trap->transform().TransformPoint(where));
             ASSERT_NE(e, nullptr);
             e->transform().SetRotation(facing);
             *who = e->GetComponent<Enemy>();
@@ -89,7 +89,8 @@ TEST_P(LethalZones, HoldTheSpotTheTrapKillsAndLeaveOutTheSpotBesideIt) {
     for (const LethalZone& z : zones) {
         holds = holds || z.Contains(inAt, -0.3f);
         EXPECT_FALSE(z.Contains(outAt, 0.6f)) << "the spared soldier stands in a zone";
-        for (eng::Collider* shape : z.Overlap(-0.3f)) seen = seen || shape->GetComponentInParent<Enemy>() == in;
+        for (eng::Collider* shape : z.Overlap(-0.3f))
+            seen = seen || shape->GetComponentInParent<Enemy>() == in;
     }
     EXPECT_TRUE(holds) << "no zone holds the spot the trap kills";
     EXPECT_TRUE(seen) << "the zone's physics query does not find the soldier in it";
