@@ -119,6 +119,9 @@ bool WalksInto(const Enemy& e, const LethalZone& z, float margin) {
     const MovementBehaviour* m = e.gameObject().GetComponentInChildren<MovementBehaviour>(true);
     if (!m || !m->movementEnabled || m->speed <= 0.0f) return false;
     std::vector<eng::Vec3> route = m->waypontsPositions;
+    if (route.empty())
+        for (const auto& w : m->movementPoints)
+            if (const Waypoint* p = w.get()) route.push_back(p->transform().position());
     if (route.empty() && m->movementPointsParent)
         for (Waypoint* w : m->movementPointsParent->gameObject().GetComponentsInChildren<Waypoint>(true))
             route.push_back(w->transform().position());
