@@ -9,6 +9,7 @@
 
 #include "characters/Enemy.h"
 #include "characters/Hostage.h"
+#include "characters/MovementBehaviour.h"
 #include "characters/Pigeon.h"
 #include "core/Settings.h"
 #include "core/User.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/UiSystem.h"
 #include "levels/ActionEvent.h"
 #include "levels/PuzzleArea.h"
+#include "levels/Waypoint.h"
 #include "shooting/Gun.h"
 #include "shooting/PlayerGunner.h"
 #include "shooting/SmartBullet.h"
@@ -34,8 +36,10 @@
 #include "traps/Explosive.h"
 #include "traps/Glass.h"
 #include "traps/KillOnInteract.h"
+#include "traps/LethalZone.h"
 #include "traps/RigidbodyHitHandle.h"
 #include "traps/TrapHitActivator.h"
+#include "traps/WaterTower.h"
 #include "ui/UIChest.h"
 #include "ui/UIChestRoom.h"
 #include "ui/UIFailed.h"
@@ -91,10 +95,6 @@ bool IsInside(const eng::GameObject* inner, const eng::GameObject* outer) {
     return false;
 }
 
-// How deep below a falling lethal part (a load, a plank) the bot looks for what it will strike (metres), and
-// how far to its sides.
-constexpr float kFallDepth = 12.0f;
-constexpr float kFallSpread = 0.5f;
 // How high above a glass floor a character counts as standing on it (metres).
 constexpr float kStandHeight = 1.0f;
 // How far inside a glass floor's edge the bullet aims (metres).
@@ -102,30 +102,54 @@ constexpr float kPaneInset = 0.5f;
 // The last stretch of a dive onto a glass floor, where the bullet may pass close to the floor round it.
 constexpr float kPaneApproach = 1.5f;
 
-// The world box around every shape of `object` (none: a half-metre box at its pivot).
-eng::Bounds ShapesBounds(const eng::GameObject& object) {
-    eng::Bounds b;
-    bool any = false;
-    for (eng::Collider* c : object.GetComponents<eng::Collider>()) {
-        const eng::Bounds cb = c->bounds();
-        if (!any) {
-            b = cb;
-            any = true;
-        } else {
-            b.Encapsulate(cb.min());
-            b.Encapsulate(cb.max());
-        }
-    }
-    if (!any) {
-        b.center = object.transform().position();
-        b.extents = eng::Vec3(0.5f);
-    }
-    return b;
-}
+using traps::ShapesBounds;
 
 // The aim point of a piece: the middle of the shape the bullet must touch.
 eng::Vec3 AimOf(const eng::GameObject& object, const eng::Collider* shape) {
     return shape ? shape->bounds().center : ShapesBounds(object).center;
+}
+
+// How often a walker's patrol is sampled (metres), and the height of the body's middle above its feet.
+constexpr float kWalkSample = 0.25f;
+constexpr float kBodyMiddle = 0.9f;
+
+// Whether the walker `e`, going on along its patrol at its speed, enters `z` (grown by `margin`) before the
+// zone goes off.
+bool WalksInto(const Enemy& e, const LethalZone& z, float margin) {
+    const MovementBehaviour* m = e.gameObject().GetComponentInChildren<MovementBehaviour>(true);
+    if (!m || !m->movementEnabled || m->speed <= 0.0f) return false;
+    std::vector<eng::Vec3> route = m->waypontsPositions;
+    if (route.empty())
+        for (const auto& w : m->movementPoints)
+            if (const Waypoint* p = w.get()) route.push_back(p->transform().position());
+    if (route.empty() && m->movementPointsParent)
+        for (Waypoint* w : m->movementPointsParent->gameObject().GetComponentsInChildren<Waypoint>(true))
+            route.push_back(w->transform().position());
+    if (route.empty()) return false;
+    const size_t n = route.size();
+    const eng::Vec3 lift{0.0f, kBodyMiddle, 0.0f};
+    float budget = m->speed * z.lingers;
+    eng::Vec3 at = e.transform().position();
+    size_t next = m->currentPoint >= 0 && static_cast<size_t>(m->currentPoint) < n
+                      ? static_cast<size_t>(m->currentPoint)
+                      : 0;
+    if (z.Contains(at + lift, margin)) return true;
+    // Leg by leg along the patrol, round and round, until the walk the zone's life allows is spent.
+    for (size_t legs = 0; legs < 2 * n + 2 && budget > 0.0f; ++legs) {
+        eng::Vec3 to = route[next];
+        to.y = at.y;
+        const float len = glm::length(to - at);
+        const float walked = std::min(len, budget);
+        const int steps = std::max(1, static_cast<int>(std::ceil(walked / kWalkSample)));
+        for (int k = 1; k <= steps; ++k) {
+            const float s = walked * static_cast<float>(k) / static_cast<float>(steps);
+            if (z.Contains(at + (to - at) * (s / std::max(len, 1e-4f)) + lift, margin)) return true;
+        }
+        budget -= walked;
+        at = to;
+        next = (next + 1) % n;
+    }
+    return false;
 }
 
 // Walks what a piece sets off (its blast and the barrels it chains to, its wired calls and the traps they
@@ -135,19 +159,24 @@ public:
     VictimSearch(float margin, std::vector<Character*>& out) : margin_(margin), out_(out) {}
 
     void Piece(eng::Component& piece) {
+        world_ = &piece.gameObject().world();
         if (auto* e = dynamic_cast<Explosive*>(&piece))
             Blast(*e);
         else if (auto* g = dynamic_cast<Glass*>(&piece)) {
             if (g->floorGlass && Visit(g)) FloorPane(*g);
         } else if (auto* a = dynamic_cast<TrapHitActivator*>(&piece)) {
-            if (Visit(a)) Calls(a->onHitActivation.calls);
+            if (!Visit(a)) return;
+            Calls(a->onHitActivation.calls);
+            // A switch that is part of its machine (a water tower's legs): what the machine drops.
+            if (auto* tower = a->gameObject().GetComponentInParent<WaterTower>(true))
+                Zones(tower->LethalZones());
         } else if (auto* d = dynamic_cast<Destructible*>(&piece)) {
             if (Visit(d)) Calls(d->onDestruct.calls);
         }
     }
 
 private:
-    bool Visit(const eng::Component* c) {
+    bool Visit(const void* c) {
         if (std::find(seen_.begin(), seen_.end(), c) != seen_.end()) return false;
         seen_.push_back(c);
         return true;
@@ -189,15 +218,21 @@ private:
         Add(eng::Physics::OverlapBox(t.position(), Grown(k.boundsSize * t.lossyScale() * 0.5f), t.rotation(),
                                      k.interactLayers));
     }
-    // A lethal part that kills what it strikes or enters (a load, a rolling barrel, a live volume): the
-    // space it occupies and below it, where it falls.
-    void LethalPart(const KillOnInteract& k) {
-        const eng::Bounds b = ShapesBounds(k.gameObject());
-        const float top = b.max().y;
-        const eng::Vec3 centre{b.center.x, top - kFallDepth * 0.5f, b.center.z};
-        const eng::Vec3 half{b.extents.x + kFallSpread, kFallDepth * 0.5f, b.extents.z + kFallSpread};
-        Add(eng::Physics::OverlapBox(centre, Grown(half), eng::Quat(1, 0, 0, 0),
-                                     eng::LayerMask::GetMask({"Enemy", "Hostage"})));
+    // Where a trap kills when it fires (the column under a crane's turned load, a rack's rolling lane, a
+    // tractor's track, a transformer's live volume), each zone grown by the margin.
+    void Zones(const std::vector<LethalZone>& zones) {
+        for (const LethalZone& z : zones) {
+            Add(z.Overlap(margin_));
+            if (z.lingers > 0.0f) Walkers(z);
+        }
+    }
+    // A zone that stays deadly kills the walkers whose patrol takes them into it before it goes off.
+    void Walkers(const LethalZone& z) {
+        if (!world_) return;
+        for (Enemy* e : world_->FindObjectsOfType<Enemy>()) {
+            if (e->isDead || std::find(out_.begin(), out_.end(), e) != out_.end()) continue;
+            if (WalksInto(*e, z, margin_)) out_.push_back(e);
+        }
     }
     // A glass floor kills the enemies standing on it when it breaks: the space just above the pane.
     void FloorPane(const Glass& g) {
@@ -223,15 +258,15 @@ private:
                 Blast(*e);
                 continue;
             }
-            // Any other trap: what its lethal parts strike.
-            for (KillOnInteract* k : target->GetComponentsInChildren<KillOnInteract>(true))
-                if (k->interactType != KillOnInteract::InteractType::OnActivation && Visit(k)) LethalPart(*k);
+            // Any other trap: where it says it kills.
+            if (Visit(&target->transform())) Zones(traps::LethalZonesOf(*target));
         }
     }
 
     float margin_;
     std::vector<Character*>& out_;
-    std::vector<const eng::Component*> seen_;
+    eng::World* world_ = nullptr;
+    std::vector<const void*> seen_;  // the pieces and machines walked already
 };
 
 }  // namespace

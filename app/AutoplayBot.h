@@ -24,13 +24,15 @@
 // breakables and barrels that let it pass; the bullet's answers to each hittable). A piece the bullet sets
 // off kills what its blast or its wiring reaches: an explosive in its radius and through the barrels it
 // chains to; an activator (or a breakable with wired calls) through its calls: the box of a
-// KillOnInteract.ActivateKill, a barrel's ActivateTrap, or, for any other trap it fires, the lethal
-// (KillOnInteract) parts of the trap's object with the space below them; a glass floor the enemies standing
-// on it. These are read from the scene with the physics queries the pieces themselves use. A piece whose
-// lethal space holds a hostage is a wall to the bot, never a target. When such a space covers every enemy
-// still standing, or when no enemy is in the open, the bot aims at the piece; enemies a blast still to come
-// (a chain, a spark on its wires) will kill count as dead already. The steering works on the bullet's own
-// axes: a finger movement (dx, dy) turns the bullet by
+// KillOnInteract.ActivateKill, a barrel's ActivateTrap, or, for any other trap it fires, the trap's own
+// lethal zones (TrapBase::LethalZones: a crane's turned load, a rack's rolling lane, a tractor's track, a
+// transformer's live volume, which also takes the walkers whose patrol reaches it while it is live); a
+// water tower's switch, the column under its tank; a glass floor the enemies standing on it. These are read
+// from the scene with the physics queries the pieces themselves use. A piece whose lethal space holds a
+// hostage is a wall to the bot, never a target. When such a space covers every enemy still standing, or when
+// no enemy is in the open, the bot aims at the piece; enemies a blast still to come (a chain, a spark on its
+// wires) will kill count as dead already. The steering works on the bullet's own axes: a finger movement (dx,
+// dy) turns the bullet by
 // (-dy x bulletSens.y, dx x bulletSens.x) degrees (SmartBullet), after the touch input's drag smoothing. The
 // bot asks each frame for the angle error over the sensitivity, less what the smoothing will still deliver
 // of its earlier movements, capped per frame, and re-centres the finger (release, press) when it nears the

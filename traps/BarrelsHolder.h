@@ -27,11 +27,18 @@ public:
     eng::WeakRef<eng::Transform> forceDirection;
 
     static constexpr float kResetDelay = 2.3f;
+    // How far past the lowest barrel's start a released barrel still kills (metres): down the ramp and on
+    // along the floor at the speed the slope gives it.
+    static constexpr float kRollLength = 6.0f;
 
     bool isDone() const { return isDone_; }
 
     void ActivateTrap() override;
     void ResetPuzzle() override;
+    // The lane the barrels roll down: from the rack's barrels along forceDirection (flattened) for
+    // kRollLength past the front one, as wide as the rack's barrels, from the floor under the rack up to
+    // their tops.
+    std::vector<LethalZone> LethalZones() const override;
 
     void Start() override;
 

@@ -28,6 +28,32 @@ void Crane::Start() {
     SetRope(0.0f);
 }
 
+std::vector<LethalZone> Crane::LethalZones() const {
+    const eng::Transform* load = weight.get();
+    if (!load) return TrapBase::LethalZones();
+    // The load's shapes as they hang at the start.
+    eng::Bounds box = traps::ShapesBounds(load->gameObject());
+    eng::Vec3 loadAt = load->position();
+    eng::Vec3 pivot{0.0f};
+    eng::Quat boomAt{1.0f, 0.0f, 0.0f, 0.0f};
+    if (const eng::Transform* boom = crane.get()) {
+        pivot = boom->position();
+        boomAt = boom->rotation();
+    }
+    if (recorded_) {
+        box.center += serializedParts_[0].savedPosition - loadAt;
+        loadAt = serializedParts_[0].savedPosition;
+        pivot = serializedParts_[1].savedPosition;
+        boomAt = serializedParts_[1].savedRotation;
+    }
+    if (!enableRotation || !crane) return {traps::FallZone(box)};
+    // The boom turns about its own vertical axis through its pivot, carrying the load with it.
+    const eng::Quat turn = glm::angleAxis(glm::radians(targetRotation), boomAt * eng::Vec3(0, 1, 0));
+    const eng::Vec3 offset = box.center - pivot;
+    box.center = pivot + turn * offset;
+    return {traps::FallZone(box, turn)};
+}
+
 void Crane::BuildRope() {
     eng::SkinnedMeshRenderer* rope = ropeOne.get();
     eng::Transform* load = weight.get();

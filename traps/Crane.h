@@ -51,6 +51,8 @@ public:
 
     void ActivateTrap() override;
     void ResetPuzzle() override;
+    // The column under the load where the boom's turn (when enabled) takes it from the start pose.
+    std::vector<LethalZone> LethalZones() const override;
 
     void Start() override;
 

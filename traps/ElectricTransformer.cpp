@@ -55,6 +55,18 @@ void ElectricTransformer::OnTrigger(eng::Collider& shape) {
     RequestResetDelay(sinceFired + ElectricityCharacterCondition::kKillDelay + kAfterShock);
 }
 
+std::vector<LethalZone> ElectricTransformer::LethalZones() const {
+    std::vector<LethalZone> out;
+    if (const eng::GameObject* volume = trigger.get())
+        for (eng::Collider* c : volume->GetComponentsInChildren<eng::Collider>(true))
+            if (c->isTrigger()) {
+                LethalZone z = traps::ShapeZone(*c, eng::LayerMask::GetMask({"Enemy"}));
+                z.lingers = kResetDelay;  // live until the area resets, which waits at least this long
+                out.push_back(z);
+            }
+    return out;
+}
+
 void ElectricTransformer::ResetPuzzle() {
     if (eng::ParticleSystem* p = fx.get()) p->Stop(true);
     if (eng::GameObject* t = trigger.get()) t->SetActive(false);

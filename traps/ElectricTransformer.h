@@ -34,6 +34,9 @@ public:
     void ActivateTrap() override;
     void OnTrigger(eng::Collider& shape);
     void ResetPuzzle() override;
+    // The electrified volume's shapes (active or not), deadly to enemies only, for as long as the area waits
+    // after the transformer fires.
+    std::vector<LethalZone> LethalZones() const override;
 
     // Stops the hum on its channel if it is playing.
     static void StopLoop();

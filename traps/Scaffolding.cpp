@@ -2,6 +2,7 @@
 
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "traps/RestingBodies.h"
 #include "traps/TrapEffects.h"
@@ -11,6 +12,19 @@ std::vector<eng::Rigidbody*> Scaffolding::Bodies() const {
     for (auto& p : parts) out.push_back(p.get());
     out.push_back(bigPart.get());
     return out;
+}
+
+std::vector<LethalZone> Scaffolding::LethalZones() const {
+    std::vector<LethalZone> out;
+    const std::vector<eng::Rigidbody*> bodies = Bodies();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (!bodies[i]) continue;
+        eng::Bounds b = traps::ShapesBounds(bodies[i]->gameObject());
+        if (recorded_ && i < serializedParts_.size())
+            b.center += serializedParts_[i].savedPosition - bodies[i]->transform().position();
+        out.push_back(traps::FallZone(b));
+    }
+    return out.empty() ? TrapBase::LethalZones() : out;
 }
 
 void Scaffolding::Start() {

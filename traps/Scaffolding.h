@@ -31,6 +31,8 @@ public:
 
     void ActivateTrap() override;
     void ResetPuzzle() override;
+    // The column under the deck, which drops straight down, and under each part, from their start poses.
+    std::vector<LethalZone> LethalZones() const override;
 
     void Start() override;
 

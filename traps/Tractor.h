@@ -31,6 +31,9 @@ public:
 
     void ActivateTrap() override;
     void ResetPuzzle() override;
+    // The track the lethal part (the blade) sweeps from where it stands: its box stretched over every place
+    // the controller's clips carry the nodes above it.
+    std::vector<LethalZone> LethalZones() const override;
 
     void Start() override;
 

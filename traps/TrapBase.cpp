@@ -14,6 +14,10 @@ void TrapBase::RequestResetDelay(float seconds) const {
     if (PuzzleArea* a = puzzleArea_.get()) a->SetResetDelay(seconds);
 }
 
+std::vector<LethalZone> TrapBase::LethalZones() const {
+    return traps::KillPartZones(gameObject());
+}
+
 PuzzleArea* TrapBase::puzzleArea() const {
     return puzzleArea_.get();
 }

@@ -5,12 +5,16 @@
 // hit on an explosive) and goes back to its starting state on ResetPuzzle.
 //
 // onTrapActivated is raised by the trap itself when it fires (a pigeon may listen); onAnyTrapActivated is
-// the class-wide copy the event log reads. Lifetime: a component of the level; the area is held weakly.
-// Main thread only.
+// the class-wide copy the event log reads. LethalZones says where it kills when it fires (LethalZone.h): by
+// default the space of its lethal parts and the column below them; each machine that moves its lethal part
+// first (a turn, a roll, a drive) or kills through a volume says so itself.
+//
+// Lifetime: a component of the level; the area is held weakly. Main thread only.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "levels/IPuzzle.h"
+#include "traps/LethalZone.h"
 
 class TrapBase : public eng::Component, public IPuzzle {
 public:
@@ -19,6 +23,8 @@ public:
 
     virtual void ActivateTrap() = 0;
     void ResetPuzzle() override {}
+    // Where the trap kills when it fires from its start.
+    virtual std::vector<LethalZone> LethalZones() const;
     PuzzleArea* puzzleArea() const override;
     void SetPuzzleArea(PuzzleArea* area) override;
 

@@ -11,6 +11,7 @@
 #include "app/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "tests/traps/TrapsTestRig.h"
+#include "traps/ElectricTransformer.h"
 
 namespace {
 
@@ -42,6 +43,15 @@ public:
         return AddEnemy(root, At(name, at));
     }
     Hostage* Captive(eng::Transform& root, const eng::Vec3& at) { return AddHostage(root, "Hostage", at); }
+    // An enemy walking its patrol from `from` to `to` and back at 1.5 m/s.
+    Enemy* Walker(eng::Transform& root, const std::string& name, const eng::Vec3& from, const eng::Vec3& to) {
+        auto setup = At(name, from);
+        setup.movementEnabled = true;
+        setup.speed = 1.5f;
+        setup.route = {from, to};
+        return AddEnemy(root, setup);
+    }
+    static int Layer(const char* name) { return L(name); }
     Glass* Floor(eng::Transform& root, const eng::Vec3& at) { return AddPane(root, "Floor", at, true); }
     TrapHitActivator* Switch(eng::Transform& root, eng::GameObject& target, const std::string& method) {
         eng::GameObject* g = world().CreateGameObject("Switch", &root);
@@ -128,6 +138,27 @@ const PieceCase kCases[] = {
          s.pieces.push_back(WireTo(t, root, *machine, "Machine.ActivateTrap"));
          s.covered = t.Foe(root, "Under the load", {4.3f, 0, 0});
          s.untouched = t.Foe(root, "Beside it", {7, 0, 0});
+     },
+     false},
+    {"SwitchToALiveVolumeTakesTheWalkerWhoReachesItAndSparesHostages",
+     [](traps_test::TrapsLevel& l, eng::Transform& root, Scene& s) {
+         auto& t = static_cast<BotPieces&>(l);
+         // A transformer's plate stays live for a while: a walker who reaches it in that time dies.
+         eng::GameObject* box = t.W().CreateGameObject("Transformer", &root);
+         box->transform().SetPosition({4, 0, 0});
+         auto* transformer = box->AddComponent<ElectricTransformer>();
+         eng::GameObject* volume = t.W().CreateGameObject("Volume", &box->transform());
+         volume->SetLayer(BotPieces::Layer("Trigger"));
+         volume->transform().SetPosition({4, 0.9f, 0});
+         auto* shape = volume->AddComponent<eng::BoxCollider>();
+         shape->SetSize({3, 1.8f, 3});
+         shape->SetTrigger(true);
+         volume->SetActive(false);
+         transformer->trigger = volume;
+         s.pieces.push_back(WireTo(t, root, *box, "ElectricTransformer.ActivateTrap"));
+         s.covered = t.Walker(root, "Walker", {7.5f, 0, 0}, {0, 0, 0});
+         s.untouched = t.Walker(root, "Walking away", {9, 0, 0}, {16, 0, 0});
+         t.Captive(root, {4, 0, 0.5f});  // the plate shocks enemies only
      },
      false},
     {"GlassFloorUnderTheEnemy",
