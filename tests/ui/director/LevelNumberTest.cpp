@@ -72,8 +72,7 @@ struct Seen {
 
 TEST_F(ShippedLevelNumbers, EveryScreenOfALevelShowsOneNumberAndItGoesUpByOneEachLevel) {
     StartGame(1);
-    const int kLevels =
-        26;  // two and a half passes over the ten shipped levels: the first pass and two loops
+    const int kLevels = 36;  // the first pass over the thirty shipped levels and six levels of the loop
     std::vector<Seen> seen;
     int bonusLevels = 0;
     for (int i = 0; i < kLevels; ++i) {
@@ -113,7 +112,7 @@ TEST_F(ShippedLevelNumbers, EveryScreenOfALevelShowsOneNumberAndItGoesUpByOneEac
         GameManager::instance->RestartGame(0.0f, 0.4f, false);
         ASSERT_TRUE(UntilReloaded());
     }
-    ASSERT_GE(bonusLevels, 2) << "the run plays the bonus level in the first pass and in the loop";
+    ASSERT_GE(bonusLevels, 2) << "the run plays the two bonus levels of the first pass";
     for (size_t i = 0; i < seen.size(); ++i) {
         const Seen& s = seen[i];
         SCOPED_TRACE("level " + std::to_string(s.level) + " (" + s.type + ")");
