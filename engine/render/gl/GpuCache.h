@@ -26,6 +26,11 @@ namespace eng::gpu {
 
 // The texture unit of the main light's shadow map; a shader's own textures take the units below it.
 constexpr GLint kShadowMapUnit = 7;
+// The uniform-buffer binding point of the "SkinBones" block (the bone matrices of the item drawn).
+constexpr GLuint kSkinBonesBinding = 0;
+// The define of the skinned variant of a program, and the vertex prelude it is built with.
+inline constexpr const char* kSkinnedDefine = "SKINNED";
+inline constexpr const char* kSkinningPrelude = "skinning.glsl";
 
 // A run of a mesh's triangle indices.
 struct IndexRange {
@@ -37,6 +42,7 @@ struct GpuMesh {
     std::weak_ptr<MeshData> source;
     uint64_t version = ~0ull;
     GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint skinVbo = 0;              // bone indices and weights (attributes 4 and 5), for a skinned mesh only
     std::vector<IndexRange> ranges;  // per sub-mesh
     uint32_t totalIndices = 0;
 };
@@ -90,10 +96,16 @@ public:
 
     // The program of `key`, built from `source` on first use; its samplers are bound to their texture units.
     Program* GetProgram(const std::string& key, const ProgramSource& source);
-    // The renderer's own program `stem` (<stem>.vert and <stem>.frag, no prelude), made the one in use.
-    Program* UseOwnProgram(const std::string& stem);
-    // The program of the material's shader with the material's keywords on.
-    Program* ProgramFor(const Material& material);
+    // The renderer's own program `stem` (<stem>.vert and <stem>.frag, no fragment prelude; with `skinned`
+    // its SKINNED variant), made the one in use.
+    Program* UseOwnProgram(const std::string& stem, bool skinned = false);
+    // The program of the material's shader with the material's keywords on (and its SKINNED variant).
+    Program* ProgramFor(const Material& material, bool skinned = false);
+    // Puts `skin` into the bone block the SKINNED programs read (at most kMaxGpuSkinBones matrices; the
+    // block's last matrix stays the identity that out-of-range bone indices point at). The same pointer
+    // twice in a row uploads once, until ForgetSkin (the passes call it when they begin).
+    void UseSkin(const std::vector<Mat4>* skin);
+    void ForgetSkin() { skinInBlock_ = nullptr; }
     // The texture of `image` (uploaded when new or changed), or `fallback` for no image or a broken one.
     GLuint Texture(const ImagePtr& image, GLuint fallback);
     GpuMesh* Mesh(const MeshPtr& mesh);
@@ -105,9 +117,14 @@ public:
     // True the first time `what` is asked: for warnings that would otherwise repeat every frame.
     bool FirstWarning(const std::string& what) { return warned_.insert(what).second; }
 
+    // Every mesh upload so far (a new or changed mesh's vertex and index data), and their bytes.
+    uint64_t meshUploads() const { return meshUploads_; }
+    uint64_t meshUploadBytes() const { return meshUploadBytes_; }
+
 private:
     static void FreeTarget(GpuTarget& t);
     void Upload(GpuMesh& g, const MeshData& m);
+    void UploadSkin(GpuMesh& g, const MeshData& m);
 
     std::string shaderFolder_;
     std::map<std::string, std::unique_ptr<Program>> programs_;
@@ -115,7 +132,10 @@ private:
     std::unordered_map<const Image*, GpuTexture> textures_;
     std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     GLuint whiteTex_ = 0, clearTex_ = 0;
+    GLuint skinUbo_ = 0;
+    const std::vector<Mat4>* skinInBlock_ = nullptr;
     std::set<std::string> warned_;
+    uint64_t meshUploads_ = 0, meshUploadBytes_ = 0;
 };
 
 }  // namespace eng::gpu
