@@ -285,7 +285,7 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const gpu::PassUnif
     // A texture first drawn in this pass is uploaded through the active unit: never the shadow map's.
     glActiveTexture(GL_TEXTURE0);
     g.state.Reset();
-    g.cache.ForgetSkin();
+    g.cache.PackSkins(items);
     for (const DrawItem& d : items) {
         gpu::Program* p = g.cache.ProgramFor(*d.material, d.skin != nullptr);
         if (g.state.UseProgram(*p)) gpu::SetPassUniforms(*p, pass);

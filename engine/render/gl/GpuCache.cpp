@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <numeric>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -78,13 +79,11 @@ void GpuCache::Init(std::string shaderFolder) {
     const uint8_t white[4] = {255, 255, 255, 255}, clear[4] = {0, 0, 0, 0};
     whiteTex_ = MakeTexture(1, 1, white, false, true);
     clearTex_ = MakeTexture(1, 1, clear, false, true);
-    const std::vector<Mat4> identities(kIdentityBone + 1, Mat4(1.0f));
     glGenBuffers(1, &skinUbo_);
-    glBindBuffer(GL_UNIFORM_BUFFER, skinUbo_);
-    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(identities.size() * sizeof(Mat4)),
-                 identities.data(), GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
-    skinInBlock_ = nullptr;
+    GLint align = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    const size_t unit = std::lcm(static_cast<size_t>(std::max(1, align)), sizeof(Mat4));
+    skinStride_ = ((kIdentityBone + 1) * sizeof(Mat4) + unit - 1) / unit * unit;
 }
 
 void GpuCache::FreeAll() {
@@ -101,7 +100,7 @@ void GpuCache::FreeAll() {
     whiteTex_ = clearTex_ = 0;
     if (skinUbo_) glDeleteBuffers(1, &skinUbo_);
     skinUbo_ = 0;
-    skinInBlock_ = nullptr;
+    skinOffsets_.clear();
 }
 
 void GpuCache::Sweep() {
@@ -153,12 +152,34 @@ Program* GpuCache::ProgramFor(const Material& m, bool skinned) {
     return GetProgram(key, source);
 }
 
+void GpuCache::PackSkins(const std::vector<DrawItem>& items) {
+    skinOffsets_.clear();
+    skinData_.clear();
+    const size_t perBlock = skinStride_ / sizeof(Mat4);
+    for (const DrawItem& d : items) {
+        if (!d.skin || skinOffsets_.count(d.skin)) continue;
+        const size_t at = skinData_.size();
+        skinOffsets_.emplace(d.skin, at * sizeof(Mat4));
+        skinData_.resize(at + perBlock, Mat4(1.0f));
+        const size_t n = std::min(d.skin->size(), kMaxGpuSkinBones);
+        std::copy_n(d.skin->begin(), n, skinData_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (skinData_.empty()) return;
+    glBindBuffer(GL_UNIFORM_BUFFER, skinUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(skinData_.size() * sizeof(Mat4)),
+                 skinData_.data(), GL_STREAM_DRAW);
+}
+
 void GpuCache::UseSkin(const std::vector<Mat4>* skin) {
-    glBindBufferBase(GL_UNIFORM_BUFFER, kSkinBonesBinding, skinUbo_);
-    if (!skin || skin == skinInBlock_) return;
-    const size_t n = std::min(skin->size(), kMaxGpuSkinBones);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Mat4)), skin->data());
-    skinInBlock_ = skin;
+    const auto it = skinOffsets_.find(skin);
+    if (it == skinOffsets_.end()) {
+        if (FirstWarning("skin:unpacked"))
+            log::Error(
+                "Renderer: a skinned item was drawn without its bones packed; it draws in its bind pose");
+        return;
+    }
+    glBindBufferRange(GL_UNIFORM_BUFFER, kSkinBonesBinding, skinUbo_, static_cast<GLintptr>(it->second),
+                      static_cast<GLsizeiptr>((kIdentityBone + 1) * sizeof(Mat4)));
 }
 
 GLuint GpuCache::Texture(const ImagePtr& img, GLuint fallback) {

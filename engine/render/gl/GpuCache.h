@@ -19,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/RenderComponent.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/gl/Program.h"
 
@@ -101,11 +102,12 @@ public:
     Program* UseOwnProgram(const std::string& stem, bool skinned = false);
     // The program of the material's shader with the material's keywords on (and its SKINNED variant).
     Program* ProgramFor(const Material& material, bool skinned = false);
-    // Puts `skin` into the bone block the SKINNED programs read (at most kMaxGpuSkinBones matrices; the
-    // block's last matrix stays the identity that out-of-range bone indices point at). The same pointer
-    // twice in a row uploads once, until ForgetSkin (the passes call it when they begin).
+    // Uploads the skin matrices of every GPU-skinned item of a pass, each set a bone block of its own in one
+    // buffer (at most kMaxGpuSkinBones matrices, then the identity out-of-range bone indices point at); the
+    // buffer is replaced whole, so no draw still in flight waits for it. Call before the pass draws.
+    void PackSkins(const std::vector<DrawItem>& items);
+    // Binds the bone block of `skin` (packed by the last PackSkins) for the SKINNED programs.
     void UseSkin(const std::vector<Mat4>* skin);
-    void ForgetSkin() { skinInBlock_ = nullptr; }
     // The texture of `image` (uploaded when new or changed), or `fallback` for no image or a broken one.
     GLuint Texture(const ImagePtr& image, GLuint fallback);
     GpuMesh* Mesh(const MeshPtr& mesh);
@@ -133,7 +135,9 @@ private:
     std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     GLuint whiteTex_ = 0, clearTex_ = 0;
     GLuint skinUbo_ = 0;
-    const std::vector<Mat4>* skinInBlock_ = nullptr;
+    size_t skinStride_ = 0;  // bytes from one bone block to the next (the GL offset alignment kept)
+    std::vector<Mat4> skinData_;
+    std::unordered_map<const std::vector<Mat4>*, size_t> skinOffsets_;
     std::set<std::string> warned_;
     uint64_t meshUploads_ = 0, meshUploadBytes_ = 0;
 };

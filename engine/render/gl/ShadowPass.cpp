@@ -68,13 +68,13 @@ void ShadowPass::Render(const Camera& camera, const Light& light, const RenderSe
         inUse = i;
         return programs[i];
     };
-    cache.ForgetSkin();
     std::vector<DrawItem> casters;
     const CameraView view{camera.transform().position(), camera.transform().forward(),
                           camera.transform().up(), true};
     for (RenderComponent* r : world.FindObjectsOfType<RenderComponent>())
         if (r->enabled() && r->castShadows && camera.cullingMask.Contains(r->gameObject().layer()))
             r->CollectDraws(view, casters);
+    cache.PackSkins(casters);
     for (const DrawItem& d : casters) {
         if (!d.castShadows || RenderQueue::IsTransparent(d.material->renderQueue())) continue;
         Program* sp = use(d.skin != nullptr);
