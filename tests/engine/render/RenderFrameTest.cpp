@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/Showcase.h"
 #include "core/ContentRegistration.h"
@@ -460,6 +462,51 @@ TEST_F(RenderFrameTest, AMovingCharacterSkinnedOnTheGpuIsNotUploadedAgain) {
     engine_.RunFrames(1);
     EXPECT_EQ(renderer_->stats().meshUploads, 1);
 }
+
+// Every pass that draws characters has its skinned variant: the outline's hull, the x-ray, the gray lit look.
+struct SkinnedPass {
+    const char* name;
+    std::vector<std::string> shaders;  // the arm's materials in order
+    float grayscale;
+};
+
+class SkinnedPassTest : public RenderFrameTest, public ::testing::WithParamInterface<SkinnedPass> {};
+
+TEST_P(SkinnedPassTest, PosesTheArmOnTheGpuAsTheCpuDoes) {
+    RegisterGameShaders();
+    renderer_->settings().fog = false;
+    std::vector<eng::MaterialPtr> materials;
+    for (const std::string& s : GetParam().shaders) {
+        auto m = std::make_shared<eng::Material>(s);
+        m->SetColor({0.9f, 0.5f, 0.2f, 1.0f});
+        m->SetFloat("_Grayscale", GetParam().grayscale);
+        m->SetFloat("_OutlineWidth", 0.1f);
+        materials.push_back(m);
+    }
+    const Arm arm = AddArm(engine_.world(), {0, 4, 0}, materials[0]);
+    arm.skin->SetSharedMaterials(materials);
+    ASSERT_TRUE(arm.skin->SkinsOnGpu());
+    eng::Camera* front = CaptureCamera({0, 4, -5}, {0, 4, 0}, 96);
+    auto capture = [&] {
+        front->Render();
+        return *front->targetTexture->image;
+    };
+    const eng::Image black(96, 96, Color{0, 0, 0, 1});
+    const eng::Image gpu = capture();
+    arm.skin->SetBlendShapeWeight(0, 50.0f);
+    ASSERT_FALSE(arm.skin->SkinsOnGpu());
+    const eng::Image cpu = capture();
+    EXPECT_GT(PixelsApart(gpu, black, 6), 96 * 96 / 20) << "the arm is drawn";
+    EXPECT_LT(PixelsApart(gpu, cpu, 6), 96 * 96 / 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, SkinnedPassTest,
+    ::testing::Values(SkinnedPass{"Gray", {"Slowshot/Lit"}, 1.0f},
+                      SkinnedPass{
+                          "Outline", {"Slowshot/Lit", "Slowshot/OutlineMask", "Slowshot/OutlineFill"}, 0.0f},
+                      SkinnedPass{"XRay", {"Slowshot/XRay"}, 0.0f}),
+    [](const ::testing::TestParamInfo<SkinnedPass>& i) { return std::string(i.param.name); });
 
 TEST_F(RenderFrameTest, TheNullRendererDrawsNothingAndCapturesNothing) {
     renderer_->ShutdownGraphics();
