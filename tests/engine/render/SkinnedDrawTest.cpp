@@ -1,5 +1,5 @@
-// Which skinned meshes the renderer poses on the GPU (the bind pose plus skin matrices in the items) and which
-// come posed by the CPU, with no GL involved: the choice is the renderer component's.
+// Which skinned meshes the renderer poses on the GPU (the bind pose plus skin matrices in the items) and
+// which come posed by the CPU, with no GL involved: the choice is the renderer component's.
 #include <gtest/gtest.h>
 
 #include <string>
