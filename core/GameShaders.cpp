@@ -20,6 +20,8 @@ Shader Surface(const std::string& name, const std::string& vertex, const std::st
     s.fragmentFile = fragment;
     s.fragmentPrelude = "common.glsl";
     s.defaults.floats["_Grayscale"] = 0.0f;
+    // The shared vertex stage and the outline's hull pose characters on the GPU (their SKINNED variants).
+    s.gpuSkinning = vertex == "standard.vert" || vertex == "outline.vert";
     return s;
 }
 

@@ -1,5 +1,5 @@
 // The outline's fill pass: the hull pushed out along the normals by _OutlineWidth (world units), drawn only
-// where the mask pass did not mark the silhouette.
+// where the mask pass did not mark the silhouette. SKINNED: posed by the bones first (skinning.glsl).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -18,8 +18,14 @@ out vec4 vColor;
 out vec4 vShadowPos;
 
 void main() {
-    vec3 n = normalize(_NormalMatrix * aNormal);
-    vec4 world = _ObjectToWorld * vec4(aPosition, 1.0);
+    vec3 position = aPosition, normal = aNormal;
+#ifdef SKINNED
+    mat4 skin = SkinMatrix();
+    position = (skin * vec4(aPosition, 1.0)).xyz;
+    normal = SkinNormal(skin, aNormal);
+#endif
+    vec3 n = normalize(_NormalMatrix * normal);
+    vec4 world = _ObjectToWorld * vec4(position, 1.0);
     world.xyz += n * (_OutlineWidth > 0.0 ? _OutlineWidth : 0.04);
     vWorldPos = world.xyz;
     vNormal = n;

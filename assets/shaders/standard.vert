@@ -1,5 +1,5 @@
 // The shared vertex stage: world-space position and normal, texture coordinates with _MainTex_ST, vertex
-// colour, and the light-space position for the shadow map.
+// colour, and the light-space position for the shadow map. SKINNED: posed by the bones first (skinning.glsl).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -19,9 +19,15 @@ out vec4 vColor;
 out vec4 vShadowPos;
 
 void main() {
-    vec4 world = _ObjectToWorld * vec4(aPosition, 1.0);
+    vec3 position = aPosition, normal = aNormal;
+#ifdef SKINNED
+    mat4 skin = SkinMatrix();
+    position = (skin * vec4(aPosition, 1.0)).xyz;
+    normal = SkinNormal(skin, aNormal);
+#endif
+    vec4 world = _ObjectToWorld * vec4(position, 1.0);
     vWorldPos = world.xyz;
-    vNormal = normalize(_NormalMatrix * aNormal);
+    vNormal = normalize(_NormalMatrix * normal);
     // Mesh UV (0, 0) is the bottom-left of a picture; Image rows (and so texture rows) run top-down.
     vec2 st = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     vUv = vec2(st.x, 1.0 - st.y);

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
 #include "engine/render/Skinning.h"
 #include "engine/scene/GameObject.h"
 
@@ -70,8 +71,35 @@ Bounds SkinnedMeshRenderer::worldBounds() const {
     return TransformBounds(b, transform().localToWorldMatrix());
 }
 
-void SkinnedMeshRenderer::CollectDraws(const CameraView&, std::vector<DrawItem>& out) {
+bool SkinnedMeshRenderer::SkinsOnGpu() const {
+    if (!sharedMesh || !sharedMesh->skinned() || sharedMesh->bindPoses.size() > kMaxGpuSkinBones)
+        return false;
+    for (float w : weights_)
+        if (w != 0.0f) return false;
+    for (const MaterialPtr& m : sharedMaterials())
+        if (m && !m->shader()->gpuSkinning) return false;  // null slots draw nothing
+    return true;
+}
+
+void SkinnedMeshRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& out) {
     if (!sharedMesh) return;
+    if (!view.gpuSkinning || !SkinsOnGpu()) {
+        CollectCpuPosed(out);
+        return;
+    }
+    const uint64_t key = PoseKey();
+    if (key != skinKey_ || skinFrom_ != sharedMesh.get() || skinVersion_ != sharedMesh->version) {
+        skin_ = SkinMatrices();
+        skinKey_ = key;
+        skinFrom_ = sharedMesh.get();
+        skinVersion_ = sharedMesh->version;
+    }
+    const size_t first = out.size();
+    EmitMesh(sharedMesh, transform().localToWorldMatrix(), out);
+    for (size_t i = first; i < out.size(); ++i) out[i].skin = &skin_;
+}
+
+void SkinnedMeshRenderer::CollectCpuPosed(std::vector<DrawItem>& out) {
     const uint64_t key = PoseKey();
     if (key != posedKey_ || posedFrom_ != sharedMesh.get() || posedVersion_ != sharedMesh->version) {
         const uint64_t version = posed_->version;

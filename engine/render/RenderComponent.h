@@ -26,12 +26,17 @@ struct DrawItem {
     const MaterialPropertyBlock* block = nullptr;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Skinned on the GPU: `mesh` is the bind pose and these are its skin matrices (owned by the component
+    // that emitted the item, valid until it collects again); null for a mesh drawn as it is.
+    const std::vector<Mat4>* skin = nullptr;
 };
 
 struct CameraView {
     Vec3 position{0.0f};
     Vec3 forward{0.0f, 0.0f, 1.0f};
     Vec3 up{0.0f, 1.0f, 0.0f};
+    // The renderer can pose skinned meshes on the GPU (items may carry `skin`); otherwise they come posed.
+    bool gpuSkinning = false;
 };
 
 class RenderComponent : public Component {

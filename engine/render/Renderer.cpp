@@ -155,7 +155,7 @@ void Renderer::SetDrawableSize(int width, int height) {
 std::vector<DrawItem> Renderer::CollectVisible(const Camera& camera) const {
     std::vector<DrawItem> items;
     const CameraView view{camera.transform().position(), camera.transform().forward(),
-                          camera.transform().up()};
+                          camera.transform().up(), gl_ != nullptr};
     for (RenderComponent* r : engine_.world().FindObjectsOfType<RenderComponent>()) {
         if (!r->enabled() || !camera.cullingMask.Contains(r->gameObject().layer())) continue;
         const Bounds b = r->worldBounds();
@@ -179,6 +179,7 @@ void Renderer::Render() {
     if (!gl_ || !drawing_) return;
     const auto start = std::chrono::steady_clock::now();
     stats_ = {};
+    const uint64_t uploadsBefore = gl_->cache.meshUploads();
     ++gl_->frames;
     if (gl_->frames % 120 == 0) gl_->cache.Sweep();
     // This engine's cameras (not the process's current engine's), by depth then creation order.
@@ -208,6 +209,7 @@ void Renderer::Render() {
     for (const auto& l : submitted_) lists.push_back(&l);
     if (!lists.empty()) gl_->overlay.Draw(lists, width_, height_, gl_->cache, stats_);
     if (afterOverlay_) afterOverlay_();
+    stats_.meshUploads = static_cast<int>(gl_->cache.meshUploads() - uploadsBefore);
     stats_.renderMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -283,11 +285,13 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const gpu::PassUnif
     // A texture first drawn in this pass is uploaded through the active unit: never the shadow map's.
     glActiveTexture(GL_TEXTURE0);
     g.state.Reset();
+    g.cache.PackSkins(items);
     for (const DrawItem& d : items) {
-        gpu::Program* p = g.cache.ProgramFor(*d.material);
+        gpu::Program* p = g.cache.ProgramFor(*d.material, d.skin != nullptr);
         if (g.state.UseProgram(*p)) gpu::SetPassUniforms(*p, pass);
         g.state.UseShaderState(*d.material->shader());
         gpu::SetItemUniforms(*p, d, g.cache);
+        if (d.skin) g.cache.UseSkin(d.skin);
         gpu::GpuMesh* m = g.cache.Mesh(d.mesh);
         const gpu::IndexRange range = gpu::RangeOf(*m, d.submesh);
         if (range.count == 0) continue;

@@ -52,6 +52,7 @@ struct RenderStats {
     int triangles = 0;
     int cameras = 0;
     int shadowCasters = 0;
+    int meshUploads = 0;    // meshes whose vertex data went to the GPU this frame (new or changed)
     double renderMs = 0.0;  // CPU time spent in Render() (the GPU may lag behind)
 };
 

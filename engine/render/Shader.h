@@ -70,6 +70,10 @@ struct Shader {
     StencilOp stencil = StencilOp::None;
     bool castsShadows = true;
     bool lit = true;  // receives the light, shadows and fog uniforms
+    // Its vertex stage has a SKINNED variant: it poses each vertex with SkinMatrix() and SkinNormal() of
+    // the renderer's skinning.glsl (bone indices and weights in attributes 4 and 5, the bone matrices in the
+    // SkinBones block). Skinned meshes drawn with any other shader are posed on the CPU.
+    bool gpuSkinning = false;
     int queue = RenderQueue::kGeometry;
 
     // Adds `shader` under its name, replacing one of the same name (materials made before keep the old).

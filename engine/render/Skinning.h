@@ -11,6 +11,10 @@
 
 namespace eng {
 
+// The most bones a mesh may have to be skinned on the GPU (the renderer's bone block holds this many matrices
+// and one identity after them); a mesh with more is posed on the CPU.
+constexpr size_t kMaxGpuSkinBones = 64;
+
 // One matrix per bone: rootWorldInverse * boneWorld[i] * bindPoses[i]. Missing bones give identity.
 std::vector<Mat4> ComputeSkinMatrices(const std::vector<Mat4>& boneWorld, const std::vector<Mat4>& bindPoses,
                                       const Mat4& rootWorldInverse);

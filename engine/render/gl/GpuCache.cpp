@@ -1,9 +1,14 @@
 #include "engine/render/gl/GpuCache.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <numeric>
+
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/Skinning.h"
 
 namespace eng::gpu {
 namespace {
@@ -13,6 +18,13 @@ static_assert(Shader::kMaxTextures <= static_cast<size_t>(kShadowMapUnit),
 
 // Interleaved vertex layout: position 3, normal 3, uv 2, colour 4 floats (attributes 0..3).
 constexpr int kFloatsPerVertex = 12;
+// A skinned mesh's second buffer: four bone indices (unsigned, attribute 4) and four weights (attribute 5).
+struct SkinVertex {
+    uint32_t bone[4];
+    float weight[4];
+};
+// The bone block: kMaxGpuSkinBones matrices, then the identity every out-of-range bone index points at.
+constexpr size_t kIdentityBone = kMaxGpuSkinBones;
 
 template <class Map, class Free>
 void DropExpired(Map& map, Free free) {
@@ -29,6 +41,7 @@ void FreeMesh(GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
 }
 
 }  // namespace
@@ -66,6 +79,11 @@ void GpuCache::Init(std::string shaderFolder) {
     const uint8_t white[4] = {255, 255, 255, 255}, clear[4] = {0, 0, 0, 0};
     whiteTex_ = MakeTexture(1, 1, white, false, true);
     clearTex_ = MakeTexture(1, 1, clear, false, true);
+    glGenBuffers(1, &skinUbo_);
+    GLint align = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    const size_t unit = std::lcm(static_cast<size_t>(std::max(1, align)), sizeof(Mat4));
+    skinStride_ = ((kIdentityBone + 1) * sizeof(Mat4) + unit - 1) / unit * unit;
 }
 
 void GpuCache::FreeAll() {
@@ -80,6 +98,9 @@ void GpuCache::FreeAll() {
     GLuint texs[2] = {whiteTex_, clearTex_};
     glDeleteTextures(2, texs);
     whiteTex_ = clearTex_ = 0;
+    if (skinUbo_) glDeleteBuffers(1, &skinUbo_);
+    skinUbo_ = 0;
+    skinOffsets_.clear();
 }
 
 void GpuCache::Sweep() {
@@ -98,27 +119,67 @@ Program* GpuCache::GetProgram(const std::string& key, const ProgramSource& sourc
     glUseProgram(raw->id);
     BindSamplerUnits(*raw, source.samplers, kShadowMapUnit);
     if (GLint l = raw->Loc("_ShadowMap"); l >= 0) glUniform1i(l, kShadowMapUnit);
+    if (const GLuint block = glGetUniformBlockIndex(raw->id, "SkinBones"); block != GL_INVALID_INDEX)
+        glUniformBlockBinding(raw->id, block, kSkinBonesBinding);
     return raw;
 }
 
-Program* GpuCache::UseOwnProgram(const std::string& stem) {
+Program* GpuCache::UseOwnProgram(const std::string& stem, bool skinned) {
     ProgramSource source;
     source.vertexFile = stem + ".vert";
     source.fragmentFile = stem + ".frag";
     source.samplers = {"_MainTex"};
-    Program* p = GetProgram(stem, source);
+    if (skinned) {
+        source.defines = {kSkinnedDefine};
+        source.vertexPrelude = kSkinningPrelude;
+    }
+    Program* p = GetProgram(skinned ? stem + "|" + kSkinnedDefine : stem, source);
     glUseProgram(p->id);
     return p;
 }
 
-Program* GpuCache::ProgramFor(const Material& m) {
+Program* GpuCache::ProgramFor(const Material& m, bool skinned) {
     const Shader& s = *m.shader();
-    ProgramSource source{s.vertexFile,      s.fragmentFile, s.vertexSource, s.fragmentSource,
-                         s.fragmentPrelude, s.defines,      s.textures};
+    ProgramSource source{s.vertexFile, s.fragmentFile, s.vertexSource, s.fragmentSource, s.fragmentPrelude,
+                         "",           s.defines,      s.textures};
     for (const auto& k : m.keywords()) source.defines.push_back(k);
+    if (skinned && s.gpuSkinning) {
+        source.defines.push_back(kSkinnedDefine);
+        source.vertexPrelude = kSkinningPrelude;
+    }
     std::string key = s.name;
     for (const auto& d : source.defines) key += "|" + d;
     return GetProgram(key, source);
+}
+
+void GpuCache::PackSkins(const std::vector<DrawItem>& items) {
+    skinOffsets_.clear();
+    skinData_.clear();
+    const size_t perBlock = skinStride_ / sizeof(Mat4);
+    for (const DrawItem& d : items) {
+        if (!d.skin || skinOffsets_.count(d.skin)) continue;
+        const size_t at = skinData_.size();
+        skinOffsets_.emplace(d.skin, at * sizeof(Mat4));
+        skinData_.resize(at + perBlock, Mat4(1.0f));
+        const size_t n = std::min(d.skin->size(), kMaxGpuSkinBones);
+        std::copy_n(d.skin->begin(), n, skinData_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (skinData_.empty()) return;
+    glBindBuffer(GL_UNIFORM_BUFFER, skinUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(skinData_.size() * sizeof(Mat4)),
+                 skinData_.data(), GL_STREAM_DRAW);
+}
+
+void GpuCache::UseSkin(const std::vector<Mat4>* skin) {
+    const auto it = skinOffsets_.find(skin);
+    if (it == skinOffsets_.end()) {
+        if (FirstWarning("skin:unpacked"))
+            log::Error(
+                "Renderer: a skinned item was drawn without its bones packed; it draws in its bind pose");
+        return;
+    }
+    glBindBufferRange(GL_UNIFORM_BUFFER, kSkinBonesBinding, skinUbo_, static_cast<GLintptr>(it->second),
+                      static_cast<GLsizeiptr>((kIdentityBone + 1) * sizeof(Mat4)));
 }
 
 GLuint GpuCache::Texture(const ImagePtr& img, GLuint fallback) {
@@ -152,6 +213,7 @@ GpuMesh* GpuCache::Mesh(const MeshPtr& mesh) {
         glGenBuffers(1, &g.ebo);
     }
     Upload(g, *mesh);
+    ++meshUploads_;
     g.source = mesh;
     g.version = mesh->version;
     return &g;
@@ -195,7 +257,36 @@ void GpuCache::Upload(GpuMesh& g, const MeshData& m) {
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
         offset += static_cast<size_t>(sizes[a]) * sizeof(float);
     }
+    meshUploadBytes_ += v.size() * sizeof(float) + idx.size() * sizeof(uint32_t);
+    if (m.skinned()) {
+        UploadSkin(g, m);
+    } else {
+        glDisableVertexAttribArray(4);
+        glDisableVertexAttribArray(5);
+    }
     glBindVertexArray(0);
+}
+
+void GpuCache::UploadSkin(GpuMesh& g, const MeshData& m) {
+    // Bad bone indices read the identity, as the CPU pose leaves them; negative weights count as none.
+    const size_t bones = m.bindPoses.size();
+    std::vector<SkinVertex> sv(m.positions.size(), SkinVertex{{0, 0, 0, 0}, {0, 0, 0, 0}});
+    for (size_t i = 0; i < sv.size() && i < m.boneWeights.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            const BoneWeight& bw = m.boneWeights[i];
+            sv[i].bone[k] = bw.bone[k] < bones ? bw.bone[k] : static_cast<uint32_t>(kIdentityBone);
+            sv[i].weight[k] = std::max(0.0f, bw.weight[k]);
+        }
+    if (!g.skinVbo) glGenBuffers(1, &g.skinVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sv.size() * sizeof(SkinVertex)), sv.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 4, GL_UNSIGNED_INT, sizeof(SkinVertex), nullptr);
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                          reinterpret_cast<void*>(offsetof(SkinVertex, weight)));
+    meshUploadBytes_ += sv.size() * sizeof(SkinVertex);
 }
 
 GpuTarget* GpuCache::Target(const RenderTexturePtr& rt) {

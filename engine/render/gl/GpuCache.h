@@ -19,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/RenderComponent.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/gl/Program.h"
 
@@ -26,6 +27,11 @@ namespace eng::gpu {
 
 // The texture unit of the main light's shadow map; a shader's own textures take the units below it.
 constexpr GLint kShadowMapUnit = 7;
+// The uniform-buffer binding point of the "SkinBones" block (the bone matrices of the item drawn).
+constexpr GLuint kSkinBonesBinding = 0;
+// The define of the skinned variant of a program, and the vertex prelude it is built with.
+inline constexpr const char* kSkinnedDefine = "SKINNED";
+inline constexpr const char* kSkinningPrelude = "skinning.glsl";
 
 // A run of a mesh's triangle indices.
 struct IndexRange {
@@ -37,6 +43,7 @@ struct GpuMesh {
     std::weak_ptr<MeshData> source;
     uint64_t version = ~0ull;
     GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint skinVbo = 0;              // bone indices and weights (attributes 4 and 5), for a skinned mesh only
     std::vector<IndexRange> ranges;  // per sub-mesh
     uint32_t totalIndices = 0;
 };
@@ -90,10 +97,17 @@ public:
 
     // The program of `key`, built from `source` on first use; its samplers are bound to their texture units.
     Program* GetProgram(const std::string& key, const ProgramSource& source);
-    // The renderer's own program `stem` (<stem>.vert and <stem>.frag, no prelude), made the one in use.
-    Program* UseOwnProgram(const std::string& stem);
-    // The program of the material's shader with the material's keywords on.
-    Program* ProgramFor(const Material& material);
+    // The renderer's own program `stem` (<stem>.vert and <stem>.frag, no fragment prelude; with `skinned`
+    // its SKINNED variant), made the one in use.
+    Program* UseOwnProgram(const std::string& stem, bool skinned = false);
+    // The program of the material's shader with the material's keywords on (and its SKINNED variant).
+    Program* ProgramFor(const Material& material, bool skinned = false);
+    // Uploads the skin matrices of every GPU-skinned item of a pass, each set a bone block of its own in one
+    // buffer (at most kMaxGpuSkinBones matrices, then the identity out-of-range bone indices point at); the
+    // buffer is replaced whole, so no draw still in flight waits for it. Call before the pass draws.
+    void PackSkins(const std::vector<DrawItem>& items);
+    // Binds the bone block of `skin` (packed by the last PackSkins) for the SKINNED programs.
+    void UseSkin(const std::vector<Mat4>* skin);
     // The texture of `image` (uploaded when new or changed), or `fallback` for no image or a broken one.
     GLuint Texture(const ImagePtr& image, GLuint fallback);
     GpuMesh* Mesh(const MeshPtr& mesh);
@@ -105,9 +119,14 @@ public:
     // True the first time `what` is asked: for warnings that would otherwise repeat every frame.
     bool FirstWarning(const std::string& what) { return warned_.insert(what).second; }
 
+    // Every mesh upload so far (a new or changed mesh's vertex and index data), and their bytes.
+    uint64_t meshUploads() const { return meshUploads_; }
+    uint64_t meshUploadBytes() const { return meshUploadBytes_; }
+
 private:
     static void FreeTarget(GpuTarget& t);
     void Upload(GpuMesh& g, const MeshData& m);
+    void UploadSkin(GpuMesh& g, const MeshData& m);
 
     std::string shaderFolder_;
     std::map<std::string, std::unique_ptr<Program>> programs_;
@@ -115,7 +134,12 @@ private:
     std::unordered_map<const Image*, GpuTexture> textures_;
     std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     GLuint whiteTex_ = 0, clearTex_ = 0;
+    GLuint skinUbo_ = 0;
+    size_t skinStride_ = 0;  // bytes from one bone block to the next (the GL offset alignment kept)
+    std::vector<Mat4> skinData_;
+    std::unordered_map<const std::vector<Mat4>*, size_t> skinOffsets_;
     std::set<std::string> warned_;
+    uint64_t meshUploads_ = 0, meshUploadBytes_ = 0;
 };
 
 }  // namespace eng::gpu

@@ -119,9 +119,12 @@ GLuint BuildProgram(const std::string& key, const ProgramSource& source, const s
     const auto vs = StageText(source.vertexFile, source.vertexText, folder);
     const auto fs = StageText(source.fragmentFile, source.fragmentText, folder);
     const auto prelude = StageText(source.fragmentPrelude, "", folder);
+    const auto vertexPrelude = StageText(source.vertexPrelude, "", folder);
     GLuint v = 0, f = 0;
-    if (vs && fs && prelude) {
-        v = Compile(GL_VERTEX_SHADER, header + *vs, key + " (" + source.vertexFile + ")");
+    if (vs && fs && prelude && vertexPrelude) {
+        const std::string vertexText =
+            source.vertexPrelude.empty() ? *vs : *vertexPrelude + "\n#line 1\n" + *vs;
+        v = Compile(GL_VERTEX_SHADER, header + vertexText, key + " (" + source.vertexFile + ")");
         f = Compile(GL_FRAGMENT_SHADER, header + *prelude + "\n#line 1\n" + *fs,
                     key + " (" + source.fragmentFile + ")");
     } else {

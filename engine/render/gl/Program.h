@@ -4,13 +4,15 @@
 //
 //     #version 330 core
 //     #define <each define> 1
-//     <vertex source>                      |  <fragment prelude file><newline>#line 1<newline><fragment
-//     source>
+//     [vertex prelude file<newline>#line 1<newline>]<vertex source>
+//     | <fragment prelude file><newline>#line 1<newline><fragment source>
 //
-// The prelude carries functions several fragment shaders share. A stage that cannot be read, compiled or
-// linked logs one error naming the program, and the program becomes the flat fallback (a plain surface in the
-// material's colour, Shader::Flat) so a broken shader shows as a surface instead of a hole. Samplers are
-// bound to their texture units once, when the program is built; "_ShadowMap" always samples unit 7.
+// The preludes carry functions several shaders share (the vertex one: GPU skinning, SKINNED variants). A
+// stage that cannot be read, compiled or linked logs one error naming the program, and the program becomes
+// the flat fallback (a plain surface in the material's colour, Shader::Flat) so a broken shader shows as a
+// surface instead of a hole. Samplers are bound to their texture units once, when the program is built;
+// "_ShadowMap" always samples unit 7, and a "SkinBones" uniform block always reads binding point 0
+// (kSkinBonesBinding).
 #include <epoxy/gl.h>
 
 #include <string>
@@ -37,6 +39,7 @@ struct ProgramSource {
     std::string vertexText;
     std::string fragmentText;
     std::string fragmentPrelude;  // a file name; empty: none
+    std::string vertexPrelude;    // a file put before the vertex stage (after the defines); empty: none
     std::vector<std::string> defines;
     std::vector<std::string> samplers;  // bound to texture units 0, 1, ... in this order
 };

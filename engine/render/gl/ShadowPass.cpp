@@ -57,16 +57,28 @@ void ShadowPass::Render(const Camera& camera, const Light& light, const RenderSe
 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     UseDepthOnlyState(size);
-    Program* sp = cache.UseOwnProgram("shadow");
-    glUniformMatrix4fv(sp->Loc("_MatrixVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+    // The plain caster program and its skinned variant, each told the light's matrix when first used.
+    Program* programs[2] = {nullptr, nullptr};
+    int inUse = -1;
+    auto use = [&](bool skinned) -> Program* {
+        const int i = skinned ? 1 : 0;
+        if (inUse == i) return programs[i];
+        programs[i] = cache.UseOwnProgram("shadow", skinned);
+        glUniformMatrix4fv(programs[i]->Loc("_MatrixVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+        inUse = i;
+        return programs[i];
+    };
     std::vector<DrawItem> casters;
     const CameraView view{camera.transform().position(), camera.transform().forward(),
-                          camera.transform().up()};
+                          camera.transform().up(), true};
     for (RenderComponent* r : world.FindObjectsOfType<RenderComponent>())
         if (r->enabled() && r->castShadows && camera.cullingMask.Contains(r->gameObject().layer()))
             r->CollectDraws(view, casters);
+    cache.PackSkins(casters);
     for (const DrawItem& d : casters) {
         if (!d.castShadows || RenderQueue::IsTransparent(d.material->renderQueue())) continue;
+        Program* sp = use(d.skin != nullptr);
+        if (d.skin) cache.UseSkin(d.skin);
         GpuMesh* m = cache.Mesh(d.mesh);
         glUniformMatrix4fv(sp->Loc("_ObjectToWorld"), 1, GL_FALSE, glm::value_ptr(d.model));
         DrawRange(*m, RangeOf(*m, d.submesh));

@@ -3,9 +3,12 @@
 // properties of the frame, never golden images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/Showcase.h"
 #include "core/ContentRegistration.h"
@@ -37,6 +40,50 @@ Rgb At(const eng::Image& img, int x, int yTop) {
     const size_t i =
         (static_cast<size_t>(yTop) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
     return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
+}
+
+// A bent arm: a capsule standing 3 high on two bones, every vertex blending from the shoulder bone at the
+// bottom to the elbow bone at the top, the elbow turned 60 degrees. Its one blend shape moves nothing:
+// weighting it makes the CPU pose the arm (a weighted blend shape is posed on the CPU) while the picture
+// stays the same.
+struct Arm {
+    eng::SkinnedMeshRenderer* skin = nullptr;
+    eng::Transform* elbow = nullptr;
+};
+
+Arm AddArm(eng::World& world, const Vec3& position, eng::MaterialPtr material) {
+    auto* root = world.CreateGameObject("Arm");
+    root->transform().SetPosition(position);
+    auto* shoulder = world.CreateGameObject("Shoulder", &root->transform());
+    auto* elbow = world.CreateGameObject("Elbow", &shoulder->transform());
+    auto mesh = std::make_shared<eng::MeshData>(*eng::Mesh::Capsule(0.4f, 3.0f, 16, 8));
+    mesh->boneWeights.resize(mesh->positions.size());
+    for (size_t i = 0; i < mesh->positions.size(); ++i) {
+        const float up = std::clamp((mesh->positions[i].y + 1.5f) / 3.0f, 0.0f, 1.0f);
+        mesh->boneWeights[i].bone = {0, 1, 0, 0};
+        mesh->boneWeights[i].weight = {1.0f - up, up, 0.0f, 0.0f};
+    }
+    mesh->bindPoses = {eng::Mat4(1.0f), eng::Mat4(1.0f)};
+    mesh->blendShapes = {{"Still", std::vector<Vec3>(mesh->positions.size(), Vec3(0.0f)), {}}};
+    mesh->MarkChanged();
+    auto* smr = root->AddComponent<eng::SkinnedMeshRenderer>();
+    smr->sharedMesh = mesh;
+    smr->bones = {&shoulder->transform(), &elbow->transform()};
+    smr->SetSharedMaterial(std::move(material));
+    elbow->transform().SetLocalEulerAngles({0, 0, 60});
+    return {smr, &elbow->transform()};
+}
+
+// How many pixels of two same-sized pictures differ by more than `tolerance` levels in some channel.
+int PixelsApart(const eng::Image& a, const eng::Image& b, int tolerance) {
+    int apart = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
+                ++apart;
+                break;
+            }
+    return apart;
 }
 
 class RenderFrameTest : public ::testing::Test {
@@ -352,6 +399,114 @@ TEST_F(RenderFrameTest, ScreenshotsAndRenderTexturesBothReadRowsTopDown) {
     EXPECT_LT(frame.GetPixel(kWidth / 2, kHeight - 20).g, 0.1f);
     EXPECT_EQ(frame.GetPixel(kWidth / 2, kHeight - 20).a, 1.0f) << "a screenshot is opaque";
 }
+
+// The lit pass and the shadow map pose a character the same on the GPU as the CPU bake does.
+TEST_F(RenderFrameTest, ACharacterSkinnedOnTheGpuLooksAsTheCpuPoseInTheLitAndShadowPasses) {
+    RegisterGameShaders();
+    renderer_->settings().fog = false;
+    eng::Shader::Register(render_test::InMemory("Test/Shadowed", R"(
+uniform sampler2DShadow _ShadowMap;
+uniform float _ShadowsOn;
+void main() {
+    float light = _ShadowsOn > 0.5 ? texture(_ShadowMap, vShadowPos.xyz / vShadowPos.w) : 1.0;
+    fragColor = vec4(vec3(light), 1.0);
+})"));
+    auto* sun = engine_.world().CreateGameObject("Sun");
+    sun->transform().LookAt({0.3f, -1, 0.2f});
+    sun->AddComponent<eng::Light>()->shadowStrength = 1.0f;
+    Draw("Ground", eng::Mesh::Plane({30, 30}), std::make_shared<eng::Material>("Test/Shadowed"), {0, 0, 0});
+    auto lit = std::make_shared<eng::Material>("Slowshot/Lit");
+    lit->SetColor({0.9f, 0.5f, 0.2f, 1.0f});
+    const Arm arm = AddArm(engine_.world(), {0, 4, 0}, lit);
+    ASSERT_TRUE(arm.skin->SkinsOnGpu());
+    eng::Camera* front = CaptureCamera({0, 4, -5}, {0, 4, 0}, 128);
+    // The ground under the arm, seen from below the arm: only its shadow is in view.
+    eng::Camera* below = CaptureCamera({0, 1.5f, 0}, {0, 0, 0}, 128);
+    below->fieldOfView = 120.0f;
+
+    auto capture = [&](eng::Camera* cam) {
+        cam->Render();
+        return *cam->targetTexture->image;
+    };
+    const eng::Image gpuLit = capture(front), gpuShadow = capture(below);
+    arm.skin->SetBlendShapeWeight(0, 50.0f);  // the CPU poses the arm from here
+    ASSERT_FALSE(arm.skin->SkinsOnGpu());
+    const eng::Image cpuLit = capture(front), cpuShadow = capture(below);
+    arm.elbow->SetLocalEulerAngles({0, 0, 0});  // the bind pose, for contrast
+    const eng::Image restLit = capture(front), restShadow = capture(below);
+
+    const int pixels = 128 * 128;
+    EXPECT_LT(PixelsApart(gpuLit, cpuLit, 6), pixels / 200) << "lit pass";
+    EXPECT_LT(PixelsApart(gpuShadow, cpuShadow, 6), pixels / 200) << "shadow map";
+    EXPECT_GT(PixelsApart(cpuLit, restLit, 6), pixels / 50) << "the pose shows in the lit picture";
+    EXPECT_GT(PixelsApart(cpuShadow, restShadow, 6), pixels / 50) << "and in the shadow";
+}
+
+// A steady frame of a character whose bones move sends no vertex data: only its matrices.
+TEST_F(RenderFrameTest, AMovingCharacterSkinnedOnTheGpuIsNotUploadedAgain) {
+    RegisterGameShaders();
+    const Arm arm = AddArm(engine_.world(), {0, 1, 5}, std::make_shared<eng::Material>("Slowshot/Lit"));
+    eng::Camera* cam = CaptureCamera({0, 1, -2}, {0, 1, 5}, 32);
+    cam->SetEnabled(true);
+    engine_.RunFrames(1);
+    EXPECT_GE(renderer_->stats().meshUploads, 1) << "the bind pose, once";
+    for (float angle : {20.0f, 40.0f}) {
+        arm.elbow->SetLocalEulerAngles({0, 0, angle});
+        engine_.RunFrames(1);
+        EXPECT_EQ(renderer_->stats().meshUploads, 0) << angle;
+    }
+    // Posed on the CPU, every new pose is a new mesh to upload.
+    arm.skin->SetBlendShapeWeight(0, 10.0f);
+    engine_.RunFrames(1);
+    arm.elbow->SetLocalEulerAngles({0, 0, 60});
+    engine_.RunFrames(1);
+    EXPECT_EQ(renderer_->stats().meshUploads, 1);
+}
+
+// Every pass that draws characters has its skinned variant: the outline's hull, the x-ray, the gray lit look.
+struct SkinnedPass {
+    const char* name;
+    std::vector<std::string> shaders;  // the arm's materials in order
+    float grayscale;
+};
+
+class SkinnedPassTest : public RenderFrameTest, public ::testing::WithParamInterface<SkinnedPass> {};
+
+TEST_P(SkinnedPassTest, PosesTheArmOnTheGpuAsTheCpuDoes) {
+    RegisterGameShaders();
+    renderer_->settings().fog = false;
+    std::vector<eng::MaterialPtr> materials;
+    for (const std::string& s : GetParam().shaders) {
+        auto m = std::make_shared<eng::Material>(s);
+        m->SetColor({0.9f, 0.5f, 0.2f, 1.0f});
+        m->SetFloat("_Grayscale", GetParam().grayscale);
+        m->SetFloat("_OutlineWidth", 0.1f);
+        materials.push_back(m);
+    }
+    const Arm arm = AddArm(engine_.world(), {0, 4, 0}, materials[0]);
+    arm.skin->SetSharedMaterials(materials);
+    ASSERT_TRUE(arm.skin->SkinsOnGpu());
+    eng::Camera* front = CaptureCamera({0, 4, -5}, {0, 4, 0}, 96);
+    auto capture = [&] {
+        front->Render();
+        return *front->targetTexture->image;
+    };
+    const eng::Image black(96, 96, Color{0, 0, 0, 1});
+    const eng::Image gpu = capture();
+    arm.skin->SetBlendShapeWeight(0, 50.0f);
+    ASSERT_FALSE(arm.skin->SkinsOnGpu());
+    const eng::Image cpu = capture();
+    EXPECT_GT(PixelsApart(gpu, black, 6), 96 * 96 / 20) << "the arm is drawn";
+    EXPECT_LT(PixelsApart(gpu, cpu, 6), 96 * 96 / 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, SkinnedPassTest,
+    ::testing::Values(SkinnedPass{"Gray", {"Slowshot/Lit"}, 1.0f},
+                      SkinnedPass{
+                          "Outline", {"Slowshot/Lit", "Slowshot/OutlineMask", "Slowshot/OutlineFill"}, 0.0f},
+                      SkinnedPass{"XRay", {"Slowshot/XRay"}, 0.0f}),
+    [](const ::testing::TestParamInfo<SkinnedPass>& i) { return std::string(i.param.name); });
 
 TEST_F(RenderFrameTest, TheNullRendererDrawsNothingAndCapturesNothing) {
     renderer_->ShutdownGraphics();
