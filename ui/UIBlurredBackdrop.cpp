@@ -6,6 +6,7 @@
 #include "effects/ParallelGaussianBlur.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiImage.h"
 #include "shooting/CameraManager.h"
