@@ -407,7 +407,8 @@ void AutoplayBot::Fire(uint64_t frame) {
     PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
     // "turnIsRunning" stays set for the whole time the area accepts a shot, so it says nothing here.
     if (!area || !area->areaEnabled() || area->settling() || area->areaFinished() ||
-        area->turnIsReplaying() || !gunner->enableShooting || gunner->isShooting || gunner->bulletsCount() <= 0) {
+        area->turnIsReplaying() || !gunner->enableShooting || gunner->isShooting ||
+        gunner->bulletsCount() <= 0) {
         offeredUntil_.reset();  // no bullet on offer: the reaction starts again at the next offer
         return;
     }
@@ -416,8 +417,8 @@ void AutoplayBot::Fire(uint64_t frame) {
         const float seconds = style_.reactionMax > 0.0f
                                   ? eng::Random::Shared().Range(style_.reactionMin, style_.reactionMax)
                                   : 0.0f;
-        const double step = engine_.options().simulatedFrameStep > 0.0 ? engine_.options().simulatedFrameStep
-                                                                       : 1.0 / 60.0;
+        const double step =
+            engine_.options().simulatedFrameStep > 0.0 ? engine_.options().simulatedFrameStep : 1.0 / 60.0;
         offeredUntil_ = frame + static_cast<uint64_t>(std::ceil(seconds / step));
     }
     if (frame < *offeredUntil_ || frame < nextFireFrame_) return;
@@ -518,10 +519,10 @@ std::optional<eng::Vec3> AutoplayBot::PlannedAimPoint(SmartBullet& bullet, uint6
     if (frame >= nextPlanFrame_ || planFor_.get() != &bullet) {
         plannedAim_ = ChooseAimPoint(bullet);
         planFor_ = &bullet;
-        nextPlanFrame_ = frame + static_cast<uint64_t>(style_.planMax > style_.planMin
-                                                            ? eng::Random::Shared().Range(style_.planMin,
-                                                                                          style_.planMax + 1)
-                                                            : std::max(style_.planMin, 1));
+        nextPlanFrame_ = frame + static_cast<uint64_t>(
+                                     style_.planMax > style_.planMin
+                                         ? eng::Random::Shared().Range(style_.planMin, style_.planMax + 1)
+                                         : std::max(style_.planMin, 1));
     }
     return plannedAim_;
 }
@@ -767,6 +768,8 @@ void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     // The touch input smooths the drag, so part of what the finger already did is still to come: only the
     // rest is asked for. That keeps the bullet from swinging past its target.
     eng::Vec2 delta = wantedDrag - DragStillToCome() - pendingDrag_;
+    if (style_.overshootDegrees > 0.0f && std::abs(yawError) > style_.overshootDegrees)
+        delta = eng::Vec2(0.0f);  // overshot: the bullet flies on straight
     if (style_.dragNoisePixels > 0.0f) {
         // A person's finger wanders: a jitter sample each frame, low-pass filtered into a slow drift.
         eng::Random& r = eng::Random::Shared();

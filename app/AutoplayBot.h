@@ -87,9 +87,12 @@ public:
         // Chance, for each bullet, that it goes first for the second-nearest enemy in the open instead of
         // the nearest (until the first enemy falls).
         float wrongTargetChance = 0.0f;
+        // An aim point further off the bullet's nose than this (degrees, 0: never) is one the finger has
+        // overshot: it stops steering and lets the bullet fly on straight (a person cannot turn it round).
+        float overshootDegrees = 0.0f;
 
         static Style Perfect() { return {}; }
-        static Style Human() { return {0.35f, 0.8f, 10, 15, 12.0f, 3.0f, 0.2f, 0.15f}; }
+        static Style Human() { return {0.35f, 0.8f, 10, 15, 12.0f, 3.0f, 0.2f, 0.15f, 160.0f}; }
     };
 
     AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim);  // the perfect style
