@@ -99,8 +99,9 @@ void AddCommonOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag(
            "--autoplay{win}", o.autoplay,
            "The autoplay bot plays: --autoplay (=win) aims at the enemies, --autoplay=miss at a wall, "
-           "--autoplay=shop wins and buys the cheapest affordable upgrade or gun where a screen offers it")
-        ->check(CLI::IsMember({"win", "miss", "shop"}));
+           "--autoplay=shop wins and buys the cheapest affordable upgrade or gun where a screen offers it, "
+           "--autoplay=human aims at the enemies with a person's reaction time, finger speed and slips")
+        ->check(CLI::IsMember({"win", "miss", "shop", "human"}));
     cli.add_option("--script", o.scriptPath,
                    "Replay a pointer script (JSON lines: frame or time, action, position)")
         ->check(CLI::ExistingFile);
@@ -180,7 +181,8 @@ static bool AddRunParts(eng::Engine& engine, const AppOptions& options, RunParts
     if (!options.autoplay.empty() && input)
         engine
             .AddModule<AutoplayBot>(
-                engine, *input, options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win)
+                engine, *input, options.autoplay == "miss" ? AutoplayBot::Aim::Miss : AutoplayBot::Aim::Win,
+                options.autoplay == "human" ? AutoplayBot::Style::Human() : AutoplayBot::Style::Perfect())
             .SetShopping(options.autoplay == "shop");
     return true;
 }

@@ -24,7 +24,7 @@ struct AppOptions {
     uint64_t seed = 1;
     int64_t frames = -1;     // headless: frames to run (-1: 600, or until --levels are played)
     int levels = 0;          // stop (through the quit path) once this many levels ended; 0: no limit
-    std::string autoplay;    // "win", "miss" or "shop": the autoplay bot plays; empty: it does not
+    std::string autoplay;    // "win", "miss", "shop" or "human": the autoplay bot plays; empty: it does not
     std::string scriptPath;  // a pointer script to replay (PointerScript.h)
     std::string levelKey;    // every level number plays this level (OneLevel.h); empty: the packs decide
     std::string eventsPath;  // where the event log goes (HeadlessSession.h)

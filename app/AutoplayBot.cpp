@@ -15,6 +15,7 @@
 #include "core/User.h"
 #include "core/Utilities.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
@@ -322,10 +323,14 @@ std::vector<AutoplayBot::Trigger> AutoplayBot::ReadTriggers(const std::vector<en
 }
 
 AutoplayBot::AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim)
+    : AutoplayBot(engine, input, aim, Style::Perfect()) {}
+
+AutoplayBot::AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim, Style style)
     : engine_(engine),
       input_(input),
       pointer_(input),
       aim_(aim),
+      style_(style),
       trace_(std::getenv("SLOWSHOT_BOT_TRACE") != nullptr) {}
 
 AutoplayBot::~AutoplayBot() = default;
@@ -339,6 +344,9 @@ void AutoplayBot::Input() {
             steered_ = live;
             wallPoint_.reset();
             detour_.reset();
+            wrongFirst_ = style_.wrongTargetChance > 0.0f &&
+                          eng::Random::Shared().Range(0.0f, 1.0f) < style_.wrongTargetChance;
+            wrongWhile_ = 0;
         }
         Steer(*live, next);
         return;
@@ -431,12 +439,24 @@ bool AutoplayBot::PressWidget(eng::RectTransform* widget, uint64_t frame) {
 
 void AutoplayBot::Fire(uint64_t frame) {
     auto* gunner = Player::GetInstance<PlayerGunner>();
-    if (!gunner || frame < nextFireFrame_) return;
-    PuzzleArea* area = gunner->currentArea.get();
+    PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
     // "turnIsRunning" stays set for the whole time the area accepts a shot, so it says nothing here.
-    if (!area || !area->areaEnabled() || area->settling() || area->areaFinished() || area->turnIsReplaying())
+    if (!area || !area->areaEnabled() || area->settling() || area->areaFinished() ||
+        area->turnIsReplaying() || !gunner->enableShooting || gunner->isShooting ||
+        gunner->bulletsCount() <= 0) {
+        offeredUntil_.reset();  // no bullet on offer: the reaction starts again at the next offer
         return;
-    if (!gunner->enableShooting || gunner->isShooting || gunner->bulletsCount() <= 0) return;
+    }
+    // The reaction: the tap comes a while after the bullet is offered.
+    if (!offeredUntil_) {
+        const float seconds = style_.reactionMax > 0.0f
+                                  ? eng::Random::Shared().Range(style_.reactionMin, style_.reactionMax)
+                                  : 0.0f;
+        const double step =
+            engine_.options().simulatedFrameStep > 0.0 ? engine_.options().simulatedFrameStep : 1.0 / 60.0;
+        offeredUntil_ = frame + static_cast<uint64_t>(std::ceil(seconds / step));
+    }
+    if (frame < *offeredUntil_ || frame < nextFireFrame_) return;
     // A tap in the middle of the view, away from the interface: the release fires.
     const eng::Vec2 size = input_.screenSize();
     eng::Vec2 p{size.x * 0.5f, size.y * 0.4f};
@@ -446,6 +466,7 @@ void AutoplayBot::Fire(uint64_t frame) {
     pointer_.At(frame).Press(p);
     pointer_.At(frame + 1).Release(p);
     nextFireFrame_ = frame + kPressInterval;
+    offeredUntil_.reset();
     ++shots_;
 }
 
@@ -533,7 +554,10 @@ std::optional<eng::Vec3> AutoplayBot::PlannedAimPoint(SmartBullet& bullet, uint6
     if (frame >= nextPlanFrame_ || planFor_.get() != &bullet) {
         plannedAim_ = ChooseAimPoint(bullet);
         planFor_ = &bullet;
-        nextPlanFrame_ = frame + kPlanInterval;
+        nextPlanFrame_ = frame + static_cast<uint64_t>(
+                                     style_.planMax > style_.planMin
+                                         ? eng::Random::Shared().Range(style_.planMin, style_.planMax + 1)
+                                         : std::max(style_.planMin, 1));
     }
     return plannedAim_;
 }
@@ -603,6 +627,7 @@ std::optional<eng::Vec3> AutoplayBot::ChooseAimPoint(const SmartBullet& bullet) 
         return std::nullopt;
     }
     std::sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    PreferWrongTarget(targets);
 
     // The pieces worth setting off: safe, covering at least one enemy still to kill; how many each covers.
     struct Option {
@@ -736,6 +761,16 @@ eng::Vec2 AutoplayBot::DragStillToCome() const {
     return sum;
 }
 
+void AutoplayBot::PreferWrongTarget(std::vector<std::pair<float, eng::Vec3>>& targets) {
+    if (!wrongFirst_) return;
+    if (wrongWhile_ == 0) wrongWhile_ = targets.size();
+    if (targets.size() < 2 || targets.size() < wrongWhile_) {
+        wrongFirst_ = false;  // one has fallen (or there is no second): back to the nearest first
+        return;
+    }
+    std::swap(targets[0], targets[1]);
+}
+
 void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     const eng::Vec2 size = input_.screenSize();
     const eng::Vec2 centre = size * 0.5f;
@@ -768,8 +803,18 @@ void AutoplayBot::Steer(SmartBullet& bullet, uint64_t frame) {
     // The touch input smooths the drag, so part of what the finger already did is still to come: only the
     // rest is asked for. That keeps the bullet from swinging past its target.
     eng::Vec2 delta = wantedDrag - DragStillToCome() - pendingDrag_;
+    if (style_.overshootDegrees > 0.0f && std::abs(yawError) > style_.overshootDegrees)
+        delta = eng::Vec2(0.0f);  // overshot: the bullet flies on straight
+    if (style_.dragNoisePixels > 0.0f) {
+        // A person's finger wanders: a jitter sample each frame, low-pass filtered into a slow drift.
+        eng::Random& r = eng::Random::Shared();
+        const eng::Vec2 sample{r.Range(-style_.dragNoisePixels, style_.dragNoisePixels),
+                               r.Range(-style_.dragNoisePixels, style_.dragNoisePixels)};
+        noise_ += (sample - noise_) * std::clamp(style_.dragNoiseFollow, 0.0f, 1.0f);
+        delta += noise_;
+    }
     const float len = glm::length(delta);
-    if (len > kMaxDragPixels) delta *= kMaxDragPixels / len;
+    if (len > style_.maxDragPixels) delta *= style_.maxDragPixels / len;
     if (trace_)
         eng::log::Info(
             "bot: bullet {:.2f} {:.2f} {:.2f} fwd {:.2f} {:.2f} {:.2f} error {:.1f} {:.1f} drag {:.1f} "

@@ -38,6 +38,12 @@
 // of its earlier movements, capped per frame, and re-centres the finger (release, press) when it nears the
 // screen's edge.
 //
+// The style: how quickly and how exactly the bot plays. Perfect() is the bot above; Human() plays with a
+// person's limits: it waits a reaction time before it taps for an offered bullet, re-plans the bullet's
+// path only every so many frames, moves its finger at a bounded speed with a low-pass filtered jitter, and
+// now and then goes for the second-nearest open enemy first. Every draw comes from the shared generator
+// (eng::Random), so a run repeats under one seed.
+//
 // Lifetime: an engine module holding its own ScriptedPointer on the engine's Input module (which must
 // outlive it). All game objects are found anew each frame or held weakly. Main thread only.
 #include <cstdint>
@@ -67,12 +73,38 @@ class AutoplayBot final : public eng::EngineModule {
 public:
     enum class Aim { Win, Miss };
 
-    AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim);
+    struct Style {
+        // Seconds between a bullet being offered (the gunner ready in a playable area) and the tap that
+        // fires it, drawn evenly from [reactionMin, reactionMax] for each bullet.
+        float reactionMin = 0.0f;
+        float reactionMax = 0.0f;
+        // Frames between two plans of the bullet's path, drawn evenly from [planMin, planMax] each plan.
+        int planMin = 3;  // kPlanInterval
+        int planMax = 3;
+        // Largest finger movement a frame (pixels), the jitter's size and how much of each new jitter
+        // sample the finger takes a frame (a low-pass filter: 1 = raw noise, small = slow drift).
+        float maxDragPixels = 40.0f;  // kMaxDragPixels
+        float dragNoisePixels = 0.0f;
+        float dragNoiseFollow = 1.0f;
+        // Chance, for each bullet, that it goes first for the second-nearest enemy in the open instead of
+        // the nearest (until the first enemy falls).
+        float wrongTargetChance = 0.0f;
+        // An aim point further off the bullet's nose than this (degrees, 0: never) is one the finger has
+        // overshot: it stops steering and lets the bullet fly on straight (a person cannot turn it round).
+        float overshootDegrees = 0.0f;
+
+        static Style Perfect() { return {}; }
+        static Style Human() { return {0.35f, 0.8f, 10, 15, 12.0f, 3.0f, 0.2f, 0.15f, 160.0f}; }
+    };
+
+    AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim);  // the perfect style
+    AutoplayBot(eng::Engine& engine, eng::Input& input, Aim aim, Style style);
     ~AutoplayBot() override;
 
     void Input() override;
 
     Aim aim() const { return aim_; }
+    const Style& style() const { return style_; }
     int shotsFired() const { return shots_; }
     int buttonsPressed() const { return presses_; }
     // Shopping: buys the cheapest affordable upgrade or gun where a screen offers one (AutoplayShopper).
@@ -128,11 +160,15 @@ private:
     bool PassesThrough(const eng::GameObject& hit) const;
     std::optional<eng::Vec3> ChooseWallPoint(const SmartBullet& bullet);
     eng::Vec2 DragStillToCome() const;
+    // Human style: with the bullet's wrong-target draw, the second-nearest of the ordered targets goes
+    // first until one of them falls.
+    void PreferWrongTarget(std::vector<std::pair<float, eng::Vec3>>& targets);
 
     eng::Engine& engine_;
     eng::Input& input_;
     eng::ScriptedPointer pointer_;
     Aim aim_;
+    Style style_;
     bool trace_;  // SLOWSHOT_BOT_TRACE set: one log line a steered frame (bullet, error, drag)
     bool held_ = false;
     eng::Vec2 finger_{0.0f};
@@ -148,6 +184,10 @@ private:
     std::optional<eng::Vec3> plannedAim_;         // the last plan's aim point (none: nothing left to aim at)
     eng::WeakRef<SmartBullet> planFor_;           // the bullet it was made for
     uint64_t nextPlanFrame_ = 0;
+    std::optional<uint64_t> offeredUntil_;  // the frame a tap may fire the bullet on offer (reaction)
+    eng::Vec2 noise_{0.0f};                 // the finger's filtered jitter
+    bool wrongFirst_ = false;               // this bullet goes for the second-nearest first
+    size_t wrongWhile_ = 0;                 // ... while this many targets are left (0: not yet seen)
     int shots_ = 0;
     int presses_ = 0;
     AutoplayShopper shopper_{false};

@@ -18,10 +18,13 @@
 #include "engine/assets/ParseContext.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/store/Store.h"
 #include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
+#include "shooting/Player.h"
+#include "shooting/PlayerGunner.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -90,11 +93,12 @@ protected:
 
     std::filesystem::path StorePath() const { return dir / "store.db"; }
 
-    void Start(std::vector<std::string> levels, int levelLimit, app::AutoplayBot::Aim aim) {
+    void Start(std::vector<std::string> levels, int levelLimit, app::AutoplayBot::Aim aim,
+               app::AutoplayBot::Style style = app::AutoplayBot::Style::Perfect()) {
         engine = app_tests::CreateHeadlessGame(StorePath());
         pack = &engine->AddModule<TestPack>(*engine, std::move(levels));
         session = &engine->AddModule<app::HeadlessSession>(*engine, &log, levelLimit);
-        bot = &engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(), aim);
+        bot = &engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(), aim, style);
         // As the application starts: the start scene with its loading bar, which loads the game scene.
         engine->scenes().LoadScene(0);
     }
@@ -335,4 +339,103 @@ TEST_F(PlayedGame, TheBotNeverSetsOffABlastThatReachesAHostage) {
     for (const auto& hit : Events("hit")) EXPECT_NE(hit.at("class"), "Explosive") << "the barrel was shot";
     EXPECT_TRUE(Events("trap").empty()) << "a blast went off";
     for (const auto& k : Events("kill")) EXPECT_EQ(k.at("class"), "Enemy");
+}
+
+// The human style's limits, watched from outside the bot: the gunner's state and the pointer the game
+// reads each frame.
+class PlayedHuman : public PlayedGame {
+protected:
+    struct Watch {
+        std::vector<int> reactions;  // frames from each bullet's offer to its shot
+        float largestMove = 0.0f;    // the largest finger movement in one frame while it stays down
+        int moves = 0;               // frames the held finger moved
+        std::vector<eng::Vec2> trace;
+    };
+    // Whether the gunner is ready to shoot in a playable area: a bullet is on offer.
+    static bool Offered() {
+        auto* gunner = Player::GetInstance<PlayerGunner>();
+        PuzzleArea* area = gunner ? gunner->currentArea.get() : nullptr;
+        return area && area->areaEnabled() && !area->settling() && !area->areaFinished() &&
+               !area->turnIsReplaying() && gunner->enableShooting && !gunner->isShooting &&
+               gunner->bulletsCount() > 0;
+    }
+    Watch RunWatched(int levels) {
+        Watch w;
+        const eng::Input& in = *engine->GetModule<eng::Input>();
+        int offeredAt = -1;  // the frame the bullet on offer was offered; -1: none
+        bool wasHeld = false;
+        const PlayerGunner* lastGunner = nullptr;
+        int lastBullets = 0;
+        eng::Vec2 last{0.0f};
+        for (int i = 0; i < levels * kFramesPerLevel && !engine->quitRequested(); ++i) {
+            engine->Tick();
+            // A shot spends one of the gunner's bullets the moment the release fires it.
+            auto* gunner = Player::GetInstance<PlayerGunner>();
+            const int bullets = gunner ? gunner->bulletsCount() : 0;
+            if (gunner && gunner == lastGunner && bullets < lastBullets)
+                w.reactions.push_back(offeredAt >= 0 ? i - offeredAt : -1);
+            lastGunner = gunner;
+            lastBullets = bullets;
+            if (Offered()) {
+                if (offeredAt < 0) offeredAt = i;
+            } else {
+                offeredAt = -1;
+            }
+            const eng::Vec2 p = in.pointerPosition();
+            if (in.GetPointer() && wasHeld && !in.GetPointerDown()) {
+                const float move = glm::length(p - last);
+                w.largestMove = std::max(w.largestMove, move);
+                if (move > 0.0f) ++w.moves;
+            }
+            if (in.GetPointer()) w.trace.push_back(p);
+            wasHeld = in.GetPointer();
+            last = p;
+        }
+        return w;
+    }
+};
+
+TEST_F(PlayedHuman, NoBulletIsFiredBeforeTheReactionTimeAndTheLevelsAreStillWon) {
+    eng::log::Capture quiet;
+    app::AutoplayBot::Style style = app::AutoplayBot::Style::Human();
+    style.reactionMin = style.reactionMax = 2.0f;  // 120 frames
+    style.wrongTargetChance = 0.0f;
+    Start({"one_area", "two_areas"}, 2, app::AutoplayBot::Aim::Win, style);
+    const Watch w = RunWatched(2);
+    ASSERT_TRUE(engine->quitRequested()) << Story();
+    EXPECT_EQ(session->Summary().won, 2) << Story();
+    ASSERT_EQ(w.reactions.size(), 3u) << "one bullet per area";
+    for (int frames : w.reactions) EXPECT_GE(frames, 120) << "fired before the reaction time";
+}
+
+TEST_F(PlayedHuman, TheFingerNeverMovesFasterThanItsBound) {
+    eng::log::Capture quiet;
+    const app::AutoplayBot::Style style = app::AutoplayBot::Style::Human();
+    Start({"one_area", "two_areas"}, 2, app::AutoplayBot::Aim::Win, style);
+    const Watch w = RunWatched(2);
+    ASSERT_TRUE(engine->quitRequested()) << Story();
+    EXPECT_GT(w.moves, 10) << "the bullets were never steered";
+    EXPECT_LE(w.largestMove, style.maxDragPixels + 1e-3f);
+}
+
+// One seed, one game: the human's draws all come from the shared generator. Another seed, another hand.
+TEST_F(PlayedHuman, ARunRepeatsUnderOneSeedAndDiffersUnderAnother) {
+    eng::log::Capture quiet;
+    auto play = [this](uint64_t seed) {
+        Start({"two_areas"}, 1, app::AutoplayBot::Aim::Win, app::AutoplayBot::Style::Human());
+        eng::Random::Shared().Seed(seed);
+        Watch w = RunWatched(1);
+        EXPECT_TRUE(engine->quitRequested()) << Story();
+        engine.reset();
+        app_tests::ForgetGame();
+        log.str("");
+        std::filesystem::remove(StorePath());
+        return w;
+    };
+    const Watch a = play(7), b = play(7), c = play(8);
+    ASSERT_GT(a.trace.size(), 10u);
+    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_EQ(a.reactions, b.reactions);
+    EXPECT_NE(a.trace, c.trace);
+    EXPECT_NE(a.reactions, c.reactions) << "the reaction times are the bot's own draws";
 }
