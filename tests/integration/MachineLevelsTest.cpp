@@ -18,8 +18,10 @@
 #include "engine/scene/World.h"
 #include "integration/PlayedLevel.h"
 #include "levels/PuzzleArea.h"
+#include "levels/ShopStage.h"
 #include "shooting/SmartBullet.h"
 #include "traps/TrapHitActivator.h"
+#include "ui/UIGameShop.h"
 
 namespace integration {
 namespace {
@@ -132,8 +134,20 @@ TEST_P(MachineLevels, TheTrapWinsTheLevelAndFiresAgainInTheReplay) {
             << name << " was never judged";
         ASSERT_FALSE(Happened("onGameFailed")) << name;
     }
-    ASSERT_TRUE(
-        RunUntil([&] { return Happened("onGameFinished") || Happened("onGameFailed"); }, kLevelFrames));
+    // A kiosk level ends at the gun shop (and plays no replays, so nothing delays the kiosk): the player
+    // says no thanks.
+    const bool kiosk = engine->world().FindObjectOfType<ShopStage>(true) != nullptr;
+    bool declined = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (auto* shop = engine->world().FindObjectOfType<UIGameShop>(); shop && !declined) {
+                shop->Hide();
+                declined = true;
+            }
+            return Happened("onGameFinished") || Happened("onGameFailed");
+        },
+        kLevelFrames));
+    EXPECT_EQ(declined, kiosk) << "the gun shop opens at the end of a kiosk level only";
     EXPECT_TRUE(Happened("onGameFinished"));
     EXPECT_FALSE(Happened("onGameFailed"));
     for (PuzzleArea* area : engine->world().FindObjectsOfType<PuzzleArea>(true)) {
@@ -169,7 +183,7 @@ TEST_P(MachineLevels, TheTrapWinsTheLevelAndFiresAgainInTheReplay) {
     int open = 0;
     for (const AreaShot& a : level.areas) open += static_cast<int>(a.openEnemies.size());
     EXPECT_EQ(liveTraps, static_cast<int>(level.areas.size()));
-    EXPECT_EQ(replayTraps, static_cast<int>(level.areas.size()))
+    EXPECT_EQ(replayTraps, kiosk ? 0 : static_cast<int>(level.areas.size()))
         << "each winning shot's replay fires the trap";
     EXPECT_EQ(liveKills, level.enemies);
     EXPECT_EQ(liveEnemyHits, open) << "the bullet hit only the enemies in the open";
