@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AudioLevel.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
@@ -33,26 +34,7 @@ int Slowshot(const std::string& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct Level {
-    float rms = 0.0f, peak = 0.0f;
-};
-
-// RMS and peak of the recording between two moments of the run's real clock.
-Level Measure(const eng::AudioClip& wav, double from, double to) {
-    const size_t ch = static_cast<size_t>(wav.channels());
-    const size_t f0 = static_cast<size_t>(std::max(0.0, from) * wav.sampleRate());
-    const size_t f1 = std::min(wav.frames(), static_cast<size_t>(std::max(0.0, to) * wav.sampleRate()));
-    double sum = 0.0;
-    Level l;
-    for (size_t f = f0; f < f1; ++f)
-        for (size_t k = 0; k < ch; ++k) {
-            const float v = wav.samples()[f * ch + k];
-            sum += static_cast<double>(v) * v;
-            l.peak = std::max(l.peak, std::fabs(v));
-        }
-    if (f1 > f0) l.rms = static_cast<float>(std::sqrt(sum / static_cast<double>((f1 - f0) * ch)));
-    return l;
-}
+using app_tests::Measure;
 
 struct Played {
     eng::AudioClipPtr wav;
@@ -108,7 +90,7 @@ TEST_F(RecordedAudio, TheFirstLevelIsHeardThroughoutAndEachSoundWhereTheLogPlays
 
     EXPECT_LT(Measure(*run.wav, 0.0, music).peak, 1e-4f) << "the loading screen plays nothing";
     EXPECT_GT(Measure(*run.wav, music + 0.05, start).rms, 0.02f) << "the start screen's music";
-    const Level level = Measure(*run.wav, start, end);
+    const app_tests::AudioLevel level = Measure(*run.wav, start, end);
     EXPECT_GT(level.peak, 0.2f) << "shots and hits are heard";
     EXPECT_LE(level.peak, 1.0f);
     EXPECT_GT(level.rms, 0.05f);

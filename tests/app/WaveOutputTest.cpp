@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AudioLevel.h"
 #include "app/AutoplayBot.h"
 #include "app/GameProcess.h"
 #include "app/HeadlessSession.h"
@@ -127,26 +128,7 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct Level {
-    float rms = 0.0f, peak = 0.0f;
-};
-
-// RMS and peak of the written audio between two moments (seconds since the device opened).
-Level Measure(const eng::AudioClip& wav, double from, double to) {
-    const size_t ch = static_cast<size_t>(wav.channels());
-    const size_t f0 = static_cast<size_t>(std::max(0.0, from) * wav.sampleRate());
-    const size_t f1 = std::min(wav.frames(), static_cast<size_t>(std::max(0.0, to) * wav.sampleRate()));
-    double sum = 0.0;
-    Level l;
-    for (size_t f = f0; f < f1; ++f)
-        for (size_t k = 0; k < ch; ++k) {
-            const float v = wav.samples()[f * ch + k];
-            sum += static_cast<double>(v) * v;
-            l.peak = std::max(l.peak, std::fabs(v));
-        }
-    if (f1 > f0) l.rms = static_cast<float>(std::sqrt(sum / static_cast<double>((f1 - f0) * ch)));
-    return l;
-}
+using app_tests::Measure;
 
 TEST(WaveGameOutput, APlayedLevelIsHeardAndWithTheSwitchesOffNothingIs) {
     if (std::getenv("SLOWSHOT_WAVE_GAME_DIR")) GTEST_SKIP();
@@ -173,7 +155,7 @@ TEST(WaveGameOutput, APlayedLevelIsHeardAndWithTheSwitchesOffNothingIs) {
     // device closes, so the file may end that much before the moment the level ended.
     constexpr double kWriterPeriod = 0.1;
     ASSERT_GE(out->length(), end - kWriterPeriod) << "the writer ran for the whole level";
-    const Level level = Measure(*out, start, end);
+    const app_tests::AudioLevel level = Measure(*out, start, end);
     std::cout << "[ wave     ] level " << (end - start) << " s: RMS " << level.rms << ", peak " << level.peak
               << "; whole file " << out->length() << " s\n";
     EXPECT_GT(level.peak, 0.2f) << "shots and hits are heard";

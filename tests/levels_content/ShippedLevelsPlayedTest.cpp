@@ -25,6 +25,7 @@
 #include "levels/IdleStage.h"
 #include "levels/PuzzleArea.h"
 #include "levels/StageManager.h"
+#include "levels_content/LevelFixtures.h"
 #include "shooting/Gun.h"
 #include "shooting/Player.h"
 #include "shooting/PlayerGunner.h"
@@ -35,54 +36,10 @@ namespace {
 
 using app::OneLevel;
 
-class ShippedLevelPlayed : public testing::TestWithParam<const char*> {
+class ShippedLevelPlayed : public testing::TestWithParam<const char*>, protected level_tests::BotPlayedLevel {
 protected:
-    void SetUp() override {
-        engine = app_tests::CreateHeadlessGame((dir / "store.db"));
-        session = &engine->AddModule<app::HeadlessSession>(*engine, &events, 0);
-        engine->AddModule<OneLevel>(*engine, GetParam());
-        engine->scenes().LoadScene(User::kGameSceneIndex);
-        engine->RunFrames(2);
-        GivePlayerWithoutShop();
-        engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(),
-                                            app::AutoplayBot::Aim::Win);
-    }
-    void TearDown() override {
-        if (HasFailure()) ADD_FAILURE() << "event log:\n" << events.str();
-        engine.reset();
-        app_tests::ForgetGame();
-    }
-
-    // The skin shop's saved selection spawns the idle player; a scene without the shop gets the default
-    // character and gun through the idle stage, so the level is played either way.
-    void GivePlayerWithoutShop() {
-        if (Player::instance || engine->world().FindObjectOfType<UIShop>(true)) return;
-        IdleStage* idle = engine->world().FindObjectOfType<IdleStage>();
-        eng::Assets* assets = engine->GetModule<eng::Assets>();
-        ASSERT_NE(idle, nullptr);
-        auto character = assets->Load<eng::Template>("player/gunner_default");
-        ASSERT_NE(character, nullptr);
-        PlayerGunner* gunner = idle->SpawnPlayer(*character);
-        ASSERT_NE(gunner, nullptr);
-        eng::GameObject* gunObject = assets->Instantiate("player/gun_pistol");
-        Gun* gun = gunObject ? gunObject->GetComponentInChildren<Gun>(true) : nullptr;
-        ASSERT_NE(gun, nullptr);
-        gunner->WearGun(gun);
-    }
-
-    // Lines of the event log with this event name.
-    int Count(const std::string& name) const {
-        std::istringstream in(events.str());
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            if (nlohmann::json::parse(line).value("event", "") == name) ++n;
-        return n;
-    }
-
-    testing_support::TempDir dir;
-    std::unique_ptr<eng::Engine> engine;
-    std::ostringstream events;
-    app::HeadlessSession* session = nullptr;
+    void SetUp() override { Start(GetParam()); }
+    void TearDown() override { Finish(HasFailure()); }
 };
 
 TEST_P(ShippedLevelPlayed, TheBotWinsItWithOneBulletPerArea) {

@@ -39,6 +39,7 @@
 #include "levels/StagePackList.h"
 #include "levels/Waypoint.h"
 #include "levels/WaypointsManager.h"
+#include "levels_content/LevelFixtures.h"
 #include "support/EngineTest.h"
 #include "traps/Destructible.h"
 #include "traps/Explosive.h"
@@ -120,49 +121,7 @@ TEST(ShippedLevels, PassTheLevelsCheck) {
 // ---------------------------------------------------------------------------------------------------------
 // Each level, created in a scratch game engine
 
-class ShippedLevel : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new testing_support::TempDir();
-        app::AppOptions o;
-        o.headless = true;
-        o.storePath = (dir_->path() / "store.db").string();
-        engine_ = app::CreateGameEngine(o).release();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        engine_ = nullptr;
-        app_tests::ForgetGame();
-        delete dir_;
-        dir_ = nullptr;
-    }
-
-    void TearDown() override {
-        if (root) engine_->world().DestroyImmediate(root);
-        root = nullptr;
-    }
-
-    // Creates the level of `key`; the log's errors fail the test.
-    eng::GameObject* Create(const std::string& key) {
-        eng::log::Capture capture;
-        eng::Assets* assets = engine_->GetModule<eng::Assets>();
-        if (!assets) {
-            ADD_FAILURE() << "no assets module";
-            return nullptr;
-        }
-        root = assets->Instantiate(key);
-        for (const auto& line : capture.lines())
-            if (line.level == eng::log::Level::Error) ADD_FAILURE() << key << ": " << line.text;
-        EXPECT_NE(root, nullptr) << key;
-        return root;
-    }
-
-    static testing_support::TempDir* dir_;
-    static eng::Engine* engine_;
-    eng::GameObject* root = nullptr;
-};
-testing_support::TempDir* ShippedLevel::dir_ = nullptr;
-eng::Engine* ShippedLevel::engine_ = nullptr;
+using ShippedLevel = level_tests::ScratchLevelEngine<::testing::Test>;
 
 // What a level was designed around.
 struct Features {

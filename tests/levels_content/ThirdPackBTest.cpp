@@ -45,6 +45,7 @@
 #include "levels/Stage.h"
 #include "levels/Waypoint.h"
 #include "levels/WaypointsManager.h"
+#include "levels_content/LevelFixtures.h"
 #include "shooting/Gun.h"
 #include "shooting/Player.h"
 #include "shooting/PlayerGunner.h"
@@ -215,42 +216,10 @@ std::string CaseName(const testing::TestParamInfo<LevelCase>& info) {
 }
 
 // Each level created in a scratch game engine.
-class ThirdPackBLevel : public testing::TestWithParam<LevelCase> {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new testing_support::TempDir();
-        app::AppOptions o;
-        o.headless = true;
-        o.storePath = (dir_->path() / "store.db").string();
-        engine_ = app::CreateGameEngine(o).release();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        engine_ = nullptr;
-        app_tests::ForgetGame();
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void TearDown() override {
-        if (root) engine_->world().DestroyImmediate(root);
-        root = nullptr;
-    }
-
-    static testing_support::TempDir* dir_;
-    static eng::Engine* engine_;
-    eng::GameObject* root = nullptr;
-};
-testing_support::TempDir* ThirdPackBLevel::dir_ = nullptr;
-eng::Engine* ThirdPackBLevel::engine_ = nullptr;
+class ThirdPackBLevel : public level_tests::ScratchLevelEngine<testing::TestWithParam<LevelCase>> {};
 
 TEST_P(ThirdPackBLevel, LoadsCleanWithThePiecesItWasDesignedAround) {
-    eng::log::Capture capture;
-    eng::Assets* assets = engine_->GetModule<eng::Assets>();
-    ASSERT_NE(assets, nullptr);
-    root = assets->Instantiate(GetParam().key);
-    for (const auto& line : capture.lines())
-        if (line.level == eng::log::Level::Error) ADD_FAILURE() << GetParam().key << ": " << line.text;
-    ASSERT_NE(root, nullptr);
+    ASSERT_NE(Create(GetParam().key), nullptr);
     EXPECT_EQ(Observe(*root), GetParam().expected);
     // A route to walk, and at least one enemy for each area to clear.
     EXPECT_FALSE(root->GetComponentsInChildren<WaypointsManager>(true).empty());
@@ -302,51 +271,10 @@ TEST_P(ThirdPackBLevel, TheRouteRunsClearOfSolidProps) {
 INSTANTIATE_TEST_SUITE_P(ThirdPack, ThirdPackBLevel, testing::ValuesIn(kPackLevels), CaseName);
 
 // Each level played headless in the game scene by the autoplay bot.
-class ThirdPackBPlayed : public testing::TestWithParam<LevelCase> {
+class ThirdPackBPlayed : public testing::TestWithParam<LevelCase>, protected level_tests::BotPlayedLevel {
 protected:
-    void SetUp() override {
-        engine = app_tests::CreateHeadlessGame((dir.path() / "store.db"));
-        engine->AddModule<app::HeadlessSession>(*engine, &events, 0);
-        engine->AddModule<app::OneLevel>(*engine, GetParam().key);
-        engine->scenes().LoadScene(User::kGameSceneIndex);
-        engine->RunFrames(2);
-        GivePlayerWithoutShop();
-        engine->AddModule<app::AutoplayBot>(*engine, *engine->GetModule<eng::Input>(),
-                                            app::AutoplayBot::Aim::Win);
-    }
-    void TearDown() override {
-        if (HasFailure()) ADD_FAILURE() << "event log:\n" << events.str();
-        engine.reset();
-        app_tests::ForgetGame();
-    }
-
-    // A scene without the skin shop gets the default character and gun through the idle stage.
-    void GivePlayerWithoutShop() {
-        if (Player::instance || engine->world().FindObjectOfType<UIShop>(true)) return;
-        IdleStage* idle = engine->world().FindObjectOfType<IdleStage>();
-        eng::Assets* assets = engine->GetModule<eng::Assets>();
-        ASSERT_NE(idle, nullptr);
-        auto character = assets->Load<eng::Template>("player/gunner_default");
-        ASSERT_NE(character, nullptr);
-        PlayerGunner* gunner = idle->SpawnPlayer(*character);
-        ASSERT_NE(gunner, nullptr);
-        eng::GameObject* gunObject = assets->Instantiate("player/gun_pistol");
-        Gun* gun = gunObject ? gunObject->GetComponentInChildren<Gun>(true) : nullptr;
-        ASSERT_NE(gun, nullptr);
-        gunner->WearGun(gun);
-    }
-
-    int Count(const std::string& name) const {
-        std::istringstream in(events.str());
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            if (nlohmann::json::parse(line).value("event", "") == name) ++n;
-        return n;
-    }
-
-    testing_support::TempDir dir;
-    std::unique_ptr<eng::Engine> engine;
-    std::ostringstream events;
+    void SetUp() override { Start(GetParam().key); }
+    void TearDown() override { Finish(HasFailure()); }
 };
 
 TEST_P(ThirdPackBPlayed, TheBotWinsItWithOneBulletPerArea) {
